@@ -1,0 +1,47 @@
+// What the renaming passes need from the world around them: the pending list,
+// a place to show messages and a clock. The window supplies the real ones;
+// tests supply a vector, a recorder and a frozen clock.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "fileops/system.h"
+
+namespace dtm {
+
+// A file waiting for a pass: its name and its folder, which ends with the
+// platform's separator, so folder + name is the full path.
+struct PendingRow {
+    std::u16string name;
+    std::u16string folder;
+};
+
+class PendingList {
+public:
+    virtual ~PendingList() = default;
+    virtual std::size_t Count() const = 0;
+    virtual PendingRow First() const = 0;
+    virtual void RemoveFirst() = 0;
+};
+
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    // Returns once the user has read the text.
+    virtual void Show(std::u16string_view text) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual ClockReading Read() = 0;
+};
+
+class SystemClock final : public Clock {
+public:
+    ClockReading Read() override { return ReadSystemClock(); }
+};
+
+}  // namespace dtm

@@ -1,0 +1,78 @@
+// File-system operations used by the renaming passes and the window, and the
+// rules that split a path into folder, name and extension.
+//
+// The routines with an int result return 0 for success and 1 for failure.
+// One implementation per platform (win32/, posix/) is picked by the build.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace dtm {
+
+// Carries a from-path and an optional to-path to the shell operations: a
+// 2048-byte zero-filled buffer, the from-path at byte 0 and the to-path at
+// byte 1024. Zero filling leaves every path followed by at least two NUL
+// units, the double-NUL list form the shell's file operation reads.
+class PathPair {
+public:
+    static constexpr std::size_t kBytes = 2048;
+    static constexpr std::size_t kHalfUnits = kBytes / 2 / sizeof(char16_t);
+    // Two units of each half stay NUL.
+    static constexpr std::size_t kMaxPathUnits = kHalfUnits - 2;
+
+    // A path longer than kMaxPathUnits (or holding a NUL) is not copied; the
+    // pair then does not fit and every operation on it reports failure.
+    explicit PathPair(std::u16string_view from, std::u16string_view to = {});
+
+    bool fits() const noexcept { return fits_; }
+    const char16_t* from() const noexcept { return units_.data(); }
+    const char16_t* to() const noexcept { return units_.data() + kHalfUnits; }
+
+private:
+    std::array<char16_t, kBytes / sizeof(char16_t)> units_{};
+    bool fits_ = false;
+};
+
+// 1 when the file cannot be opened for reading and writing (locked by another
+// program, read-only, access denied, missing); the probe closes it at once.
+int IsLocked(std::u16string_view path);
+
+// 0 when a directory search finds the name (relative names use the working folder).
+int FileIsPresent(std::u16string_view name);
+
+// Renames exactly one file; fails rather than replace an existing target.
+int ShellRename(const PathPair& pair);
+
+// Deletes the pair's from-path outright, without confirmation or recycle bin.
+int ShellDelete(const PathPair& pair);
+
+// True for an existing file (a link to one included); false for a folder or a missing path.
+bool FileExists(std::u16string_view path);
+
+// Whole-file input and output for the rename log. The read refuses other
+// writers while it runs. On failure `error` receives the system's own text.
+int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error);
+int WriteWholeFile(std::u16string_view name, std::string_view bytes, std::u16string& error);
+
+// The name resolved against the working folder.
+std::u16string FullPath(std::u16string_view name);
+
+namespace path {
+
+// The characters that end a folder on this platform; the first is the one
+// the program writes when it joins a folder and a name.
+std::u16string_view Delimiters();
+inline char16_t Separator() { return Delimiters().front(); }
+
+// Everything after the last delimiter; the whole path when there is none.
+std::u16string Name(std::u16string_view path);
+// Everything up to and including the last delimiter; empty when there is none.
+std::u16string Folder(std::u16string_view path);
+// From the last dot to the end, dot included, when no delimiter follows that dot.
+std::u16string Extension(std::u16string_view path);
+
+}  // namespace path
+}  // namespace dtm

@@ -1,0 +1,27 @@
+#include "fileops/fileops.h"
+
+namespace dtm::path {
+namespace {
+
+std::size_t AfterLastDelimiter(std::u16string_view path) {
+    const std::size_t at = path.find_last_of(Delimiters());
+    return at == std::u16string_view::npos ? 0 : at + 1;
+}
+
+}  // namespace
+
+std::u16string Name(std::u16string_view path) {
+    return std::u16string(path.substr(AfterLastDelimiter(path)));
+}
+
+std::u16string Folder(std::u16string_view path) {
+    return std::u16string(path.substr(0, AfterLastDelimiter(path)));
+}
+
+std::u16string Extension(std::u16string_view path) {
+    const std::size_t dot = path.find_last_of(u'.');
+    if (dot == std::u16string_view::npos || dot < AfterLastDelimiter(path)) return {};
+    return std::u16string(path.substr(dot));
+}
+
+}  // namespace dtm::path

@@ -1,0 +1,153 @@
+#include "fileops/fileops.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+
+#include "fileops/system.h"
+#include "fileops/utf.h"
+
+namespace dtm {
+namespace {
+
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd) noexcept : fd_(fd) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const noexcept { return fd_; }
+    explicit operator bool() const noexcept { return fd_ >= 0; }
+    // Closes now and reports the result; don't retry close on EINTR.
+    int Close() noexcept {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd);
+    }
+
+private:
+    int fd_;
+};
+
+// Paths reach the system as UTF-8.
+std::string Native(std::u16string_view path) { return ToUtf8(path); }
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS) return 1;
+    // File systems without RENAME_NOREPLACE: link fails on an existing target.
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 1;
+    if (::link(from.c_str(), to.c_str()) != 0) return 1;
+    return ::unlink(from.c_str()) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int IsLocked(std::u16string_view path) {
+    UniqueFd fd(::open(Native(path).c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    return fd ? 0 : 1;
+}
+
+int FileIsPresent(std::u16string_view name) {
+    struct stat st;
+    return ::lstat(Native(name).c_str(), &st) == 0 ? 0 : 1;
+}
+
+int ShellRename(const PathPair& pair) {
+    if (!pair.fits()) return 1;
+    const std::string from = Native(pair.from());
+    const std::string to = Native(pair.to());
+    struct stat st;
+    // The shell renames files one at a time; a folder is not this program's business.
+    if (from.empty() || to.empty() || ::lstat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 1;
+    return RenameNoReplace(from, to);
+}
+
+int ShellDelete(const PathPair& pair) {
+    if (!pair.fits()) return 1;
+    return ::unlink(Native(pair.from()).c_str()) == 0 ? 0 : 1;
+}
+
+bool FileExists(std::u16string_view path) {
+    struct stat st;
+    return ::stat(Native(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error) {
+    UniqueFd fd(::open(Native(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    struct stat st;
+    if (!fd || ::fstat(fd.get(), &st) != 0) {
+        error = SystemErrorText(errno);
+        return 1;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = SystemErrorText(EISDIR);
+        return 1;
+    }
+    std::string content;
+    content.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    for (;;) {
+        if (done == content.size()) content.resize(content.size() + 4096);  // grew meanwhile
+        const ssize_t got = ::read(fd.get(), content.data() + done, content.size() - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = SystemErrorText(errno);
+            return 1;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    content.resize(done);
+    bytes = std::move(content);
+    return 0;
+}
+
+int WriteWholeFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+    UniqueFd fd(::open(Native(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
+    if (!fd) {
+        error = SystemErrorText(errno);
+        return 1;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            error = SystemErrorText(errno);
+            return 1;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    if (fd.Close() != 0) {
+        error = SystemErrorText(errno);
+        return 1;
+    }
+    return 0;
+}
+
+std::u16string FullPath(std::u16string_view name) {
+    if (!name.empty() && name.front() == u'/') return std::u16string(name);
+    char buffer[PATH_MAX];
+    if (::getcwd(buffer, sizeof buffer) == nullptr) return std::u16string(name);
+    std::u16string folder = FromUtf8(buffer);
+    if (folder.empty() || folder.back() != u'/') folder += u'/';
+    return folder + std::u16string(name);
+}
+
+namespace path {
+
+std::u16string_view Delimiters() { return u"/"; }
+
+}  // namespace path
+}  // namespace dtm

@@ -1,0 +1,157 @@
+#include "fileops/fileops.h"
+
+#include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "fileops/system.h"
+#include "fileops/win32/unique_handle.h"
+
+namespace dtm {
+namespace {
+
+using win32::Wide;
+
+int ShellOperation(UINT operation, const PathPair& pair, FILEOP_FLAGS flags, bool withTarget) {
+    if (!pair.fits()) return 1;
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = operation;
+    op.pFrom = Wide(pair.from());
+    op.pTo = withTarget ? Wide(pair.to()) : nullptr;
+    op.fFlags = flags;
+    return ::SHFileOperationW(&op) == 0 ? 0 : 1;
+}
+
+bool IsFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+
+// A directory search decides when the attributes cannot be read for another
+// reason than absence (access denied, sharing violation).
+bool FoundByDirectorySearch(const std::u16string& path) {
+    WIN32_FIND_DATAW data;
+    win32::UniqueFind find(::FindFirstFileW(Wide(path), &data));
+    return find && !IsFolder(data.dwFileAttributes);
+}
+
+// A link counts as a file when its target is no folder and can be opened, or
+// is in use by another program.
+bool LinkTargetIsFile(const std::u16string& path) {
+    win32::UniqueFile file(::CreateFileW(Wide(path), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return ::GetLastError() == ERROR_SHARING_VIOLATION;
+    BY_HANDLE_FILE_INFORMATION info;
+    return ::GetFileInformationByHandle(file.get(), &info) && !IsFolder(info.dwFileAttributes);
+}
+
+}  // namespace
+
+int IsLocked(std::u16string_view path) {
+    const std::u16string target(path);
+    win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_READ | GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file ? 0 : 1;
+}
+
+int FileIsPresent(std::u16string_view name) {
+    const std::u16string target(name);
+    WIN32_FIND_DATAW data;
+    win32::UniqueFind find(::FindFirstFileW(Wide(target), &data));
+    return find ? 0 : 1;
+}
+
+int ShellRename(const PathPair& pair) {
+    return ShellOperation(FO_RENAME, pair, FOF_NOCONFIRMATION | FOF_NOERRORUI, true);
+}
+
+int ShellDelete(const PathPair& pair) {
+    return ShellOperation(FO_DELETE, pair, FOF_NOCONFIRMATION, false);
+}
+
+bool FileExists(std::u16string_view path) {
+    const std::u16string target(path);
+    const DWORD attributes = ::GetFileAttributesW(Wide(target));
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+            error == ERROR_INVALID_NAME) {
+            return false;
+        }
+        return FoundByDirectorySearch(target);
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return LinkTargetIsFile(target);
+    return !IsFolder(attributes);
+}
+
+int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error) {
+    const std::u16string target(name);
+    win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size;
+    if (!file || !::GetFileSizeEx(file.get(), &size)) {
+        error = SystemErrorText(::GetLastError());
+        return 1;
+    }
+    std::string content;
+    content.resize(static_cast<std::size_t>(size.QuadPart));
+    std::size_t done = 0;
+    while (done < content.size()) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 20));
+        if (!::ReadFile(file.get(), content.data() + done, want, &got, nullptr)) {
+            error = SystemErrorText(::GetLastError());
+            return 1;
+        }
+        if (got == 0) break;  // the file shrank while it was read
+        done += got;
+    }
+    content.resize(done);
+    bytes = std::move(content);
+    return 0;
+}
+
+int WriteWholeFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+    const std::u16string target(name);
+    win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        error = SystemErrorText(::GetLastError());
+        return 1;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD put = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        if (!::WriteFile(file.get(), bytes.data() + done, want, &put, nullptr) || put == 0) {
+            error = SystemErrorText(::GetLastError());
+            return 1;
+        }
+        done += put;
+    }
+    // Closing is where a deferred write error can surface: report it.
+    if (!::CloseHandle(file.release())) {
+        error = SystemErrorText(::GetLastError());
+        return 1;
+    }
+    return 0;
+}
+
+std::u16string FullPath(std::u16string_view name) {
+    const std::u16string target(name);
+    const DWORD needed = ::GetFullPathNameW(Wide(target), 0, nullptr, nullptr);
+    if (needed == 0) return target;
+    std::wstring buffer(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(Wide(target), needed, buffer.data(), nullptr);
+    if (length == 0 || length >= needed) return target;
+    buffer.resize(length);
+    return std::u16string(buffer.begin(), buffer.end());
+}
+
+namespace path {
+
+std::u16string_view Delimiters() { return u"\\:"; }
+
+}  // namespace path
+}  // namespace dtm

@@ -1,0 +1,43 @@
+#include "fileops/system.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+namespace dtm {
+
+ClockReading ReadSystemClock() {
+    ClockReading reading;
+    const std::time_t now = std::time(nullptr);
+    // The C runtime's localtime reads TZ when it is set.
+    if (const std::tm* local = std::localtime(&now)) reading.local = *local;
+    reading.tick = ::GetTickCount();
+    return reading;
+}
+
+bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE,
+                            reinterpret_cast<const wchar_t*>(a.data()), static_cast<int>(a.size()),
+                            reinterpret_cast<const wchar_t*>(b.data()), static_cast<int>(b.size())) ==
+           CSTR_EQUAL;
+}
+
+std::u16string SystemErrorText(unsigned long code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    // Ownership of buffer passes to us here.
+    const std::unique_ptr<wchar_t, decltype(&::LocalFree)> owned(buffer, &::LocalFree);
+    if (length == 0 || buffer == nullptr) {
+        const std::string number = std::to_string(code);
+        return u"System error " + std::u16string(number.begin(), number.end());
+    }
+    std::u16string text(reinterpret_cast<const char16_t*>(buffer), length);
+    // The system's texts end in a period and CR LF; the reports supply their own.
+    while (!text.empty() && (text.back() <= u' ' || text.back() == u'.')) text.pop_back();
+    return text;
+}
+
+}  // namespace dtm

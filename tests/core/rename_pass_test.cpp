@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "core/messages.h"
+#include "core/rename_pass.h"
+#include "support/blocked_file.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace dtm {
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+class RenamePassTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    test::VectorList list;
+    test::RecordingSink messages;
+    test::FrozenClock clock{2026, 12, 15, 9, 30, 0, 1000};
+    StampMaker stamps{clock};
+    TRenameLog log;
+
+    void Drop(std::u16string_view name, std::string_view content = "data") {
+        test::WriteFile(dir.Path(name), content);
+        list.Add(dir.folder(), std::u16string(name));
+    }
+    void Run() { RunRenamePass(list, log, stamps, messages); }
+};
+
+TEST_F(RenamePassTest, RenamesEveryRowToAStampedNameKeepingTheExtension) {
+    const struct {
+        std::u16string oldName, newName;
+    } cases[] = {
+        {u"report.final.pdf", u"dovetailmoss20261215-093000-00001000.pdf"},
+        {u"README", u"dovetailmoss20261215-093000-00001001"},
+        {u".config", u"dovetailmoss20261215-093000-00001002.config"},
+        {u"会議メモ.ＴＸＴ", u"dovetailmoss20261215-093000-00001003.ＴＸＴ"},
+        // A name the pass gave before is renamed again, with an entry of its own.
+        {u"dovetailmoss20200101-000000-00000001.Jpg", u"dovetailmoss20261215-093000-00001004.Jpg"},
+    };
+    Lines expectedLog;
+    for (const auto& c : cases) {
+        Drop(c.oldName, test::ToBytes(c.oldName));
+        expectedLog.insert(expectedLog.end(), {dir.folder(), c.oldName, c.newName});
+    }
+    Run();
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(log.Lines(), expectedLog);
+    for (const auto& c : cases) {
+        EXPECT_FALSE(test::Exists(dir.Path(c.oldName)));
+        EXPECT_EQ(test::ReadFile(dir.Path(c.newName)), test::ToBytes(c.oldName));
+    }
+}
+
+TEST_F(RenamePassTest, StopsAtALockedFileKeepingItAndTheRowsAfterIt) {
+    Drop(u"1.txt");
+    Drop(u"2.txt");
+    Drop(u"3.txt");
+    {
+        test::BlockedFile blocked(dir.Path(u"2.txt"));
+        Run();
+    }
+    EXPECT_EQ(messages.texts, Lines{std::u16string(text::kFileLocked)});
+    ASSERT_EQ(list.Count(), 2u);
+    EXPECT_EQ(list.rows[0].name, u"2.txt");
+    EXPECT_EQ(list.rows[1].name, u"3.txt");
+    EXPECT_EQ(log.Lines(), (Lines{dir.folder(), u"1.txt", u"dovetailmoss20261215-093000-00001000.txt"}));
+    EXPECT_TRUE(test::Exists(dir.Path(u"2.txt")));
+    EXPECT_TRUE(test::Exists(dir.Path(u"3.txt")));
+
+    // The rows left over are handled by running the pass again.
+    Run();
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(log.Count(), 9);
+}
+
+TEST_F(RenamePassTest, FiftyFilesWithinOneTickAllGetNamesOfTheirOwn) {
+    for (int i = 0; i < 50; ++i) Drop(u"写真" + test::Number(i) + u".jpg");
+    Run();
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(list.Count(), 0u);
+    ASSERT_EQ(log.Count(), 150);
+    for (int i = 0; i < 50; ++i) {
+        const std::u16string& newName = log.Get(3 * i + 2);
+        EXPECT_EQ(log.Get(3 * i + 1), u"写真" + test::Number(i) + u".jpg");
+        EXPECT_EQ(test::ReadFile(dir.Path(newName)), "data");
+    }
+}
+
+TEST_F(RenamePassTest, AFailedRenameIsReportedAndLeavesNoEntry) {
+    Drop(u"done.txt");
+    Drop(u"blocked.txt", "mine");
+    // The second file's new name is already taken.
+    test::WriteFile(dir.Path(u"dovetailmoss20261215-093000-00001001.txt"), "theirs");
+    Drop(u"after.txt");
+    Run();
+    EXPECT_EQ(messages.texts, Lines{dir.Path(u"blocked.txt") + u"をリネームできません"});
+    ASSERT_EQ(list.Count(), 2u);
+    EXPECT_EQ(list.First().name, u"blocked.txt");
+    EXPECT_EQ(log.Lines(), (Lines{dir.folder(), u"done.txt", u"dovetailmoss20261215-093000-00001000.txt"}));
+    EXPECT_EQ(test::ReadFile(dir.Path(u"blocked.txt")), "mine");
+    EXPECT_EQ(test::ReadFile(dir.Path(u"dovetailmoss20261215-093000-00001001.txt")), "theirs");
+}
+
+TEST_F(RenamePassTest, AnEmptyListDoesNothing) {
+    Run();
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(log.Count(), 0);
+}
+
+}  // namespace
+}  // namespace dtm

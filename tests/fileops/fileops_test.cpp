@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fileops/fileops.h"
+#include "support/temp_dir.h"
+
+namespace dtm {
+namespace {
+
+using test::Exists;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+class FileOpsTest : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+TEST_F(FileOpsTest, ShellRenameMovesOneFileInsideItsFolder) {
+    const auto from = dir.Path(u"報告書 (最終).txt");
+    const auto to = dir.Path(u"dovetailmoss20261215-101010-00001234.txt");
+    WriteFile(from, "content");
+    ASSERT_EQ(ShellRename(PathPair(from, to)), 0);
+    EXPECT_FALSE(Exists(from));
+    EXPECT_EQ(ReadFile(to), "content");
+}
+
+TEST_F(FileOpsTest, ShellRenameNeverReplacesAnExistingFile) {
+    const auto from = dir.Path(u"a.txt");
+    const auto to = dir.Path(u"b.txt");
+    WriteFile(from, "from");
+    WriteFile(to, "to");
+    EXPECT_EQ(ShellRename(PathPair(from, to)), 1);
+    EXPECT_EQ(ReadFile(from), "from");
+    EXPECT_EQ(ReadFile(to), "to");
+}
+
+TEST_F(FileOpsTest, ShellRenameFailsForMissingSourceOrOverlongPath) {
+    EXPECT_EQ(ShellRename(PathPair(dir.Path(u"missing.txt"), dir.Path(u"x.txt"))), 1);
+    EXPECT_FALSE(Exists(dir.Path(u"x.txt")));
+
+    const auto from = dir.Path(u"a.txt");
+    WriteFile(from, "a");
+    const std::u16string overlong = dir.Path(std::u16string(PathPair::kMaxPathUnits, u'b'));
+    EXPECT_EQ(ShellRename(PathPair(from, overlong)), 1);
+    EXPECT_EQ(ReadFile(from), "a");
+}
+
+TEST_F(FileOpsTest, ShellDeleteRemovesTheFileOutright) {
+    const auto file = dir.Path(u"dovetailmoss_rename.txt");
+    WriteFile(file, "x");
+    EXPECT_EQ(ShellDelete(PathPair(file)), 0);
+    EXPECT_FALSE(Exists(file));
+}
+
+TEST_F(FileOpsTest, FileExistsOnlyForFiles) {
+    const auto file = dir.Path(u"ファイル.bin");
+    WriteFile(file, "");
+    std::filesystem::create_directory(test::FsPath(dir.Path(u"フォルダ")));
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_FALSE(FileExists(dir.Path(u"フォルダ")));
+    EXPECT_FALSE(FileExists(dir.Path(u"missing")));
+    EXPECT_FALSE(FileExists(dir.Path(u"missing") + path::Separator() + u"x"));
+}
+
+TEST_F(FileOpsTest, FileIsPresentResolvesRelativeNamesInTheWorkingFolder) {
+    WriteFile(dir.Path(u"dovetailmoss_rename.txt"), "x");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.root());
+    const int present = FileIsPresent(u"dovetailmoss_rename.txt");
+    const int absent = FileIsPresent(u"other.txt");
+    const std::u16string full = FullPath(u"dovetailmoss_rename.txt");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(present, 0);
+    EXPECT_EQ(absent, 1);
+    EXPECT_EQ(full, dir.Path(u"dovetailmoss_rename.txt"));
+    EXPECT_EQ(FileIsPresent(dir.Path(u"dovetailmoss_rename.txt")), 0);
+}
+
+TEST_F(FileOpsTest, IsLockedOpensAnOrdinaryFileAndFailsOnAMissingOne) {
+    const auto file = dir.Path(u"a.txt");
+    WriteFile(file, "a");
+    EXPECT_EQ(IsLocked(file), 0);
+    EXPECT_EQ(ReadFile(file), "a");
+    EXPECT_EQ(IsLocked(dir.Path(u"missing.txt")), 1);
+    EXPECT_EQ(IsLocked(dir.folder()), 1);
+}
+
+}  // namespace
+}  // namespace dtm

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "fileops/fileops.h"
+#include "fileops/utf.h"
+
+namespace dtm {
+namespace {
+
+// Written with Windows separators; '\' becomes the platform's separator.
+// Rows whose meaning rests on ':' as a delimiter apply only where it is one.
+struct PathCase {
+    std::u16string path, name, folder, extension;
+    bool colonDelimits;
+};
+
+std::u16string Native(std::u16string text) {
+    for (auto& c : text) {
+        if (c == u'\\') c = path::Separator();
+    }
+    return text;
+}
+
+TEST(PathRules, SplitNameFolderAndExtension) {
+    const PathCase cases[] = {
+        {u"C:\\data\\a.b\\file", u"file", u"C:\\data\\a.b\\", u"", false},
+        {u"C:\\", u"", u"C:\\", u"", false},
+        {u"archive.tar.gz", u"archive.tar.gz", u"", u".gz", false},
+        {u".profile", u".profile", u"", u".profile", false},
+        {u"name.", u"name.", u"", u".", false},
+        {u"README", u"README", u"", u"", false},
+        {u"C:\\写真\\報告書.final.PDF", u"報告書.final.PDF", u"C:\\写真\\", u".PDF", false},
+        {u"\\\\server\\share\\.config", u".config", u"\\\\server\\share\\", u".config", false},
+        {u"C:file.txt", u"file.txt", u"C:", u".txt", true},
+        {u"D:", u"", u"D:", u"", true},
+        {u"x.y:z", u"z", u"x.y:", u"", true},
+    };
+    const bool colonIsDelimiter = path::Delimiters().find(u':') != std::u16string_view::npos;
+    for (const auto& c : cases) {
+        if (c.colonDelimits && !colonIsDelimiter) continue;
+        const std::u16string p = Native(c.path);
+        SCOPED_TRACE(ToUtf8(p));
+        EXPECT_EQ(path::Name(p), Native(c.name));
+        EXPECT_EQ(path::Folder(p), Native(c.folder));
+        EXPECT_EQ(path::Extension(p), c.extension);
+        EXPECT_EQ(path::Folder(p) + path::Name(p), p);
+    }
+}
+
+TEST(PathPair, LaysOutBothPathsInZeroFilledHalves) {
+    const PathPair pair(u"C:\\from.txt", u"C:\\to.txt");
+    ASSERT_TRUE(pair.fits());
+    const char16_t* units = pair.from();
+    EXPECT_EQ(std::u16string(units), u"C:\\from.txt");
+    EXPECT_EQ(pair.to() - pair.from(), 512);  // byte offset 1024
+    EXPECT_EQ(std::u16string(pair.to()), u"C:\\to.txt");
+    for (std::size_t i = 11; i < 512; ++i) ASSERT_EQ(units[i], 0) << i;
+    for (std::size_t i = 512 + 9; i < 1024; ++i) ASSERT_EQ(units[i], 0) << i;
+}
+
+TEST(PathPair, RefusesPathsThatWouldLoseTheirDoubleNul) {
+    const std::u16string longest(PathPair::kMaxPathUnits, u'a');
+    EXPECT_TRUE(PathPair(longest, longest).fits());
+    const PathPair pair(longest, longest);
+    EXPECT_EQ(pair.from()[510], 0);
+    EXPECT_EQ(pair.from()[511], 0);
+    EXPECT_EQ(pair.to()[510], 0);
+    EXPECT_EQ(pair.to()[511], 0);
+
+    const std::u16string tooLong = longest + u'a';
+    EXPECT_FALSE(PathPair(tooLong).fits());
+    EXPECT_FALSE(PathPair(u"a", tooLong).fits());
+    EXPECT_FALSE(PathPair(std::u16string(u"a\0b", 3)).fits());
+}
+
+}  // namespace
+}  // namespace dtm

@@ -1,0 +1,52 @@
+// POSIX details: links, and the read-only case seen by an unprivileged user
+// (root opens read-only files for writing regardless).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "fileops/fileops.h"
+#include "support/temp_dir.h"
+
+namespace dtm {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PosixFileOps, FileExistsFollowsLinks) {
+    test::TempDir dir;
+    test::WriteFile(dir.Path(u"target.txt"), "t");
+    fs::create_directory(dir.root() / "folder");
+    fs::create_symlink(dir.root() / "target.txt", dir.root() / "to-file");
+    fs::create_symlink(dir.root() / "folder", dir.root() / "to-folder");
+    fs::create_symlink(dir.root() / "gone", dir.root() / "dangling");
+    EXPECT_TRUE(FileExists(dir.Path(u"to-file")));
+    EXPECT_FALSE(FileExists(dir.Path(u"to-folder")));
+    EXPECT_FALSE(FileExists(dir.Path(u"dangling")));
+}
+
+TEST(PosixFileOps, IsLockedReportsAReadOnlyFileToAnUnprivilegedUser) {
+    test::TempDir dir;
+    const auto file = dir.Path(u"readonly.txt");
+    test::WriteFile(file, "r");
+    fs::permissions(test::FsPath(file), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir.root(), fs::perms::all);
+
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // As root, become nobody first; an ordinary user tests as itself.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        ::_exit(IsLocked(file) == 1 && IsLocked(dir.Path(u"missing")) == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace dtm

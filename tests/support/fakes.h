@@ -1,0 +1,64 @@
+// Stand-ins for the window's list, message box and the system clock.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/seams.h"
+
+namespace dtm::test {
+
+class VectorList final : public PendingList {
+public:
+    std::deque<PendingRow> rows;
+
+    void Add(std::u16string folder, std::u16string name) { rows.push_back({std::move(name), std::move(folder)}); }
+    std::size_t Count() const override { return rows.size(); }
+    PendingRow First() const override { return rows.front(); }
+    void RemoveFirst() override { rows.pop_front(); }
+};
+
+class RecordingSink final : public MessageSink {
+public:
+    std::vector<std::u16string> texts;
+    void Show(std::u16string_view text) override { texts.emplace_back(text); }
+};
+
+// Stands still until a test moves it.
+class FrozenClock final : public Clock {
+public:
+    ClockReading reading;
+
+    FrozenClock(int year, int month, int day, int hour, int minute, int second, std::uint32_t tick) {
+        reading.local.tm_year = year - 1900;
+        reading.local.tm_mon = month - 1;
+        reading.local.tm_mday = day;
+        reading.local.tm_hour = hour;
+        reading.local.tm_min = minute;
+        reading.local.tm_sec = second;
+        reading.tick = tick;
+    }
+    ClockReading Read() override { return reading; }
+};
+
+}  // namespace dtm::test
+
+namespace dtm::test {
+
+inline std::u16string Number(int n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// Distinct file contents made from a name.
+inline std::string ToBytes(std::u16string_view text) {
+    std::string out;
+    for (char16_t u : text) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+
+}  // namespace dtm::test
