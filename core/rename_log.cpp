@@ -22,6 +22,20 @@ int TRenameLog::IndexOf(std::u16string_view text) const {
     return -1;
 }
 
+int TRenameLog::IndexOfNewName(std::u16string_view name) const {
+    for (int k = kEntryLines - 1; k < Count(); k += kEntryLines) {
+        if (SameTextIgnoringCase(lines_[static_cast<std::size_t>(k)], name)) return k;
+    }
+    return -1;
+}
+
+void TRenameLog::DeleteEntry(int first) {
+    if (first < 0 || first % kEntryLines != 0 || first + kEntryLines > Count()) {
+        throw std::out_of_range("rename log entry position");
+    }
+    lines_.erase(lines_.begin() + first, lines_.begin() + first + kEntryLines);
+}
+
 void TRenameLog::Load(std::u16string_view fileName) {
     std::string bytes;
     std::u16string error;

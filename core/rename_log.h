@@ -22,6 +22,15 @@ public:
     // The first line equal to text when letter case is ignored; -1 when none is.
     int IndexOf(std::u16string_view text) const;
 
+    // Entries are three lines from a position that is a multiple of three;
+    // lines after the last complete entry belong to none.
+    static constexpr int kEntryLines = 3;
+    // The position of the first new-name line (the third of a complete entry)
+    // equal to name when letter case is ignored; -1 when there is none.
+    int IndexOfNewName(std::u16string_view name) const;
+    // Removes the three lines of the entry that starts at position first.
+    void DeleteEntry(int first);
+
     // Replaces the contents with the file's lines. Throws AppError with the
     // "cannot open" text when the file cannot be read; the contents then stay.
     void Load(std::u16string_view fileName);

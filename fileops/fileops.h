@@ -43,7 +43,9 @@ int IsLocked(std::u16string_view path);
 // 0 when a directory search finds the name (relative names use the working folder).
 int FileIsPresent(std::u16string_view name);
 
-// Renames exactly one file; fails rather than replace an existing target.
+// Renames exactly one file inside its folder. Fails rather than replace an
+// existing target, and fails when the to-path lies in another folder, as the
+// shell's own rename does on Windows (the file is never moved).
 int ShellRename(const PathPair& pair);
 
 // Deletes the pair's from-path outright, without confirmation or recycle bin.
@@ -73,6 +75,10 @@ std::u16string Name(std::u16string_view path);
 std::u16string Folder(std::u16string_view path);
 // From the last dot to the end, dot included, when no delimiter follows that dot.
 std::u16string Extension(std::u16string_view path);
+
+// True for a name that stays inside the folder it is joined to: not empty,
+// not "." or "..", and free of '\', '/' and ':' on every platform.
+bool IsPlainName(std::u16string_view name);
 
 }  // namespace path
 }  // namespace dtm

@@ -24,4 +24,11 @@ std::u16string Extension(std::u16string_view path) {
     return std::u16string(path.substr(dot));
 }
 
+bool IsPlainName(std::u16string_view name) {
+    // A log may come from either kind of system: refuse every delimiter of both.
+    return !name.empty() && name != u"." && name != u".." &&
+           name.find_first_of(u"\\/:") == std::u16string_view::npos &&
+           name.find_first_of(Delimiters()) == std::u16string_view::npos;
+}
+
 }  // namespace dtm::path

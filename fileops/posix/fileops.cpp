@@ -51,6 +51,16 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return ::unlink(from.c_str()) == 0 ? 0 : 1;
 }
 
+bool SameFolder(std::u16string_view from, std::u16string_view to) {
+    auto folderOf = [](std::u16string_view p) {
+        const std::u16string folder = path::Folder(p);
+        return folder.empty() ? std::string(".") : Native(folder);
+    };
+    struct stat a, b;
+    return ::stat(folderOf(from).c_str(), &a) == 0 && ::stat(folderOf(to).c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
 
 int IsLocked(std::u16string_view path) {
@@ -70,6 +80,7 @@ int ShellRename(const PathPair& pair) {
     struct stat st;
     // The shell renames files one at a time; a folder is not this program's business.
     if (from.empty() || to.empty() || ::lstat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 1;
+    if (!SameFolder(pair.from(), pair.to())) return 1;
     return RenameNoReplace(from, to);
 }
 

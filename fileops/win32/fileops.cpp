@@ -45,6 +45,14 @@ bool LinkTargetIsFile(const std::u16string& path) {
     return ::GetFileInformationByHandle(file.get(), &info) && !IsFolder(info.dwFileAttributes);
 }
 
+// Windows folder names ignore letter case; the full path resolves "." and "..".
+bool SameFolder(const char16_t* from, const char16_t* to) {
+    const std::u16string a = path::Folder(FullPath(from));
+    const std::u16string b = path::Folder(FullPath(to));
+    return ::CompareStringOrdinal(Wide(a), static_cast<int>(a.size()), Wide(b),
+                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
 
 int IsLocked(std::u16string_view path) {
@@ -63,6 +71,8 @@ int FileIsPresent(std::u16string_view name) {
 }
 
 int ShellRename(const PathPair& pair) {
+    // Wine's shell would move the file into the other folder; Windows' refuses.
+    if (pair.fits() && !SameFolder(pair.from(), pair.to())) return 1;
     return ShellOperation(FO_RENAME, pair, FOF_NOCONFIRMATION | FOF_NOERRORUI, true);
 }
 

@@ -3,23 +3,15 @@
 #include "core/messages.h"
 #include "core/rename_pass.h"
 #include "support/blocked_file.h"
-#include "support/fakes.h"
-#include "support/temp_dir.h"
+#include "support/pass_fixture.h"
 
 namespace dtm {
 namespace {
 
 using Lines = std::vector<std::u16string>;
 
-class RenamePassTest : public ::testing::Test {
+class RenamePassTest : public test::PassFixture {
 protected:
-    test::TempDir dir;
-    test::VectorList list;
-    test::RecordingSink messages;
-    test::FrozenClock clock{2026, 12, 15, 9, 30, 0, 1000};
-    StampMaker stamps{clock};
-    TRenameLog log;
-
     void Drop(std::u16string_view name, std::string_view content = "data") {
         test::WriteFile(dir.Path(name), content);
         list.Add(dir.folder(), std::u16string(name));

@@ -90,3 +90,22 @@ TEST_F(FileOpsTest, IsLockedOpensAnOrdinaryFileAndFailsOnAMissingOne) {
 
 }  // namespace
 }  // namespace dtm
+
+namespace dtm {
+namespace {
+
+TEST_F(FileOpsTest, ShellRenameNeverMovesAFileToAnotherFolder) {
+    test::TempDir other;
+    const auto from = dir.Path(u"a.txt");
+    WriteFile(from, "a");
+    EXPECT_EQ(ShellRename(PathPair(from, other.Path(u"a.txt"))), 1);
+    EXPECT_EQ(ReadFile(from), "a");
+    EXPECT_FALSE(Exists(other.Path(u"a.txt")));
+    // The same folder written another way is still the same folder.
+    const std::u16string sameFolder = dir.folder() + u"." + path::Separator() + u"b.txt";
+    EXPECT_EQ(ShellRename(PathPair(from, sameFolder)), 0);
+    EXPECT_EQ(ReadFile(dir.Path(u"b.txt")), "a");
+}
+
+}  // namespace
+}  // namespace dtm

@@ -1,0 +1,15 @@
+// The restore pass: gives files dropped under their new names the old names
+// the rename log records for them.
+#pragma once
+
+#include "core/rename_log.h"
+#include "core/seams.h"
+
+namespace dtm {
+
+// Works on the first row until the list is empty. Stops at a name the log
+// does not know; a file that cannot be renamed back is reported and skipped,
+// its entry kept so it can be restored later.
+void RunRestorePass(PendingList& list, TRenameLog& log, MessageSink& messages);
+
+}  // namespace dtm

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/messages.h"
+#include "core/rename_pass.h"
+#include "core/restore_pass.h"
+#include "fileops/fileops.h"
+#include "support/pass_fixture.h"
+
+namespace dtm {
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+class RestorePassTest : public test::PassFixture {
+protected:
+    // Renames the files with the rename pass and returns their new names.
+    Lines RenameAll(std::initializer_list<std::u16string> names) {
+        for (const auto& name : names) {
+            test::WriteFile(dir.Path(name), test::ToBytes(name));
+            list.Add(dir.folder(), name);
+        }
+        const int before = log.Count();
+        RunRenamePass(list, log, stamps, messages);
+        EXPECT_TRUE(messages.texts.empty());
+        Lines newNames;
+        for (int k = before + 2; k < log.Count(); k += 3) newNames.push_back(log.Get(k));
+        return newNames;
+    }
+    void Drop(const std::u16string& folder, const std::u16string& name) { list.Add(folder, name); }
+    void Restore() { RunRestorePass(list, log, messages); }
+    static std::u16string Failed(const std::u16string& source) {
+        return source + std::u16string(text::kCannotRename);
+    }
+};
+
+TEST_F(RestorePassTest, RoundTripGivesBackEveryOldNameAndEmptiesTheLog) {
+    const Lines newNames = RenameAll({u"見積書.xlsx", u"議事録 第3回.docx"});
+    ASSERT_EQ(newNames.size(), 2u);
+    for (const auto& n : newNames) Drop(dir.folder(), n);
+    Restore();
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(log.Count(), 0);
+    EXPECT_EQ(test::ReadFile(dir.Path(u"見積書.xlsx")), test::ToBytes(u"見積書.xlsx"));
+    EXPECT_EQ(test::ReadFile(dir.Path(u"議事録 第3回.docx")), test::ToBytes(u"議事録 第3回.docx"));
+    EXPECT_FALSE(test::Exists(dir.Path(newNames[0])));
+}
+
+TEST_F(RestorePassTest, ANameDifferingOnlyInLetterCaseStillMatches) {
+    const Lines newNames = RenameAll({u"photo.jpg"});
+    std::u16string upper = newNames[0];
+    for (auto& c : upper) c = (c >= u'a' && c <= u'z') ? c - 32 : c;
+    std::filesystem::rename(test::FsPath(dir.Path(newNames[0])), test::FsPath(dir.Path(upper)));
+    Drop(dir.folder(), upper);
+    Restore();
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(log.Count(), 0);
+    EXPECT_TRUE(test::Exists(dir.Path(u"photo.jpg")));
+}
+
+TEST_F(RestorePassTest, ANameNotInTheLogStopsThePassAndChangesNothing) {
+    const Lines newNames = RenameAll({u"a.txt"});
+    test::WriteFile(dir.Path(u"never.txt"), "n");
+    Drop(dir.folder(), u"never.txt");
+    Drop(dir.folder(), newNames[0]);
+    const Lines before = log.Lines();
+    Restore();
+    EXPECT_EQ(messages.texts, Lines{u"メモリー上に保存されていません。中断します"});
+    EXPECT_EQ(list.Count(), 2u);
+    EXPECT_EQ(log.Lines(), before);
+    EXPECT_TRUE(test::Exists(dir.Path(u"never.txt")));
+    EXPECT_TRUE(test::Exists(dir.Path(newNames[0])));
+}
+
+TEST_F(RestorePassTest, AnOldNameTakenAgainIsReportedSkippedAndKeptInTheLog) {
+    const Lines newNames = RenameAll({u"first.txt", u"second.txt"});
+    test::WriteFile(dir.Path(u"first.txt"), "newcomer");
+    Drop(dir.folder(), newNames[0]);
+    Drop(dir.folder(), newNames[1]);
+    Restore();
+    EXPECT_EQ(messages.texts, Lines{Failed(dir.Path(newNames[0]))});
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(log.Lines(), (Lines{dir.folder(), u"first.txt", newNames[0]}));
+    EXPECT_EQ(test::ReadFile(dir.Path(u"first.txt")), "newcomer");
+    EXPECT_TRUE(test::Exists(dir.Path(newNames[0])));
+    EXPECT_TRUE(test::Exists(dir.Path(u"second.txt")));
+}
+
+// The rename back stays inside the folder the file is in: a file dropped from
+// another folder than the logged one is refused, and its entry is kept so it
+// can be restored once it is back.
+TEST_F(RestorePassTest, AFileMovedToAnotherFolderIsRefusedAndCanBeRestoredLater) {
+    const Lines newNames = RenameAll({u"旅行.png"});
+    test::TempDir elsewhere;
+    std::filesystem::rename(test::FsPath(dir.Path(newNames[0])), test::FsPath(elsewhere.Path(newNames[0])));
+    Drop(elsewhere.folder(), newNames[0]);
+    Restore();
+    EXPECT_EQ(messages.texts, Lines{Failed(elsewhere.Path(newNames[0]))});
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(log.Count(), 3);
+    EXPECT_TRUE(test::Exists(elsewhere.Path(newNames[0])));
+    EXPECT_FALSE(test::Exists(dir.Path(u"旅行.png")));
+
+    std::filesystem::rename(test::FsPath(elsewhere.Path(newNames[0])), test::FsPath(dir.Path(newNames[0])));
+    Drop(dir.folder(), newNames[0]);
+    Restore();
+    EXPECT_EQ(log.Count(), 0);
+    EXPECT_TRUE(test::Exists(dir.Path(u"旅行.png")));
+}
+
+TEST_F(RestorePassTest, OnlyNewNameLinesMatch) {
+    // A new file made under a name that was renamed away earlier matches an
+    // old-name line, which is not what it is looked up by.
+    const Lines newNames = RenameAll({u"one.txt", u"two.txt"});
+    test::WriteFile(dir.Path(u"two.txt"), "made later");
+    test::WriteFile(dir.Path(u"one.txt"), "made later");
+    const Lines before = log.Lines();
+    for (const auto* name : {u"two.txt", u"one.txt"}) {
+        messages.texts.clear();
+        list.rows.clear();
+        Drop(dir.folder(), name);
+        Restore();
+        EXPECT_EQ(messages.texts, Lines{std::u16string(text::kNotInLog)});
+        EXPECT_EQ(log.Lines(), before);
+        EXPECT_EQ(test::ReadFile(dir.Path(name)), "made later");
+    }
+}
+
+TEST_F(RestorePassTest, AnOldNameThatIsNoPlainFileNameIsNeverATarget) {
+    const std::u16string sep(1, path::Separator());
+    const Lines unsafe = {u"", u".", u"..", u".." + sep + u"escaped.txt", u"sub/x.txt", u"C:x.txt"};
+    for (const auto& oldName : unsafe) {
+        SCOPED_TRACE(test::ToBytes(oldName));
+        messages.texts.clear();
+        const std::u16string name = u"dovetailmoss20261215-093000-00009999.txt";
+        test::WriteFile(dir.Path(name), "kept");
+        log.Clear();
+        for (const auto& line : {dir.folder(), oldName, name}) log.Add(line);
+        Drop(dir.folder(), name);
+        Restore();
+        EXPECT_EQ(messages.texts, Lines{Failed(dir.Path(name))});
+        EXPECT_EQ(list.Count(), 0u);
+        EXPECT_EQ(log.Count(), 3);
+        EXPECT_EQ(test::ReadFile(dir.Path(name)), "kept");
+    }
+}
+
+TEST_F(RestorePassTest, AnIncompleteTailIsNeverMatchedNorRemoved) {
+    const Lines newNames = RenameAll({u"a.txt"});
+    // An edited log: two stray lines after the last entry.
+    log.Add(dir.folder());
+    log.Add(u"stray.txt");
+    test::WriteFile(dir.Path(u"stray.txt"), "s");
+    Drop(dir.folder(), u"stray.txt");
+    Restore();
+    EXPECT_EQ(messages.texts, Lines{std::u16string(text::kNotInLog)});
+
+    list.rows.clear();
+    Drop(dir.folder(), newNames[0]);
+    Restore();
+    EXPECT_TRUE(test::Exists(dir.Path(u"a.txt")));
+    EXPECT_EQ(log.Lines(), (Lines{dir.folder(), u"stray.txt"}));
+}
+
+}  // namespace
+}  // namespace dtm
