@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ make git
   googletest
   g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
-  wine wine32:i386
+  wine wine32:i386 fonts-wine
   xvfb x11-utils xauth
   fonts-noto-cjk
   zip

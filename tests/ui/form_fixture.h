@@ -1,0 +1,57 @@
+// A real main window in a temporary working folder, with a fresh rename log
+// and a catcher for the message boxes it shows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "dialog_catcher.h"
+#include "support/temp_dir.h"
+#include "ui/Unit1.h"
+#include "ui/framework/application.h"
+
+namespace dtm::test {
+
+class FormFixture : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::filesystem::path previousFolder = std::filesystem::current_path();
+    std::unique_ptr<DialogCatcher> boxes;
+    std::unique_ptr<ui::TForm1> form;
+
+    void SetUp() override {
+        ui::Application.Title = u"dovetailmoss";
+        ui::Application.Initialize();
+        std::filesystem::current_path(dir.root());
+        ui::RenameLog = std::make_unique<TRenameLog>();
+        boxes = std::make_unique<DialogCatcher>();
+        form = std::make_unique<ui::TForm1>();
+    }
+    void TearDown() override {
+        form.reset();
+        boxes.reset();
+        std::filesystem::current_path(previousFolder);
+    }
+
+    void Click(const ui::TButton& button) const { ::SendMessageW(button.Handle(), BM_CLICK, 0, 0); }
+    // Rows as name and folder.
+    std::vector<std::pair<std::u16string, std::u16string>> Listed() const {
+        std::vector<std::pair<std::u16string, std::u16string>> rows;
+        for (int i = 0; i < form->ListView1->Count(); ++i) {
+            rows.emplace_back(form->ListView1->Text(i, 0), form->ListView1->Text(i, 1));
+        }
+        return rows;
+    }
+    std::vector<std::u16string> Shown() {
+        std::vector<std::u16string> texts;
+        for (auto& box : boxes->Take()) {
+            EXPECT_EQ(box.caption, u"dovetailmoss");
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+};
+
+}  // namespace dtm::test

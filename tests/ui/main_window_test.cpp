@@ -1,0 +1,201 @@
+#include <windows.h>
+// after windows.h, which it needs
+#include <commctrl.h>
+
+#include "core/messages.h"
+#include "drop.h"
+#include "fileops/fileops.h"
+#include "form_fixture.h"
+#include "support/blocked_file.h"
+
+namespace dtm {
+namespace {
+
+using test::DropFiles;
+using Texts = std::vector<std::u16string>;
+using Rows = std::vector<std::pair<std::u16string, std::u16string>>;
+
+class MainWindowTest : public test::FormFixture {
+protected:
+    std::u16string File(std::u16string_view name, std::string_view content = "data") {
+        test::WriteFile(dir.Path(name), content);
+        return dir.Path(name);
+    }
+};
+
+RECT ChildRect(HWND child) {
+    RECT r;
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+TEST_F(MainWindowTest, IsLaidOutAsDesigned) {
+    const HWND window = form->Handle();
+    RECT client;
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 616);
+    EXPECT_EQ(client.bottom, 308);
+    const LONG style = ::GetWindowLongW(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    wchar_t caption[64];
+    ::GetWindowTextW(window, caption, 64);
+    EXPECT_STREQ(caption, L"dovetailmoss");
+    RECT outer;
+    ::GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.left, 354);
+    EXPECT_EQ(outer.top, 666);
+
+    const struct {
+        const ui::Control* control;
+        RECT bounds;
+        const char16_t* caption;
+    } controls[] = {
+        {form->execute.get(), {8, 8, 83, 33}, u"実行"},
+        {form->restore.get(), {95, 8, 170, 33}, u"復元"},
+        {form->Button4.get(), {200, 8, 275, 33}, u"クリア"},
+        {form->Button3.get(), {496, 8, 608, 33}, u"バージョン情報"},
+        {form->ListView1.get(), {8, 56, 608, 300}, nullptr},
+    };
+    for (const auto& c : controls) {
+        const RECT r = ChildRect(c.control->Handle());
+        EXPECT_EQ(r.left, c.bounds.left);
+        EXPECT_EQ(r.top, c.bounds.top);
+        EXPECT_EQ(r.right, c.bounds.right);
+        EXPECT_EQ(r.bottom, c.bounds.bottom);
+        if (c.caption) {
+            EXPECT_EQ(static_cast<const ui::TButton*>(c.control)->Caption(), c.caption);
+        }
+        LOGFONTW font{};
+        ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(c.control->Handle(), WM_GETFONT, 0, 0)), sizeof font, &font);
+        EXPECT_STREQ(font.lfFaceName, L"Tahoma");
+        EXPECT_EQ(font.lfHeight, -11);
+    }
+
+    const HWND list = form->ListView1->Handle();
+    const LONG listStyle = ::GetWindowLongW(list, GWL_STYLE);
+    EXPECT_EQ(listStyle & LVS_TYPEMASK, LVS_REPORT);
+    EXPECT_FALSE(listStyle & LVS_EDITLABELS);
+    EXPECT_FALSE(listStyle & WS_BORDER);
+    EXPECT_FALSE(::GetWindowLongW(list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    EXPECT_TRUE(ListView_GetExtendedListViewStyle(list) & LVS_EX_GRIDLINES);
+    EXPECT_EQ(ListView_GetColumnWidth(list, 0), 300);
+    EXPECT_EQ(ListView_GetColumnWidth(list, 1), 250);
+
+    // Tab order: list, version, clear, run, restore.
+    std::vector<HWND> order;
+    HWND at = list;
+    for (int i = 0; i < 5; ++i) {
+        order.push_back(at);
+        at = ::GetNextDlgTabItem(window, at, FALSE);
+    }
+    EXPECT_EQ(order, (std::vector<HWND>{list, form->Button3->Handle(), form->Button4->Handle(),
+                                         form->execute->Handle(), form->restore->Handle()}));
+    EXPECT_EQ(at, list);
+}
+
+TEST_F(MainWindowTest, ADropListsFilesOnlyAndReplacesTheList) {
+    const auto a = File(u"a.txt");
+    const auto b = File(u"報告書.pdf");
+    const auto c = File(u"c");
+    std::filesystem::create_directory(dir.root() / "folder");
+    DropFiles(form->Handle(), {a, dir.Path(u"folder"), b, c, dir.Path(u"gone.txt")});
+    EXPECT_EQ(Listed(), (Rows{{u"a.txt", dir.folder()}, {u"報告書.pdf", dir.folder()}, {u"c", dir.folder()}}));
+
+    test::TempDir other;
+    test::WriteFile(other.Path(u"a.txt"), "other");
+    DropFiles(form->Handle(), {other.Path(u"a.txt"), a});
+    EXPECT_EQ(Listed(), (Rows{{u"a.txt", other.folder()}, {u"a.txt", dir.folder()}}));
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(MainWindowTest, RunRenamesTheListedFilesAndRestoreBringsThemBack) {
+    const auto a = File(u"見積書.xlsx", "A");
+    const auto b = File(u"写真.JPG", "B");
+    DropFiles(form->Handle(), {a, b});
+    Click(*form->execute);
+    EXPECT_EQ(form->ListView1->Count(), 0);
+    EXPECT_TRUE(Shown().empty());
+    ASSERT_EQ(ui::RenameLog->Count(), 6);
+    const std::u16string newA = dir.Path(ui::RenameLog->Get(2));
+    const std::u16string newB = dir.Path(ui::RenameLog->Get(5));
+    EXPECT_FALSE(test::Exists(a));
+    EXPECT_EQ(test::ReadFile(newA), "A");
+    EXPECT_EQ(test::ReadFile(newB), "B");
+    EXPECT_EQ(newB.substr(newB.size() - 4), u".JPG");
+
+    // Clearing the list leaves the log: the renamed files still restore.
+    DropFiles(form->Handle(), {newA, newB});
+    Click(*form->Button4);
+    EXPECT_EQ(form->ListView1->Count(), 0);
+    EXPECT_EQ(ui::RenameLog->Count(), 6);
+    DropFiles(form->Handle(), {newA, newB});
+    Click(*form->restore);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(form->ListView1->Count(), 0);
+    EXPECT_EQ(ui::RenameLog->Count(), 0);
+    EXPECT_EQ(test::ReadFile(a), "A");
+    EXPECT_EQ(test::ReadFile(b), "B");
+}
+
+TEST_F(MainWindowTest, MessagesAppearInTheMessageBoxWithTheirExactTexts) {
+    const auto locked = File(u"locked.txt");
+    DropFiles(form->Handle(), {locked});
+    {
+        test::BlockedFile hold(locked);
+        Click(*form->execute);
+    }
+    EXPECT_EQ(Shown(), Texts{u"ファイルがロックされています。"});
+    EXPECT_EQ(Listed(), (Rows{{u"locked.txt", dir.folder()}}));
+
+    Click(*form->restore);
+    EXPECT_EQ(Shown(), Texts{u"メモリー上に保存されていません。中断します"});
+
+    Click(*form->Button3);
+    EXPECT_EQ(Shown(), Texts{std::u16string(u"dovetailmoss v0.10\n\n") + std::u16string(ui::kAboutText.substr(20))});
+    EXPECT_EQ(ui::kAboutText.substr(0, 20), u"dovetailmoss v0.10\n\n");
+    EXPECT_EQ(ui::kAboutText.find(u'\r'), std::u16string_view::npos);
+}
+
+// A path longer than the shell's 259-unit buffer is read whole: it is never
+// taken for the shorter path it begins with.
+TEST_F(MainWindowTest, ALongDroppedPathIsNeverConfusedWithAShorterOne) {
+    std::u16string folder = dir.folder();
+    while (folder.size() < 200) folder += u"subfolder" + std::u16string(1, u'\\');
+    std::filesystem::create_directories(test::FsPath(folder));
+    const std::u16string longPath = folder + std::u16string(300 - folder.size(), u'n') + u".txt";
+    const std::u16string cut = longPath.substr(0, 259);
+    test::WriteFile(longPath, "long");
+    test::WriteFile(cut, "short");
+    DropFiles(form->Handle(), {longPath});
+    const Rows rows = Listed();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].second + rows[0].first, longPath);
+
+    Click(*form->execute);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(test::ReadFile(cut), "short");
+    ASSERT_EQ(ui::RenameLog->Count(), 3);
+    EXPECT_EQ(ui::RenameLog->Get(1), path::Name(longPath));
+    EXPECT_EQ(test::ReadFile(folder + ui::RenameLog->Get(2)), "long");
+}
+
+TEST_F(MainWindowTest, APathTooLongForTheRenameFailsWithTheUsualMessage) {
+    std::u16string folder = dir.folder();
+    while (folder.size() < 480) folder += u"subfolder" + std::u16string(1, u'\\');
+    std::filesystem::create_directories(test::FsPath(folder));
+    const std::u16string name = u"名前.txt";
+    test::WriteFile(folder + name, "x");
+    DropFiles(form->Handle(), {folder + name});
+    ASSERT_EQ(form->ListView1->Count(), 1);
+    Click(*form->execute);
+    EXPECT_EQ(Shown(), Texts{folder + name + u"をリネームできません"});
+    EXPECT_EQ(ui::RenameLog->Count(), 0);
+    EXPECT_EQ(test::ReadFile(folder + name), "x");
+}
+
+}  // namespace
+}  // namespace dtm

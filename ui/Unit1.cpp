@@ -1,0 +1,302 @@
+#include "ui/Unit1.h"
+
+#include <algorithm>
+
+#include "core/app_error.h"
+#include "core/rename_pass.h"
+#include "core/restore_pass.h"
+#include "core/stamp.h"
+#include "fileops/fileops.h"
+#include "ui/framework/application.h"
+#include "ui/framework/dpi.h"
+#include "ui/framework/ini_file.h"
+#include "ui/framework/messages.h"
+#include "ui/list_view_rows.h"
+
+namespace dtm::ui {
+
+std::unique_ptr<TRenameLog> RenameLog = std::make_unique<TRenameLog>();
+std::array<char16_t, 512> SettingsPath{};
+std::unique_ptr<TForm1> Form1;
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TForm1";
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr SIZE kClientSize{616, 308};
+constexpr POINT kDesignedPosition{354, 666};
+constexpr int kFontHeight = -11;
+
+enum ControlId { kListView1 = 100, kButton3, kButton4, kExecute, kRestore };
+
+constexpr std::u16string_view kSettingSection = u"setting";
+constexpr std::u16string_view kTopKey = u"Top";
+constexpr std::u16string_view kLeftKey = u"Left";
+
+// Shown when the log file could not be read at start and this run's entries
+// had to go to a file of their own.
+constexpr std::u16string_view kLogKeptAside =
+    u"起動時にファイル %s を読み込めなかったため、このファイルは変更せずに残しました。"
+    u"今回の記録はファイル %s に保存しました。";
+
+DWORD ExStyle() { return WS_EX_CONTROLPARENT | (Application.MainFormOnTaskBar ? WS_EX_APPWINDOW : 0); }
+
+std::u16string ExecutableFolder() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return {};
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return path::Folder(std::u16string(buffer.begin(), buffer.end()));
+}
+
+std::u16string SettingsFile() { return std::u16string(SettingsPath.data()); }
+
+// A name for this run's entries beside a log file that could not be read.
+std::u16string AsideFileName() {
+    StampBuffer stamp;
+    MakeStamp(stamp, ReadSystemClock());
+    const std::string text(stamp.data());
+    return u"dovetailmoss_rename.unsaved-" + std::u16string(text.begin(), text.end()) + u".txt";
+}
+
+// The outer window's top-left corner in screen pixels. A minimised window
+// stands far off screen; its position is then the one it returns to.
+POINT OuterPosition(HWND window) {
+    if (!::IsIconic(window)) {
+        RECT r;
+        ::GetWindowRect(window, &r);
+        return {r.left, r.top};
+    }
+    WINDOWPLACEMENT placement{sizeof placement};
+    ::GetWindowPlacement(window, &placement);
+    // The normal position is in work-area coordinates.
+    MONITORINFO monitor{sizeof monitor};
+    ::GetMonitorInfoW(::MonitorFromRect(&placement.rcNormalPosition, MONITOR_DEFAULTTONEAREST), &monitor);
+    return {placement.rcNormalPosition.left + monitor.rcWork.left - monitor.rcMonitor.left,
+            placement.rcNormalPosition.top + monitor.rcWork.top - monitor.rcMonitor.top};
+}
+
+}  // namespace
+
+TForm1::TForm1() {
+    Register(kClassName, ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)),
+             reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    const std::u16string caption(kProgramTitle);
+    Create(kClassName, reinterpret_cast<const wchar_t*>(caption.c_str()), kStyle, ExStyle(), kDesignedPosition.x,
+           kDesignedPosition.y, kClientSize.cx, kClientSize.cy);
+    if (!::IsWindow(Application.MainWindow())) Application.SetMainWindow(Handle());
+    // Created in tab order.
+    ListView1 = std::make_unique<TListView>(Handle(), kListView1, DesignRect{8, 56, 600, 244}, std::vector<int>{300, 250});
+    Button3 = std::make_unique<TButton>(Handle(), kButton3, DesignRect{496, 8, 112, 25}, u"バージョン情報");
+    Button4 = std::make_unique<TButton>(Handle(), kButton4, DesignRect{200, 8, 75, 25}, u"クリア");
+    execute = std::make_unique<TButton>(Handle(), kExecute, DesignRect{8, 8, 75, 25}, u"実行");
+    restore = std::make_unique<TButton>(Handle(), kRestore, DesignRect{95, 8, 75, 25}, u"復元");
+    ApplyLayout(DpiOf(Handle()));
+    try {
+        FormCreate();
+    } catch (const std::exception& error) {
+        // The window opens all the same.
+        Application.ShowException(error);
+    }
+}
+
+void TForm1::Destroy() noexcept {
+    try {
+        FormDestroy();
+    } catch (const std::exception& error) {
+        Application.ShowException(error);
+    }
+    DestroyHandle();
+}
+
+int TForm1::Left() const { return OuterPosition(Handle()).x; }
+
+int TForm1::Top() const { return OuterPosition(Handle()).y; }
+
+void TForm1::SetLeft(int left) const {
+    ::SetWindowPos(Handle(), nullptr, left, Top(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::SetTop(int top) const {
+    ::SetWindowPos(Handle(), nullptr, Left(), top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_DROPFILES:
+        WMDropFiles(DropOf(wParam));
+        return 0;
+    case WM_COMMAND: {
+        const Command command = CommandOf(wParam);
+        OnCommand(command.id, command.code);
+        return 0;
+    }
+    case WM_DPICHANGED: {
+        const DpiChange change = DpiChangeOf(wParam, lParam);
+        OnDpiChanged(change.dpi, change.suggested);
+        return 0;
+    }
+    case WM_CLOSE:
+        // The shutdown work runs when the window is destroyed after the loop.
+        if (Handle() == Application.MainWindow()) Application.Terminate();
+        return 0;
+    default:
+        return Default(message, wParam, lParam);
+    }
+}
+
+void TForm1::OnCommand(int id, int code) {
+    if (code != BN_CLICKED) return;
+    switch (id) {
+    case kExecute: executeClick(); break;
+    case kRestore: restoreClick(); break;
+    case kButton4: Button4Click(); break;
+    case kButton3: Button3Click(); break;
+    default: break;
+    }
+}
+
+void TForm1::OnDpiChanged(int dpi, const RECT& suggested) {
+    ::SetWindowPos(Handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ApplyLayout(dpi);
+}
+
+void TForm1::ApplyLayout(int dpi) {
+    UniqueGdiObject font(::CreateFontW(Scale(kFontHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                       DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
+    const SIZE outer = OuterSize({Scale(kClientSize.cx, dpi), Scale(kClientSize.cy, dpi)}, kStyle, ExStyle(), dpi);
+    ::SetWindowPos(Handle(), nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const HFONT hfont = static_cast<HFONT>(font.get());
+    for (const Control* control : {static_cast<const Control*>(ListView1.get()), static_cast<const Control*>(Button3.get()),
+                                   static_cast<const Control*>(Button4.get()), static_cast<const Control*>(execute.get()),
+                                   static_cast<const Control*>(restore.get())}) {
+        control->Place(dpi, hfont);
+    }
+    ListView1->ScaleColumns(dpi);
+    // The controls use the new font now; the old one may go.
+    font_ = std::move(font);
+}
+
+void TForm1::WMDropFiles(HDROP drop) {
+    const UniqueDrop release(drop);  // DragFinish however the handler ends
+    ListView1->Clear();
+    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, MAX_PATH);
+    for (UINT i = 0; i < count; ++i) {
+        // Read each path at its full length: a path cut to a fixed buffer
+        // could name another, existing file.
+        const UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
+        std::u16string dropped(length + 1, u'\0');
+        const UINT got = ::DragQueryFileW(drop, i, reinterpret_cast<wchar_t*>(dropped.data()), length + 1);
+        if (got == 0 || got != length) continue;
+        dropped.resize(got);
+        if (FileExists(dropped)) ListView1->AddRow(path::Name(dropped), path::Folder(dropped));
+    }
+}
+
+void TForm1::executeClick() {
+    ListViewRows rows(*ListView1);
+    MessageBoxSink messages;
+    RunRenamePass(rows, *RenameLog, stamps_, messages);
+}
+
+void TForm1::restoreClick() {
+    ListViewRows rows(*ListView1);
+    MessageBoxSink messages;
+    RunRestorePass(rows, *RenameLog, messages);
+}
+
+void TForm1::Button4Click() { ListView1->Clear(); }
+
+void TForm1::Button3Click() { ShowMessage(kAboutText); }
+
+void TForm1::FormCreate() {
+    SettingsPath.fill(u'\0');
+    // The separator is doubled where folder and name meet; Windows reads the
+    // path as the file in the executable's folder.
+    const std::u16string settings = ExecutableFolder() + u"\\" + std::u16string(kSettingsFileName);
+    std::copy_n(settings.begin(), std::min(settings.size(), SettingsPath.size() - 1), SettingsPath.begin());
+    {
+        const TIniFile ini(SettingsFile());
+        if (FileExists(SettingsFile())) {
+            SetTop(ini.ReadInteger(kSettingSection, kTopKey, 0));
+            SetLeft(ini.ReadInteger(kSettingSection, kLeftKey, 0));
+            KeepOnAMonitor();
+        }
+    }
+    ::DragAcceptFiles(Handle(), TRUE);
+    LoadRenameLog();
+}
+
+void TForm1::FormDestroy() {
+    SaveRenameLog();
+    {
+        const TIniFile ini(SettingsFile());
+        ini.WriteInteger(kSettingSection, kTopKey, Top());
+        ini.WriteInteger(kSettingSection, kLeftKey, Left());
+    }
+    RenameLog.reset();
+}
+
+void TForm1::KeepOnAMonitor() const {
+    RECT window;
+    ::GetWindowRect(Handle(), &window);
+    if (::MonitorFromRect(&window, MONITOR_DEFAULTTONULL)) return;
+    // On no monitor at all: bring the whole window into the nearest work area.
+    MONITORINFO monitor{sizeof monitor};
+    if (!::GetMonitorInfoW(::MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    const RECT& work = monitor.rcWork;
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    const int left = std::max<int>(work.left, std::min<int>(window.left, work.right - width));
+    const int top = std::max<int>(work.top, std::min<int>(window.top, work.bottom - height));
+    ::SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::LoadRenameLog() {
+    RenameLog->Clear();
+    if (FileIsPresent(kRenameLogFileName) != 0) return;
+    try {
+        RenameLog->Load(kRenameLogFileName);
+    } catch (const AppError&) {
+        // Remembered so that the exit does not overwrite or delete the file.
+        logLoadFailed_ = true;
+        throw;
+    }
+}
+
+void TForm1::SaveRenameLog() {
+    if (logLoadFailed_) {
+        // The file holds entries this run never saw. Leave it as it is when
+        // this run has nothing to add; else add to it once it can be read, or
+        // keep this run's entries in a file of their own.
+        if (RenameLog->Count() == 0) return;
+        TRenameLog merged;
+        try {
+            if (FileIsPresent(kRenameLogFileName) == 0) merged.Load(kRenameLogFileName);
+        } catch (const AppError&) {
+            const std::u16string aside = AsideFileName();
+            RenameLog->Save(aside);
+            ShowMessage(FormatText(kLogKeptAside, {FullPath(kRenameLogFileName), FullPath(aside)}));
+            return;
+        }
+        for (const auto& line : RenameLog->Lines()) merged.Add(line);
+        merged.Save(kRenameLogFileName);
+        return;
+    }
+    if (RenameLog->Count() > 0) {
+        RenameLog->Save(kRenameLogFileName);
+    } else if (FileIsPresent(kRenameLogFileName) == 0) {
+        // The result is not looked at; the shell reports a failed delete itself.
+        ShellDelete(PathPair(FullPath(kRenameLogFileName)));
+    }
+}
+
+}  // namespace dtm::ui

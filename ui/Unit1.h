@@ -1,0 +1,81 @@
+// The program's one window: a list of dropped files and four buttons that
+// rename them, restore them, clear the list and show the version.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/rename_log.h"
+#include "core/seams.h"
+#include "core/stamp.h"
+#include "ui/framework/controls.h"
+#include "ui/framework/handles.h"
+#include "ui/framework/window.h"
+
+namespace dtm::ui {
+
+inline constexpr std::u16string_view kProgramTitle = u"dovetailmoss";
+inline constexpr std::u16string_view kSettingsFileName = u"dovetailmoss.ini";
+inline constexpr std::u16string_view kAboutText =
+    u"dovetailmoss v0.10\n\nCopyright (C) 2026 the dovetailmoss developers";
+
+// The rename log of this run: made before anything else, destroyed at the
+// end of the main window's shutdown.
+extern std::unique_ptr<TRenameLog> RenameLog;
+// Full path of the settings file, set when the main window is created.
+extern std::array<char16_t, 512> SettingsPath;
+
+class TForm1 final : public Window {
+public:
+    // Creates the window and its controls, then runs FormCreate.
+    TForm1();
+
+    // The window's outer position in screen pixels.
+    int Left() const;
+    int Top() const;
+    void SetLeft(int left) const;
+    void SetTop(int top) const;
+    void Show(int how) const { ::ShowWindow(Handle(), how); }
+
+    // Runs FormDestroy, then destroys the window.
+    void Destroy() noexcept;
+
+    // Handlers, as the controls and messages reach them.
+    void FormCreate();
+    void FormDestroy();
+    void WMDropFiles(HDROP drop);
+    void executeClick();
+    void restoreClick();
+    void Button4Click();
+    void Button3Click();
+
+    std::unique_ptr<TListView> ListView1;
+    std::unique_ptr<TButton> Button3;
+    std::unique_ptr<TButton> Button4;
+    std::unique_ptr<TButton> execute;
+    std::unique_ptr<TButton> restore;
+
+protected:
+    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnCommand(int id, int code);
+    void OnDpiChanged(int dpi, const RECT& suggested);
+    // The one place the designed layout is pushed into the controls.
+    void ApplyLayout(int dpi);
+    void KeepOnAMonitor() const;
+    void LoadRenameLog();
+    void SaveRenameLog();
+
+    UniqueGdiObject font_;
+    SystemClock clock_;
+    StampMaker stamps_{clock_};
+    bool logLoadFailed_ = false;
+};
+
+extern std::unique_ptr<TForm1> Form1;
+
+}  // namespace dtm::ui

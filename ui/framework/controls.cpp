@@ -1,0 +1,100 @@
+#include "ui/framework/controls.h"
+
+#include <commctrl.h>
+
+#include <system_error>
+
+#include "ui/framework/dpi.h"
+
+namespace dtm::ui {
+namespace {
+
+const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+wchar_t* Wide(std::u16string& text) { return reinterpret_cast<wchar_t*>(text.data()); }
+
+}  // namespace
+
+Control::Control(HWND parent, int id, DesignRect bounds, const wchar_t* className, std::u16string_view text,
+                 DWORD style, DWORD exStyle)
+    : id_(id), bounds_(bounds) {
+    const std::u16string caption(text);
+    handle_ = ::CreateWindowExW(exStyle, className, Wide(caption), WS_CHILD | WS_VISIBLE | style, bounds.left,
+                                bounds.top, bounds.width, bounds.height, parent,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
+                                nullptr);
+    if (!handle_) {
+        throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "CreateWindowExW");
+    }
+}
+
+void Control::Place(int dpi, HFONT font) const noexcept {
+    ::SetWindowPos(handle_, nullptr, Scale(bounds_.left, dpi), Scale(bounds_.top, dpi),
+                   Scale(bounds_.width, dpi), Scale(bounds_.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+TButton::TButton(HWND parent, int id, DesignRect bounds, std::u16string_view caption)
+    : Control(parent, id, bounds, L"BUTTON", caption, WS_TABSTOP | BS_PUSHBUTTON, 0) {}
+
+std::u16string TButton::Caption() const {
+    std::u16string text(static_cast<std::size_t>(::GetWindowTextLengthW(Handle())) + 1, u'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(Handle(), Wide(text), static_cast<int>(text.size()))));
+    return text;
+}
+
+TListView::TListView(HWND parent, int id, DesignRect bounds, std::vector<int> columnWidths)
+    : Control(parent, id, bounds, WC_LISTVIEWW, u"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 0),
+      columnWidths_(std::move(columnWidths)) {
+    ListView_SetExtendedListViewStyle(Handle(), LVS_EX_GRIDLINES);
+    for (std::size_t i = 0; i < columnWidths_.size(); ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_WIDTH | LVCF_SUBITEM;
+        column.cx = columnWidths_[i];
+        column.iSubItem = static_cast<int>(i);
+        ListView_InsertColumn(Handle(), static_cast<int>(i), &column);
+    }
+}
+
+int TListView::Count() const noexcept { return ListView_GetItemCount(Handle()); }
+
+void TListView::Clear() const noexcept { ListView_DeleteAllItems(Handle()); }
+
+void TListView::AddRow(std::u16string_view caption, std::u16string_view subItem) const {
+    std::u16string first(caption);
+    std::u16string second(subItem);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = Count();
+    item.pszText = Wide(first);
+    const int row = ListView_InsertItem(Handle(), &item);
+    if (row < 0) throw std::runtime_error("the list cannot take another row");
+    ListView_SetItemText(Handle(), row, 1, Wide(second));
+}
+
+std::u16string TListView::Text(int row, int column) const {
+    // LVM_GETITEMTEXT cuts to the buffer it is given: grow until the text fits.
+    std::u16string text(MAX_PATH, u'\0');
+    for (;;) {
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = Wide(text);
+        item.cchTextMax = static_cast<int>(text.size());
+        const auto length = static_cast<std::size_t>(
+            ::SendMessageW(Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+        if (length + 1 < text.size()) {
+            text.resize(length);
+            return text;
+        }
+        text.resize(text.size() * 2);
+    }
+}
+
+void TListView::Delete(int row) const noexcept { ListView_DeleteItem(Handle(), row); }
+
+void TListView::ScaleColumns(int dpi) const noexcept {
+    for (std::size_t i = 0; i < columnWidths_.size(); ++i) {
+        ListView_SetColumnWidth(Handle(), static_cast<int>(i), Scale(columnWidths_[i], dpi));
+    }
+}
+
+}  // namespace dtm::ui

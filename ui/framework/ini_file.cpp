@@ -1,0 +1,44 @@
+#include "ui/framework/ini_file.h"
+
+#include <windows.h>
+
+#include "core/app_error.h"
+#include "core/int_text.h"
+
+namespace dtm::ui {
+namespace {
+
+constexpr std::u16string_view kCannotWrite = u"%s に書き込めません";
+constexpr DWORD kValueBufferUnits = 2048;
+
+const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+}  // namespace
+
+std::u16string TIniFile::ReadString(std::u16string_view section, std::u16string_view key,
+                                    std::u16string_view fallback) const {
+    const std::u16string s(section), k(key), f(fallback);
+    std::u16string value(kValueBufferUnits, u'\0');
+    const DWORD length = ::GetPrivateProfileStringW(Wide(s), Wide(k), Wide(f), reinterpret_cast<wchar_t*>(value.data()),
+                                                    kValueBufferUnits, Wide(fileName_));
+    value.resize(length);
+    return value;
+}
+
+int TIniFile::ReadInteger(std::u16string_view section, std::u16string_view key, int fallback) const {
+    return SettingToInteger(ReadString(section, key, u""), fallback);
+}
+
+void TIniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value) const {
+    const std::u16string s(section), k(key), v(value);
+    if (!::WritePrivateProfileStringW(Wide(s), Wide(k), Wide(v), Wide(fileName_))) {
+        throw AppError(FormatText(kCannotWrite, {fileName_}));
+    }
+}
+
+void TIniFile::WriteInteger(std::u16string_view section, std::u16string_view key, int value) const {
+    const std::string digits = std::to_string(value);
+    WriteString(section, key, std::u16string(digits.begin(), digits.end()));
+}
+
+}  // namespace dtm::ui

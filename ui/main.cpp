@@ -1,0 +1,25 @@
+// The program entry: the application object, the main window and the message loop.
+#include <windows.h>
+
+#include "ui/Unit1.h"
+#include "ui/framework/application.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
+    using namespace dtm::ui;
+    try {
+        Application.Initialize();
+        Application.MainFormOnTaskBar = true;
+        Application.Title = std::u16string(kProgramTitle);
+        Form1 = std::make_unique<TForm1>();
+        Application.SetMainWindow(Form1->Handle());
+        Form1->Show(show);
+        Application.Run();
+        Form1->Destroy();
+    } catch (const std::exception& error) {
+        Application.ShowException(error);
+    } catch (...) {
+        // Not one of the program's own errors: reported with an empty text.
+        Application.ShowException(std::u16string_view());
+    }
+    return 0;
+}
