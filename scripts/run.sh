@@ -7,10 +7,6 @@ bash scripts/bootstrap.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)"
 exe="$root/build/windows/ui/dovetailmoss.exe"
-if [ ! -f "$exe" ]; then
-  echo "The renaming core and its tests are built; the program's window comes with a later step."
-  exit 0
-fi
 if [ -z "${DISPLAY:-}" ]; then
   echo "dovetailmoss is a window program: there is no display (DISPLAY is not set)." >&2
   echo "Run it from a desktop session, or under Xvfb: scripts/with-display.sh scripts/run.sh" >&2
