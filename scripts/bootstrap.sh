@@ -10,7 +10,7 @@ packages=(
   wine wine32:i386 fonts-wine
   xvfb x11-utils xauth
   fonts-noto-cjk
-  zip
+  zip unzip
   clang libclang-rt-14-dev
 )
 

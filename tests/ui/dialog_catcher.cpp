@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "find_window.h"
+
 namespace dtm::test {
 namespace {
 
@@ -12,24 +14,6 @@ std::u16string TextOf(HWND window) {
     wchar_t buffer[4096] = {};
     ::GetWindowTextW(window, buffer, 4096);
     return std::u16string(reinterpret_cast<const char16_t*>(buffer));
-}
-
-struct Search {
-    DWORD processId;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindBox(HWND window, LPARAM lParam) {
-    auto* search = reinterpret_cast<Search*>(lParam);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(window, &pid);
-    wchar_t className[16] = {};
-    ::GetClassNameW(window, className, 16);
-    if (pid == search->processId && ::IsWindowVisible(window) && std::wstring(className) == L"#32770") {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
 }
 
 }  // namespace
@@ -44,18 +28,17 @@ DialogCatcher::~DialogCatcher() {
 void DialogCatcher::Watch() {
     HWND answered = nullptr;
     while (!stop_) {
-        Search search{processId_};
-        ::EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&search));
-        if (search.found && search.found != answered) {
-            const HWND textControl = ::GetDlgItem(search.found, kMessageBoxTextId);
-            ShownBox box{TextOf(search.found), textControl ? TextOf(textControl) : std::u16string()};
+        const HWND found = FindVisibleWindow(processId_, L"#32770");
+        if (found && found != answered) {
+            const HWND textControl = ::GetDlgItem(found, kMessageBoxTextId);
+            ShownBox box{TextOf(found), textControl ? TextOf(textControl) : std::u16string()};
             {
                 const std::lock_guard<std::mutex> lock(mutex_);
                 boxes_.push_back(std::move(box));
             }
-            answered = search.found;
-            ::PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        } else if (!search.found) {
+            answered = found;
+            ::PostMessageW(found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        } else if (!found) {
             answered = nullptr;
         }
         ::Sleep(20);

@@ -21,7 +21,15 @@ protected:
     std::unique_ptr<DialogCatcher> boxes;
     std::unique_ptr<ui::TForm1> form;
 
+    // The settings file the window reads and writes, beside this test program.
+    static std::filesystem::path SettingsBesideProgram() {
+        wchar_t self[MAX_PATH];
+        ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+        return std::filesystem::path(self).parent_path() / "dovetailmoss.ini";
+    }
+
     void SetUp() override {
+        std::filesystem::remove(SettingsBesideProgram());
         ui::Application.Title = u"dovetailmoss";
         ui::Application.Initialize();
         std::filesystem::current_path(dir.root());
@@ -33,6 +41,7 @@ protected:
         form.reset();
         boxes.reset();
         std::filesystem::current_path(previousFolder);
+        std::filesystem::remove(SettingsBesideProgram());
     }
 
     void Click(const ui::TButton& button) const { ::SendMessageW(button.Handle(), BM_CLICK, 0, 0); }

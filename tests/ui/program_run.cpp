@@ -1,0 +1,61 @@
+#include "program_run.h"
+
+#include <stdexcept>
+
+#include "find_window.h"
+
+namespace dtm::test {
+std::u16string BuiltProgram() {
+    // DTM_PROGRAM names another copy to test, such as the release's.
+    wchar_t chosen[MAX_PATH] = {};
+    if (::GetEnvironmentVariableW(L"DTM_PROGRAM", chosen, MAX_PATH) > 0) {
+        return std::u16string(reinterpret_cast<const char16_t*>(chosen));
+    }
+    // The build gives a Unix path; Wine shows the Unix root as drive Z:.
+    std::u16string path(u"Z:");
+    for (const char c : std::string(DTM_PROGRAM_PATH)) path += c == '/' ? u'\\' : static_cast<char16_t>(c);
+    return path;
+}
+
+ProgramRun::ProgramRun(const std::u16string& exe, const std::u16string& workingFolder) {
+    STARTUPINFOW startup{sizeof startup};
+    PROCESS_INFORMATION info{};
+    std::u16string commandLine = u"\"" + exe + u"\"";
+    if (!::CreateProcessW(win32::Wide(exe), reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr, FALSE, 0,
+                          nullptr, win32::Wide(workingFolder), &startup, &info)) {
+        throw std::runtime_error("cannot start the program");
+    }
+    process_.reset(info.hProcess);
+    ::CloseHandle(info.hThread);
+    boxes = std::make_unique<DialogCatcher>(info.dwProcessId);
+    for (int i = 0; i < 500 && !window_; ++i) {
+        window_ = FindVisibleWindow(info.dwProcessId, L"TForm1");
+        if (!window_) ::Sleep(20);
+    }
+    if (!window_) throw std::runtime_error("the program's window did not appear");
+}
+
+ProgramRun::~ProgramRun() {
+    if (process_ && ::WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
+        ::TerminateProcess(process_.get(), 1);
+        ::WaitForSingleObject(process_.get(), 5000);
+    }
+}
+
+RECT ProgramRun::WindowRect() const {
+    RECT r{};
+    ::GetWindowRect(window_, &r);
+    return r;
+}
+
+DWORD ProgramRun::Close() {
+    ::PostMessageW(window_, WM_CLOSE, 0, 0);
+    if (::WaitForSingleObject(process_.get(), 20000) != WAIT_OBJECT_0) {
+        throw std::runtime_error("the program did not end");
+    }
+    DWORD code = 1;
+    ::GetExitCodeProcess(process_.get(), &code);
+    return code;
+}
+
+}  // namespace dtm::test

@@ -1,0 +1,37 @@
+// Runs the built program as a process of its own, from a copy in a folder
+// of the test's choosing, and answers its message boxes.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "dialog_catcher.h"
+#include "fileops/win32/unique_handle.h"
+
+namespace dtm::test {
+
+// The built dovetailmoss.exe as a Windows path, or the one DTM_PROGRAM names.
+std::u16string BuiltProgram();
+
+class ProgramRun {
+public:
+    // Starts exe with the working folder given and waits for its window.
+    ProgramRun(const std::u16string& exe, const std::u16string& workingFolder);
+    ~ProgramRun();
+
+    HWND Window() const noexcept { return window_; }
+    RECT WindowRect() const;
+    // Closes the window as the user would and waits for the process to end;
+    // returns its exit code.
+    DWORD Close();
+
+    std::unique_ptr<DialogCatcher> boxes;
+
+private:
+    win32::UniqueKernelHandle process_;
+    HWND window_ = nullptr;
+};
+
+}  // namespace dtm::test

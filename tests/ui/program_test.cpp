@@ -1,0 +1,144 @@
+// The whole program as a process: start-up, exit, the settings file beside
+// the executable and the rename log in the working folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/log_format.h"
+#include "program_run.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace dtm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramTest : public ::testing::Test {
+protected:
+    test::TempDir exeDir;
+    test::TempDir workDir;
+    std::u16string exe = exeDir.Path(u"dovetailmoss.exe");
+    std::u16string ini = exeDir.Path(u"dovetailmoss.ini");
+    std::u16string log = workDir.Path(u"dovetailmoss_rename.txt");
+
+    void SetUp() override { fs::copy_file(test::FsPath(test::BuiltProgram()), test::FsPath(exe)); }
+
+    void WriteSettings(const char16_t* top, const char16_t* left) const {
+        if (top) ::WritePrivateProfileStringW(L"setting", L"Top", win32::Wide(top), win32::Wide(ini));
+        if (left) ::WritePrivateProfileStringW(L"setting", L"Left", win32::Wide(left), win32::Wide(ini));
+        if (!top && !left) ::WritePrivateProfileStringW(L"setting", L"Other", L"1", win32::Wide(ini));
+    }
+    int Setting(const wchar_t* key) const {
+        return static_cast<int>(::GetPrivateProfileIntW(L"setting", key, -99999, win32::Wide(ini)));
+    }
+    std::vector<std::u16string> Run(RECT* placed = nullptr) {
+        test::ProgramRun run(exe, workDir.folder());
+        if (placed) *placed = run.WindowRect();
+        EXPECT_EQ(run.Close(), 0u);
+        std::vector<std::u16string> texts;
+        for (auto& box : run.boxes->Take()) texts.push_back(box.text);
+        return texts;
+    }
+};
+
+TEST_F(ProgramTest, FirstStartOpensAtTheDesignedPlaceAndKeepsItAtExit) {
+    RECT placed;
+    EXPECT_TRUE(Run(&placed).empty());
+    EXPECT_EQ(placed.left, 354);
+    EXPECT_EQ(placed.top, 666);
+    EXPECT_EQ(Setting(L"Top"), 666);
+    EXPECT_EQ(Setting(L"Left"), 354);
+    // Nothing was renamed and there was no log: none is made.
+    EXPECT_FALSE(test::Exists(log));
+    EXPECT_FALSE(test::Exists(exeDir.Path(u"dovetailmoss_rename.txt")));
+}
+
+TEST_F(ProgramTest, AStoredPositionIsAppliedAsItStands) {
+    const struct {
+        const char16_t *top, *left;
+        LONG expectedTop, expectedLeft;
+    } cases[] = {
+        {u"0x20", u"100", 32, 100},
+        {u"  -50", u"$-10", -50, 0},     // partly off screen but on it; "$-10" is no integer
+        {u"x40", nullptr, 64, 0},        // a missing key puts that edge at 0
+        {u"-0X10", u"+7", 0, 7},          // "-0X10" keeps its sign before the prefix: no integer
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::ToBytes(c.top));
+        fs::remove(test::FsPath(ini));
+        WriteSettings(c.top, c.left);
+        RECT placed;
+        EXPECT_TRUE(Run(&placed).empty());
+        EXPECT_EQ(placed.top, c.expectedTop);
+        EXPECT_EQ(placed.left, c.expectedLeft);
+    }
+}
+
+TEST_F(ProgramTest, APositionOnNoMonitorIsBroughtBackOntoTheNearestOne) {
+    WriteSettings(u"5000", u"-3000");
+    RECT placed;
+    EXPECT_TRUE(Run(&placed).empty());
+    RECT work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(placed.left, work.left);
+    EXPECT_EQ(placed.bottom, work.bottom);
+    EXPECT_EQ(Setting(L"Left"), work.left);
+}
+
+TEST_F(ProgramTest, TheNextStartPutsTheWindowWhereItWasLeft) {
+    {
+        test::ProgramRun run(exe, workDir.folder());
+        ::SetWindowPos(run.Window(), nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        EXPECT_EQ(run.Close(), 0u);
+    }
+    EXPECT_EQ(Setting(L"Top"), 150);
+    EXPECT_EQ(Setting(L"Left"), 200);
+    RECT placed;
+    Run(&placed);
+    EXPECT_EQ(placed.left, 200);
+    EXPECT_EQ(placed.top, 150);
+}
+
+TEST_F(ProgramTest, SettingsLiveBesideTheProgramAndTheLogInTheWorkingFolder) {
+    // One entry with bare LF endings: the exit writes it back in its own form.
+    const std::string lf = "\xFF\xFE" + test::ToBytes(u"C:\\写真\\\nold.jpg\ndovetailmoss20261215-093000-00001000.jpg\n");
+    test::WriteFile(log, lf);
+    EXPECT_TRUE(Run().empty());
+    EXPECT_EQ(test::ReadFile(log), EncodeLog(DecodeLog(lf)));
+    EXPECT_TRUE(test::Exists(ini));
+    EXPECT_FALSE(test::Exists(workDir.Path(u"dovetailmoss.ini")));
+    EXPECT_FALSE(test::Exists(exeDir.Path(u"dovetailmoss_rename.txt")));
+}
+
+TEST_F(ProgramTest, AnUnwritableSettingsFileIsReportedWithItsPath) {
+    // Root ignores permissions here, so a folder stands in the file's way.
+    fs::create_directory(test::FsPath(ini));
+    const auto texts = Run();
+    // The path is the executable's folder, its separator doubled, and the name.
+    EXPECT_EQ(texts, std::vector<std::u16string>{exeDir.folder() + u"\\dovetailmoss.ini に書き込めません"});
+}
+
+TEST_F(ProgramTest, ALogFileThatCannotBeReadAtStartIsNeitherDeletedNorOverwritten) {
+    const std::string entries = "\xFF\xFE" + test::ToBytes(u"C:\\\r\nold.txt\r\ndovetailmoss1.txt\r\n");
+    test::WriteFile(log, entries);
+    std::vector<std::u16string> texts;
+    {
+        // Another program has the file open for writing while this one starts.
+        win32::UniqueFile writer(::CreateFileW(win32::Wide(log), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                               nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(writer);
+        test::ProgramRun run(exe, workDir.folder());
+        ASSERT_TRUE(run.boxes->WaitFor(1, 10000));
+        writer.reset();
+        EXPECT_EQ(run.Close(), 0u);
+        for (auto& box : run.boxes->Take()) texts.push_back(box.text);
+    }
+    ASSERT_EQ(texts.size(), 1u);
+    const std::u16string head = u"ファイル " + log + u" は開けません。 ";
+    EXPECT_EQ(texts[0].substr(0, head.size()), head);
+    EXPECT_EQ(test::ReadFile(log), entries);
+}
+
+}  // namespace
+}  // namespace dtm
