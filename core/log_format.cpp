@@ -15,19 +15,25 @@ void AppendUnit(std::string& out, char16_t unit) {
 
 }  // namespace
 
-std::vector<std::u16string> DecodeLog(std::string_view bytes) {
+std::vector<std::u16string> DecodeLog(std::string_view bytes) { return DecodeLogChecked(bytes).lines; }
+
+DecodedLog DecodeLogChecked(std::string_view bytes) {
+    DecodedLog decoded;
     std::size_t offset = 0;
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE) {
         offset = 2;
     }
-    std::vector<std::u16string> lines;
+    std::vector<std::u16string>& lines = decoded.lines;
     std::u16string line;
     bool open = false;  // a line has begun that no terminator has ended yet
     char16_t previous = 0;
     for (; offset + 1 < bytes.size(); offset += 2) {
         const char16_t unit = UnitAt(bytes, offset);
-        if (unit == 0) break;
+        if (unit == 0) {
+            decoded.complete = false;
+            break;
+        }
         if (unit == u'\n' && previous == u'\r') {
             // second half of CR LF: the line already ended at the CR
         } else if (unit == u'\r' || unit == u'\n') {
@@ -40,17 +46,17 @@ std::vector<std::u16string> DecodeLog(std::string_view bytes) {
         }
         previous = unit;
     }
+    if ((bytes.size() - offset) % 2 != 0) decoded.complete = false;
+    decoded.terminated = !open;
     if (open) lines.push_back(std::move(line));
-    return lines;
+    return decoded;
 }
 
-std::string EncodeLog(const std::vector<std::u16string>& lines) {
-    std::size_t size = 2;
+std::string EncodeLines(const std::vector<std::u16string>& lines) {
+    std::size_t size = 0;
     for (const auto& line : lines) size += 2 * line.size() + 4;
     std::string out;
     out.reserve(size);
-    out += '\xFF';
-    out += '\xFE';
     for (const auto& line : lines) {
         for (const char16_t unit : line) AppendUnit(out, unit);
         AppendUnit(out, u'\r');
@@ -58,5 +64,7 @@ std::string EncodeLog(const std::vector<std::u16string>& lines) {
     }
     return out;
 }
+
+std::string EncodeLog(const std::vector<std::u16string>& lines) { return "\xFF\xFE" + EncodeLines(lines); }
 
 }  // namespace dtm

@@ -14,7 +14,19 @@ namespace dtm {
 // first U+0000 and ignores an odd last byte.
 std::vector<std::u16string> DecodeLog(std::string_view bytes);
 
+struct DecodedLog {
+    std::vector<std::u16string> lines;
+    // False when bytes were left unread: a U+0000 and what follows it, or an odd last byte.
+    bool complete = true;
+    // True when the text is empty or ends with a line terminator, so that
+    // lines appended to the file start lines of their own.
+    bool terminated = true;
+};
+DecodedLog DecodeLogChecked(std::string_view bytes);
+
 // The byte-order mark, then every line followed by CR LF.
 std::string EncodeLog(const std::vector<std::u16string>& lines);
+// The lines alone, each followed by CR LF: what is appended to a log file.
+std::string EncodeLines(const std::vector<std::u16string>& lines);
 
 }  // namespace dtm

@@ -11,5 +11,10 @@ inline constexpr std::u16string_view kFileLocked = u"ファイルがロックさ
 // Follows the source path directly, without a space.
 inline constexpr std::u16string_view kCannotRename = u"をリネームできません";
 inline constexpr std::u16string_view kNotInLog = u"メモリー上に保存されていません。中断します";
+// The log file and where its original bytes were kept.
+inline constexpr std::u16string_view kDamagedLogKept =
+    u"ファイル %s は途中までしか読み込めませんでした。元の内容をファイル %s に残しました。";
+inline constexpr std::u16string_view kLogBusy =
+    u"ファイル %s は別の dovetailmoss が使用中です。しばらくしてからもう一度お試しください。";
 
 }  // namespace dtm::text

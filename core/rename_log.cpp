@@ -47,7 +47,7 @@ void TRenameLog::Load(std::u16string_view fileName) {
 
 void TRenameLog::Save(std::u16string_view fileName) const {
     std::u16string error;
-    if (WriteWholeFile(fileName, EncodeLog(lines_), error) != 0) {
+    if (ReplaceFileContent(fileName, EncodeLog(lines_), error) != 0) {
         throw AppError(FormatText(text::kCannotCreateFile, {FullPath(fileName), error}));
     }
 }

@@ -14,6 +14,7 @@ inline constexpr std::u16string_view kRenameLogFileName = u"dovetailmoss_rename.
 class TRenameLog {
 public:
     void Clear() { lines_.clear(); }
+    void Assign(std::vector<std::u16string> lines) { lines_ = std::move(lines); }
     int Count() const noexcept { return static_cast<int>(lines_.size()); }
     void Add(std::u16string line) { lines_.push_back(std::move(line)); }
     const std::u16string& Get(int i) const { return lines_.at(static_cast<std::size_t>(i)); }

@@ -1,36 +1,45 @@
 #include "core/rename_pass.h"
 
+#include <optional>
+
 #include "core/messages.h"
 #include "fileops/fileops.h"
 
 namespace dtm {
 
-void RunRenamePass(PendingList& list, TRenameLog& log, StampMaker& stamps, MessageSink& messages) {
+void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, MessageSink& messages) {
+    if (list.Count() == 0) return;
+    std::optional<RenameLogFile::Session> session(std::in_place, log);
+    // Messages wait for the user: the log is committed and its lock let go first.
+    const auto stop = [&](const std::u16string& text) {
+        session->Commit();
+        session.reset();
+        messages.Show(text);
+    };
     while (list.Count() > 0) {
         const std::u16string stamp = stamps.Next();
         const PendingRow row = list.First();
         const std::u16string source = row.folder + row.name;
         if (IsLocked(source) != 0) {
-            messages.Show(text::kFileLocked);
+            stop(std::u16string(text::kFileLocked));
             return;
         }
         std::u16string newName(kNewNamePrefix);
         newName += stamp;
         newName += path::Extension(row.name);
 
-        // The entry is written before the rename is tried ...
-        log.Add(row.folder);
-        log.Add(row.name);
-        log.Add(newName);
+        // The entry reaches the file before the rename is tried ...
+        log.AddEntry(row.folder, row.name, newName);
         if (ShellRename(PathPair(source, row.folder + newName)) != 0) {
-            // ... and taken back when it fails, so the log records no rename
-            // that did not happen. It is the log's last entry.
-            for (int i = 0; i < 3; ++i) log.Delete(log.Count() - 1);
-            messages.Show(source + std::u16string(text::kCannotRename));
+            // ... and is taken back when it fails, so the log records no
+            // rename that did not happen.
+            log.TakeBackLastEntry();
+            stop(source + std::u16string(text::kCannotRename));
             return;
         }
         list.RemoveFirst();
     }
+    session->Commit();
 }
 
 }  // namespace dtm

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "core/rename_log.h"
+#include "core/rename_log_file.h"
 #include "core/seams.h"
 #include "core/stamp.h"
 
@@ -13,7 +13,8 @@ namespace dtm {
 inline constexpr std::u16string_view kNewNamePrefix = u"dovetailmoss";
 
 // Works on the first row until the list is empty; stops at the first file it
-// cannot handle and says why. Success shows nothing.
-void RunRenamePass(PendingList& list, TRenameLog& log, StampMaker& stamps, MessageSink& messages);
+// cannot handle and says why. Success shows nothing. Throws AppError when the
+// log file cannot take an entry; that file's row is then kept, unrenamed.
+void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, MessageSink& messages);
 
 }  // namespace dtm

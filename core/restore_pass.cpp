@@ -1,33 +1,44 @@
 #include "core/restore_pass.h"
 
+#include <optional>
+
 #include "core/messages.h"
 #include "fileops/fileops.h"
 
 namespace dtm {
 
-void RunRestorePass(PendingList& list, TRenameLog& log, MessageSink& messages) {
+void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages) {
+    std::optional<RenameLogFile::Session> session;
+    // Messages wait for the user: the log is committed and its lock let go first.
+    const auto show = [&](const std::u16string& text) {
+        session->Commit();
+        session.reset();
+        messages.Show(text);
+    };
     while (list.Count() > 0) {
+        if (!session) session.emplace(log);
         const PendingRow row = list.First();
         const std::u16string source = row.folder + row.name;
         const int k = log.IndexOfNewName(row.name);
         if (k < 0) {
-            messages.Show(text::kNotInLog);
+            show(std::u16string(text::kNotInLog));
             return;
         }
-        const std::u16string& oldName = log.Get(k - 1);
-        const std::u16string& loggedFolder = log.Get(k - 2);
+        const std::u16string& oldName = log.Line(k - 1);
+        const std::u16string& loggedFolder = log.Line(k - 2);
         // A damaged or edited log must not send the file anywhere but back
         // into its logged folder.
         const bool restored = path::IsPlainName(oldName) &&
                               ShellRename(PathPair(source, loggedFolder + oldName)) == 0;
         if (!restored) {
-            messages.Show(source + std::u16string(text::kCannotRename));
+            show(source + std::u16string(text::kCannotRename));
             list.RemoveFirst();
             continue;
         }
         list.RemoveFirst();
-        log.DeleteEntry(k - 2);
+        log.RemoveEntry(k - 2);
     }
+    if (session) session->Commit();
 }
 
 }  // namespace dtm

@@ -2,7 +2,7 @@
 // the rename log records for them.
 #pragma once
 
-#include "core/rename_log.h"
+#include "core/rename_log_file.h"
 #include "core/seams.h"
 
 namespace dtm {
@@ -10,6 +10,6 @@ namespace dtm {
 // Works on the first row until the list is empty. Stops at a name the log
 // does not know; a file that cannot be renamed back is reported and skipped,
 // its entry kept so it can be restored later.
-void RunRestorePass(PendingList& list, TRenameLog& log, MessageSink& messages);
+void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages);
 
 }  // namespace dtm

@@ -54,13 +54,58 @@ int ShellDelete(const PathPair& pair);
 // True for an existing file (a link to one included); false for a folder or a missing path.
 bool FileExists(std::u16string_view path);
 
-// Whole-file input and output for the rename log. The read refuses other
-// writers while it runs. On failure `error` receives the system's own text.
+// File input and output for the rename log. On failure `error` receives the
+// system's own text.
+
+// Reads a whole file, refusing other writers while it reads.
 int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error);
-int WriteWholeFile(std::u16string_view name, std::string_view bytes, std::u16string& error);
 
 // The name resolved against the working folder.
 std::u16string FullPath(std::u16string_view name);
+
+// Appends to a file, creating it when missing. Once this returns 0 the bytes
+// are the operating system's: they survive the end of the process.
+int AppendToFile(std::u16string_view name, std::string_view bytes, std::u16string& error);
+// Replaces a file's content in one step: the bytes go to a temporary file in
+// the same folder, reach the disk, and the temporary file then takes the
+// file's place. A failure leaves the previous file whole.
+int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error);
+// Writes a new file; fails when the name is taken.
+int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error);
+// Waits until what was written to the file is on the disk.
+int FlushToDisk(std::u16string_view name, std::u16string& error);
+
+// Enough of a file's identity and state to tell that someone changed it.
+struct FileVersion {
+    bool exists = false;
+    bool folder = false;
+    unsigned long long size = 0;
+    unsigned long long identity = 0;  // creation time or inode: a replaced file differs
+    unsigned long long modified = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+FileVersion VersionOf(std::u16string_view name);
+
+// An exclusive lock shared by every process that uses the same lock path,
+// released when the object goes or the process ends, however it ends.
+class FileLock {
+public:
+    FileLock() = default;
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock() { Release(); }
+
+    // Waits up to timeoutMs for the lock; 0 once it is held.
+    int Acquire(std::u16string_view lockPath, unsigned timeoutMs, std::u16string& error);
+    void Release() noexcept;
+    bool held() const noexcept { return handle_ != kNone; }
+
+private:
+    static constexpr long long kNone = -1;
+    long long handle_ = kNone;  // the platform's handle or descriptor
+};
 
 namespace path {
 

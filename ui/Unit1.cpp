@@ -5,7 +5,6 @@
 #include "core/app_error.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
-#include "core/stamp.h"
 #include "fileops/fileops.h"
 #include "ui/framework/application.h"
 #include "ui/framework/dpi.h"
@@ -33,12 +32,6 @@ constexpr std::u16string_view kSettingSection = u"setting";
 constexpr std::u16string_view kTopKey = u"Top";
 constexpr std::u16string_view kLeftKey = u"Left";
 
-// Shown when the log file could not be read at start and this run's entries
-// had to go to a file of their own.
-constexpr std::u16string_view kLogKeptAside =
-    u"起動時にファイル %s を読み込めなかったため、このファイルは変更せずに残しました。"
-    u"今回の記録はファイル %s に保存しました。";
-
 DWORD ExStyle() { return WS_EX_CONTROLPARENT | (Application.MainFormOnTaskBar ? WS_EX_APPWINDOW : 0); }
 
 std::u16string ExecutableFolder() {
@@ -56,14 +49,6 @@ std::u16string ExecutableFolder() {
 }
 
 std::u16string SettingsFile() { return std::u16string(SettingsPath.data()); }
-
-// A name for this run's entries beside a log file that could not be read.
-std::u16string AsideFileName() {
-    StampBuffer stamp;
-    MakeStamp(stamp, ReadSystemClock());
-    const std::string text(stamp.data());
-    return u"dovetailmoss_rename.unsaved-" + std::u16string(text.begin(), text.end()) + u".txt";
-}
 
 // The outer window's top-left corner in screen pixels. A minimised window
 // stands far off screen; its position is then the one it returns to.
@@ -204,13 +189,13 @@ void TForm1::WMDropFiles(HDROP drop) {
 void TForm1::executeClick() {
     ListViewRows rows(*ListView1);
     MessageBoxSink messages;
-    RunRenamePass(rows, *RenameLog, stamps_, messages);
+    RunRenamePass(rows, *logFile_, stamps_, messages);
 }
 
 void TForm1::restoreClick() {
     ListViewRows rows(*ListView1);
     MessageBoxSink messages;
-    RunRestorePass(rows, *RenameLog, messages);
+    RunRestorePass(rows, *logFile_, messages);
 }
 
 void TForm1::Button4Click() { ListView1->Clear(); }
@@ -242,6 +227,7 @@ void TForm1::FormDestroy() {
         ini.WriteInteger(kSettingSection, kTopKey, Top());
         ini.WriteInteger(kSettingSection, kLeftKey, Left());
     }
+    logFile_.reset();
     RenameLog.reset();
 }
 
@@ -261,42 +247,10 @@ void TForm1::KeepOnAMonitor() const {
 }
 
 void TForm1::LoadRenameLog() {
-    RenameLog->Clear();
-    if (FileIsPresent(kRenameLogFileName) != 0) return;
-    try {
-        RenameLog->Load(kRenameLogFileName);
-    } catch (const AppError&) {
-        // Remembered so that the exit does not overwrite or delete the file.
-        logLoadFailed_ = true;
-        throw;
-    }
+    logFile_ = std::make_unique<RenameLogFile>(*RenameLog, std::u16string(kRenameLogFileName), notices_);
+    logFile_->LoadAtStart();
 }
 
-void TForm1::SaveRenameLog() {
-    if (logLoadFailed_) {
-        // The file holds entries this run never saw. Leave it as it is when
-        // this run has nothing to add; else add to it once it can be read, or
-        // keep this run's entries in a file of their own.
-        if (RenameLog->Count() == 0) return;
-        TRenameLog merged;
-        try {
-            if (FileIsPresent(kRenameLogFileName) == 0) merged.Load(kRenameLogFileName);
-        } catch (const AppError&) {
-            const std::u16string aside = AsideFileName();
-            RenameLog->Save(aside);
-            ShowMessage(FormatText(kLogKeptAside, {FullPath(kRenameLogFileName), FullPath(aside)}));
-            return;
-        }
-        for (const auto& line : RenameLog->Lines()) merged.Add(line);
-        merged.Save(kRenameLogFileName);
-        return;
-    }
-    if (RenameLog->Count() > 0) {
-        RenameLog->Save(kRenameLogFileName);
-    } else if (FileIsPresent(kRenameLogFileName) == 0) {
-        // The result is not looked at; the shell reports a failed delete itself.
-        ShellDelete(PathPair(FullPath(kRenameLogFileName)));
-    }
-}
+void TForm1::SaveRenameLog() { logFile_->SaveAtExit(); }
 
 }  // namespace dtm::ui

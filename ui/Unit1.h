@@ -9,10 +9,12 @@
 #include <string>
 
 #include "core/rename_log.h"
+#include "core/rename_log_file.h"
 #include "core/seams.h"
 #include "core/stamp.h"
 #include "ui/framework/controls.h"
 #include "ui/framework/handles.h"
+#include "ui/list_view_rows.h"
 #include "ui/framework/window.h"
 
 namespace dtm::ui {
@@ -73,7 +75,9 @@ private:
     UniqueGdiObject font_;
     SystemClock clock_;
     StampMaker stamps_{clock_};
-    bool logLoadFailed_ = false;
+    MessageBoxSink notices_;
+    // Keeps RenameLog's file in step; made in FormCreate, gone with RenameLog.
+    std::unique_ptr<RenameLogFile> logFile_;
 };
 
 extern std::unique_ptr<TForm1> Form1;

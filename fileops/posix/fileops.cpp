@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <ctime>
+#include <string>
 
 #include "fileops/system.h"
 #include "fileops/utf.h"
@@ -124,27 +127,114 @@ int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& 
     return 0;
 }
 
-int WriteWholeFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
-    UniqueFd fd(::open(Native(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
-    if (!fd) {
-        error = SystemErrorText(errno);
-        return 1;
-    }
+namespace {
+
+int Fail(std::u16string& error) {
+    error = SystemErrorText(errno);
+    return 1;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (put < 0) {
             if (errno == EINTR) continue;
-            error = SystemErrorText(errno);
-            return 1;
+            return false;
         }
         done += static_cast<std::size_t>(put);
     }
-    if (fd.Close() != 0) {
-        error = SystemErrorText(errno);
+    return true;
+}
+
+// Writes a file through to the disk, creating it with the flags given.
+int WriteFileWith(const std::string& path, int flags, std::string_view bytes, std::u16string& error) {
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | flags, 0666));
+    if (!fd || !WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) return Fail(error);
+    if (fd.Close() != 0) return Fail(error);
+    return 0;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+int AppendToFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+    UniqueFd fd(::open(Native(name).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    if (!fd || !WriteAll(fd.get(), bytes)) return Fail(error);
+    if (fd.Close() != 0) return Fail(error);
+    return 0;
+}
+
+int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+    const std::string target = Native(name);
+    const std::string temporary = target + "." + std::to_string(::getpid()) + ".tmp";
+    if (WriteFileWith(temporary, O_CREAT | O_TRUNC, bytes, error) != 0) {
+        ::unlink(temporary.c_str());
         return 1;
     }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        Fail(error);
+        ::unlink(temporary.c_str());
+        return 1;
+    }
+    // The new name itself reaches the disk with the folder.
+    UniqueFd folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder) ::fsync(folder.get());
     return 0;
+}
+
+int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+    return WriteFileWith(Native(name), O_CREAT | O_EXCL, bytes, error);
+}
+
+int FlushToDisk(std::u16string_view name, std::u16string& error) {
+    UniqueFd fd(::open(Native(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd || ::fsync(fd.get()) != 0) return Fail(error);
+    return 0;
+}
+
+FileVersion VersionOf(std::u16string_view name) {
+    struct stat st;
+    FileVersion version;
+    if (::stat(Native(name).c_str(), &st) != 0) return version;
+    version.exists = true;
+    version.folder = S_ISDIR(st.st_mode);
+    version.size = static_cast<unsigned long long>(st.st_size);
+    version.identity = (static_cast<unsigned long long>(st.st_dev) << 40) ^ static_cast<unsigned long long>(st.st_ino);
+    version.modified = static_cast<unsigned long long>(st.st_mtim.tv_sec) * 1000000000ull +
+                       static_cast<unsigned long long>(st.st_mtim.tv_nsec);
+    return version;
+}
+
+int FileLock::Acquire(std::u16string_view lockPath, unsigned timeoutMs, std::u16string& error) {
+    Release();
+    const int fd = ::open(Native(lockPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return Fail(error);
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    // flock locks go with the descriptor, so also with a killed process.
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long waited = (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= timeoutMs) {
+            Fail(error);
+            ::close(fd);
+            return 1;
+        }
+        ::usleep(10000);
+    }
+    handle_ = fd;
+    return 0;
+}
+
+void FileLock::Release() noexcept {
+    if (handle_ != kNone) ::close(static_cast<int>(handle_));
+    handle_ = kNone;
 }
 
 std::u16string FullPath(std::u16string_view name) {

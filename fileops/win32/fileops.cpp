@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <string>
 
 #include "fileops/system.h"
 #include "fileops/win32/unique_handle.h"
@@ -122,32 +123,6 @@ int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& 
     return 0;
 }
 
-int WriteWholeFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
-    const std::u16string target(name);
-    win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        error = SystemErrorText(::GetLastError());
-        return 1;
-    }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD put = 0;
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-        if (!::WriteFile(file.get(), bytes.data() + done, want, &put, nullptr) || put == 0) {
-            error = SystemErrorText(::GetLastError());
-            return 1;
-        }
-        done += put;
-    }
-    // Closing is where a deferred write error can surface: report it.
-    if (!::CloseHandle(file.release())) {
-        error = SystemErrorText(::GetLastError());
-        return 1;
-    }
-    return 0;
-}
-
 std::u16string FullPath(std::u16string_view name) {
     const std::u16string target(name);
     const DWORD needed = ::GetFullPathNameW(Wide(target), 0, nullptr, nullptr);
@@ -157,6 +132,122 @@ std::u16string FullPath(std::u16string_view name) {
     if (length == 0 || length >= needed) return target;
     buffer.resize(length);
     return std::u16string(buffer.begin(), buffer.end());
+}
+
+namespace {
+
+int Fail(std::u16string& error) {
+    error = SystemErrorText(::GetLastError());
+    return 1;
+}
+
+// Writes all the bytes to an open file.
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD put = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        if (!::WriteFile(file, bytes.data() + done, want, &put, nullptr) || put == 0) return false;
+        done += put;
+    }
+    return true;
+}
+
+unsigned long long Combine(const FILETIME& t) {
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+}  // namespace
+
+int AppendToFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+    const std::u16string target(name);
+    win32::UniqueFile file(::CreateFileW(Wide(target), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file || !WriteAll(file.get(), bytes)) return Fail(error);
+    if (!::CloseHandle(file.release())) return Fail(error);
+    return 0;
+}
+
+int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+    const std::u16string target = FullPath(name);
+    const std::string pid = std::to_string(::GetCurrentProcessId());
+    const std::u16string temporary = target + u"." + std::u16string(pid.begin(), pid.end()) + u".tmp";
+    {
+        win32::UniqueFile file(::CreateFileW(Wide(temporary), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) return Fail(error);
+        if (!WriteAll(file.get(), bytes) || !::FlushFileBuffers(file.get()) || !::CloseHandle(file.release())) {
+            Fail(error);
+            ::DeleteFileW(Wide(temporary));
+            return 1;
+        }
+    }
+    if (!::MoveFileExW(Wide(temporary), Wide(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        Fail(error);
+        ::DeleteFileW(Wide(temporary));
+        return 1;
+    }
+    return 0;
+}
+
+int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+    const std::u16string target(name);
+    win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file || !WriteAll(file.get(), bytes) || !::FlushFileBuffers(file.get())) return Fail(error);
+    if (!::CloseHandle(file.release())) return Fail(error);
+    return 0;
+}
+
+int FlushToDisk(std::u16string_view name, std::u16string& error) {
+    const std::u16string target(name);
+    win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file || !::FlushFileBuffers(file.get())) return Fail(error);
+    return 0;
+}
+
+FileVersion VersionOf(std::u16string_view name) {
+    const std::u16string target(name);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    FileVersion version;
+    if (!::GetFileAttributesExW(Wide(target), GetFileExInfoStandard, &data)) return version;
+    version.exists = true;
+    version.folder = IsFolder(data.dwFileAttributes);
+    version.size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    version.identity = Combine(data.ftCreationTime);
+    version.modified = Combine(data.ftLastWriteTime);
+    return version;
+}
+
+int FileLock::Acquire(std::u16string_view lockPath, unsigned timeoutMs, std::u16string& error) {
+    Release();
+    const std::u16string target(lockPath);
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        // Opened by one process at a time; gone with the last handle, also
+        // when the process is killed.
+        const HANDLE file = ::CreateFileW(Wide(target), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                          FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            handle_ = reinterpret_cast<long long>(file);
+            return 0;
+        }
+        const DWORD code = ::GetLastError();
+        // A sharing violation means another holder; access denied, a file
+        // still being deleted after the last holder let go.
+        const bool busy = code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED;
+        if (!busy || ::GetTickCount() - start >= timeoutMs) {
+            error = SystemErrorText(code);
+            return 1;
+        }
+        ::Sleep(10);
+    }
+}
+
+void FileLock::Release() noexcept {
+    if (handle_ != kNone) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = kNone;
 }
 
 namespace path {

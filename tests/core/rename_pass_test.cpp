@@ -16,7 +16,11 @@ protected:
         test::WriteFile(dir.Path(name), content);
         list.Add(dir.folder(), std::u16string(name));
     }
-    void Run() { RunRenamePass(list, log, stamps, messages); }
+    void Run() {
+        RunRenamePass(list, logFile, stamps, messages);
+        // Whatever the pass did, the file holds the same entries as the log.
+        EXPECT_EQ(LinesOnDisk(), log.Lines());
+    }
 };
 
 TEST_F(RenamePassTest, RenamesEveryRowToAStampedNameKeepingTheExtension) {

@@ -22,14 +22,17 @@ protected:
             list.Add(dir.folder(), name);
         }
         const int before = log.Count();
-        RunRenamePass(list, log, stamps, messages);
+        RunRenamePass(list, logFile, stamps, messages);
         EXPECT_TRUE(messages.texts.empty());
         Lines newNames;
         for (int k = before + 2; k < log.Count(); k += 3) newNames.push_back(log.Get(k));
         return newNames;
     }
     void Drop(const std::u16string& folder, const std::u16string& name) { list.Add(folder, name); }
-    void Restore() { RunRestorePass(list, log, messages); }
+    void Restore() {
+        RunRestorePass(list, logFile, messages);
+        EXPECT_EQ(LinesOnDisk(), log.Lines());
+    }
     static std::u16string Failed(const std::u16string& source) {
         return source + std::u16string(text::kCannotRename);
     }
@@ -136,8 +139,7 @@ TEST_F(RestorePassTest, AnOldNameThatIsNoPlainFileNameIsNeverATarget) {
         messages.texts.clear();
         const std::u16string name = u"dovetailmoss20261215-093000-00009999.txt";
         test::WriteFile(dir.Path(name), "kept");
-        log.Clear();
-        for (const auto& line : {dir.folder(), oldName, name}) log.Add(line);
+        WriteLogFile({dir.folder(), oldName, name});
         Drop(dir.folder(), name);
         Restore();
         EXPECT_EQ(messages.texts, Lines{Failed(dir.Path(name))});
@@ -150,8 +152,9 @@ TEST_F(RestorePassTest, AnOldNameThatIsNoPlainFileNameIsNeverATarget) {
 TEST_F(RestorePassTest, AnIncompleteTailIsNeverMatchedNorRemoved) {
     const Lines newNames = RenameAll({u"a.txt"});
     // An edited log: two stray lines after the last entry.
-    log.Add(dir.folder());
-    log.Add(u"stray.txt");
+    Lines edited = LinesOnDisk();
+    edited.insert(edited.end(), {dir.folder(), u"stray.txt"});
+    WriteLogFile(edited);
     test::WriteFile(dir.Path(u"stray.txt"), "s");
     Drop(dir.folder(), u"stray.txt");
     Restore();
@@ -161,7 +164,8 @@ TEST_F(RestorePassTest, AnIncompleteTailIsNeverMatchedNorRemoved) {
     Drop(dir.folder(), newNames[0]);
     Restore();
     EXPECT_TRUE(test::Exists(dir.Path(u"a.txt")));
-    EXPECT_EQ(log.Lines(), (Lines{dir.folder(), u"stray.txt"}));
+    // The stray lines stay, made up to a whole entry that matches no name.
+    EXPECT_EQ(log.Lines(), (Lines{dir.folder(), u"stray.txt", u""}));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/log_format.h"
 #include "core/rename_log.h"
+#include "core/rename_log_file.h"
 #include "core/stamp.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
@@ -19,6 +21,17 @@ protected:
     FrozenClock clock{2026, 12, 15, 9, 30, 0, 1000};
     StampMaker stamps{clock};
     TRenameLog log;
+    RecordingSink notices;
+    RenameLogFile logFile{log, dir.Path(kRenameLogFileName), notices};
+
+    // The log file's lines as the next program start would read them.
+    std::vector<std::u16string> LinesOnDisk() const {
+        return test::Exists(dir.Path(kRenameLogFileName)) ? DecodeLog(ReadFile(dir.Path(kRenameLogFileName)))
+                                                           : std::vector<std::u16string>{};
+    }
+    void WriteLogFile(const std::vector<std::u16string>& lines) const {
+        WriteFile(dir.Path(kRenameLogFileName), EncodeLog(lines));
+    }
 };
 
 }  // namespace dtm::test

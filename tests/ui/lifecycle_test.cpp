@@ -77,37 +77,40 @@ TEST_F(LifecycleTest, AnUnreadableLogGetsThisRunsEntriesAddedOnceItCanBeRead) {
     }
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(ui::RenameLog->Count(), 0);
+    // The first change reads the file, now that it can be read, and adds to it.
     RenameOneFile();
-    const Lines thisRun = ui::RenameLog->Lines();
+    const Lines afterRename = ui::RenameLog->Lines();
+    ASSERT_EQ(afterRename.size(), 6u);
+    EXPECT_EQ(Lines(afterRename.begin(), afterRename.begin() + 3), DecodeLog(earlier));
+    EXPECT_EQ(afterRename[4], u"新しい.txt");
+    EXPECT_EQ(DecodeLog(test::ReadFile(logFile())), afterRename);
     Close();
-    Lines expected = DecodeLog(earlier);
-    expected.insert(expected.end(), thisRun.begin(), thisRun.end());
-    EXPECT_EQ(DecodeLog(test::ReadFile(logFile())), expected);
+    EXPECT_EQ(DecodeLog(test::ReadFile(logFile())), afterRename);
     EXPECT_TRUE(Shown().empty());
 }
 
-TEST_F(LifecycleTest, ALogStillUnreadableAtExitIsLeftAloneAndThisRunIsKeptBesideIt) {
+TEST_F(LifecycleTest, WhileTheLogCannotBeReadNothingIsRenamedAndTheFileIsLeftAlone) {
     test::WriteFile(logFile(), earlier);
     auto writer = HoldForWriting(logFile());
     ASSERT_TRUE(writer);
     Reopen();
     ASSERT_EQ(Shown().size(), 1u);
-    RenameOneFile();
-    const Lines thisRun = ui::RenameLog->Lines();
-    Close();
-    writer.reset();
-    EXPECT_EQ(test::ReadFile(logFile()), earlier);
 
-    std::filesystem::path aside;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.root())) {
-        if (entry.path().filename().u16string().starts_with(u"dovetailmoss_rename.unsaved-")) aside = entry.path();
-    }
-    ASSERT_FALSE(aside.empty());
-    EXPECT_EQ(DecodeLog(test::ReadFile(aside.u16string())), thisRun);
+    // No rename without its entry in the file: the pass stops before it.
+    test::WriteFile(dir.Path(u"新しい.txt"), "new");
+    test::DropFiles(form->Handle(), {dir.Path(u"新しい.txt")});
+    ::SendMessageW(form->execute->Handle(), BM_CLICK, 0, 0);
     const Lines texts = Shown();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find(logFile()), std::u16string::npos);
-    EXPECT_NE(texts[0].find(aside.u16string()), std::u16string::npos);
+    const std::u16string head = u"ファイル " + logFile() + u" は開けません。 ";
+    EXPECT_EQ(texts[0].substr(0, head.size()), head);
+    EXPECT_EQ(form->ListView1->Count(), 1);
+    EXPECT_EQ(test::ReadFile(dir.Path(u"新しい.txt")), "new");
+
+    Close();
+    EXPECT_EQ(Shown().size(), 1u);  // the exit cannot read it either, and says so
+    writer.reset();
+    EXPECT_EQ(test::ReadFile(logFile()), earlier);
 }
 
 }  // namespace

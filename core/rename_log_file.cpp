@@ -1,0 +1,147 @@
+#include "core/rename_log_file.h"
+
+#include "core/app_error.h"
+#include "core/log_format.h"
+#include "core/messages.h"
+#include "core/stamp.h"
+
+namespace dtm {
+
+RenameLogFile::RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSink& notices)
+    : log_(log), fileName_(std::move(fileName)), notices_(notices) {}
+
+std::u16string RenameLogFile::LockPath() const { return fileName_ + u".lock"; }
+
+std::u16string RenameLogFile::Open(std::u16string_view error) const {
+    return FormatText(text::kCannotOpenFile, {FullPath(fileName_), error});
+}
+
+std::u16string RenameLogFile::Create(std::u16string_view error) const {
+    return FormatText(text::kCannotCreateFile, {FullPath(fileName_), error});
+}
+
+RenameLogFile::Session::Session(RenameLogFile& file) : file_(file) {
+    std::u16string error;
+    if (lock_.Acquire(file_.LockPath(), kLockTimeoutMs, error) != 0) {
+        throw AppError(FormatText(text::kLogBusy, {FullPath(file_.fileName_)}));
+    }
+    file_.Sync();
+}
+
+void RenameLogFile::Session::Commit() {
+    if (file_.pending_) file_.Rewrite();
+    std::u16string error;
+    if (file_.synced_.exists && FlushToDisk(file_.fileName_, error) != 0) throw AppError(file_.Create(error));
+}
+
+void RenameLogFile::Sync() {
+    const FileVersion now = VersionOf(fileName_);
+    if (everSynced_ && now == synced_) return;
+    if (!now.exists) {
+        log_.Clear();
+        pending_ = false;
+        synced_ = now;
+        everSynced_ = true;
+        return;
+    }
+    ReadFile();
+}
+
+void RenameLogFile::ReadFile() {
+    std::string bytes;
+    std::u16string error;
+    if (ReadWholeFile(fileName_, bytes, error) != 0) {
+        everSynced_ = false;
+        throw AppError(Open(error));
+    }
+    DecodedLog decoded = DecodeLogChecked(bytes);
+    log_.Assign(std::move(decoded.lines));
+    pending_ = false;
+    everSynced_ = false;
+    if (!decoded.complete) KeepAside(bytes);
+    if (!decoded.complete || !decoded.terminated || log_.Count() % TRenameLog::kEntryLines != 0) {
+        // Appended entries must start lines of their own at an entry's
+        // boundary: an incomplete last entry is filled with empty lines,
+        // which match no file name.
+        while (log_.Count() % TRenameLog::kEntryLines != 0) log_.Add(u"");
+        Rewrite();
+    } else {
+        synced_ = VersionOf(fileName_);
+    }
+    everSynced_ = true;
+}
+
+void RenameLogFile::Rewrite() {
+    std::u16string error;
+    if (ReplaceFileContent(fileName_, EncodeLog(log_.Lines()), error) != 0) throw AppError(Create(error));
+    synced_ = VersionOf(fileName_);
+    pending_ = false;
+}
+
+void RenameLogFile::KeepAside(std::string_view bytes) {
+    StampBuffer stamp;
+    MakeStamp(stamp, ReadSystemClock());
+    const std::string when(stamp.data());
+    const std::u16string base = path::Folder(fileName_) + u"dovetailmoss_rename.damaged-" +
+                                std::u16string(when.begin(), when.end());
+    std::u16string aside = base + u".txt";
+    std::u16string error;
+    for (int n = 2; CreateNewFile(aside, bytes, error) != 0; ++n) {
+        if (!VersionOf(aside).exists || n > 99) {
+            throw AppError(FormatText(text::kCannotCreateFile, {FullPath(aside), error}));
+        }
+        const std::string suffix = "-" + std::to_string(n);
+        aside = base + std::u16string(suffix.begin(), suffix.end()) + u".txt";
+    }
+    notices_.Show(FormatText(text::kDamagedLogKept, {FullPath(fileName_), FullPath(aside)}));
+}
+
+void RenameLogFile::LoadAtStart() {
+    log_.Clear();
+    synced_ = {};
+    everSynced_ = false;
+    pending_ = false;
+    if (FileIsPresent(fileName_) != 0) {
+        everSynced_ = true;
+        return;
+    }
+    Session session(*this);
+}
+
+void RenameLogFile::SaveAtExit() {
+    // A file that cannot be read throws here and is left as it is.
+    Session session(*this);
+    if (log_.Count() > 0) {
+        Rewrite();
+        session.Commit();
+    } else if (FileIsPresent(fileName_) == 0) {
+        // The result is not looked at; the shell reports a failed delete itself.
+        ShellDelete(PathPair(FullPath(fileName_)));
+    }
+}
+
+void RenameLogFile::AddEntry(std::u16string folder, std::u16string oldName, std::u16string newName) {
+    std::vector<std::u16string> entry{std::move(folder), std::move(oldName), std::move(newName)};
+    const bool fresh = !synced_.exists || synced_.size == 0;
+    const std::string bytes = fresh ? EncodeLog(entry) : EncodeLines(entry);
+    std::u16string error;
+    if (AppendToFile(fileName_, bytes, error) != 0) {
+        // Part of it may have reached the file: read it afresh next time.
+        everSynced_ = false;
+        throw AppError(Create(error));
+    }
+    for (auto& line : entry) log_.Add(std::move(line));
+    synced_ = VersionOf(fileName_);
+}
+
+void RenameLogFile::TakeBackLastEntry() {
+    log_.DeleteEntry(log_.Count() - TRenameLog::kEntryLines);
+    pending_ = true;
+}
+
+void RenameLogFile::RemoveEntry(int first) {
+    log_.DeleteEntry(first);
+    pending_ = true;
+}
+
+}  // namespace dtm

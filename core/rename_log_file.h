@@ -1,0 +1,86 @@
+// Keeps the rename log's file in step with the log in memory, so that no
+// rename is ever without its entry on disk:
+// - an entry is appended to the file before its rename is tried;
+// - every change is made under a lock shared by every copy of the program
+//   in the folder, to the file's current content, which is read again
+//   whenever another copy has changed it;
+// - rewrites (entries taken back or removed) replace the file in one step,
+//   and each pass ends with the file flushed to the disk;
+// - a file that loads only in part has its original bytes kept aside, and
+//   the user told where, before it is ever rewritten.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/rename_log.h"
+#include "core/seams.h"
+#include "fileops/fileops.h"
+
+namespace dtm {
+
+class RenameLogFile {
+public:
+    // How long a change waits for another copy of the program to finish its own.
+    static constexpr unsigned kLockTimeoutMs = 15000;
+
+    // notices receives what the user must be told besides errors: where the
+    // bytes of a damaged file were kept.
+    RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSink& notices);
+
+    // At start: the log cleared, then filled from the file when it is
+    // present. Throws AppError when the file cannot be read.
+    void LoadAtStart();
+    // At exit: the file holds the log's lines, or is deleted when the log is
+    // empty. A file that cannot be read is left as it is. Throws AppError.
+    void SaveAtExit();
+
+    // Holds the lock with the log brought up to the file's content; every
+    // change below needs one. Commit writes what is pending and flushes the
+    // file; leaving without it only lets the lock go.
+    class Session {
+    public:
+        explicit Session(RenameLogFile& file);
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+        void Commit();
+
+    private:
+        RenameLogFile& file_;
+        FileLock lock_;
+    };
+
+    const TRenameLog& Log() const noexcept { return log_; }
+    // The position of the first new-name line equal to name, or -1.
+    int IndexOfNewName(std::u16string_view name) const { return log_.IndexOfNewName(name); }
+    const std::u16string& Line(int i) const { return log_.Get(i); }
+
+    // Appends the entry to the file, then to the log. Throws AppError when
+    // the file cannot take it; the log is then unchanged.
+    void AddEntry(std::u16string folder, std::u16string oldName, std::u16string newName);
+    // Takes back the last entry, the one of a rename that failed.
+    void TakeBackLastEntry();
+    void RemoveEntry(int first);
+
+    std::u16string LockPath() const;
+
+private:
+    void Sync();
+    void ReadFile();
+    void Rewrite();
+    void KeepAside(std::string_view bytes);
+    std::u16string Open(std::u16string_view error) const;
+    std::u16string Create(std::u16string_view error) const;
+
+    TRenameLog& log_;
+    std::u16string fileName_;
+    MessageSink& notices_;
+    // The file as the log last matched it; anything else means another
+    // copy changed it, or it has not been read yet.
+    FileVersion synced_;
+    bool everSynced_ = false;
+    // Entries removed from the log but not yet from the file.
+    bool pending_ = false;
+};
+
+}  // namespace dtm

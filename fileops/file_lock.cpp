@@ -1,0 +1,17 @@
+#include "fileops/fileops.h"
+
+#include <utility>
+
+namespace dtm {
+
+FileLock::FileLock(FileLock&& other) noexcept : handle_(std::exchange(other.handle_, kNone)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        handle_ = std::exchange(other.handle_, kNone);
+    }
+    return *this;
+}
+
+}  // namespace dtm
