@@ -25,8 +25,10 @@ RenameLogFile::Session::Session(RenameLogFile& file) : file_(file) {
     if (lock_.Acquire(file_.LockPath(), kLockTimeoutMs, error) != 0) {
         throw AppError(FormatText(text::kLogBusy, {FullPath(file_.fileName_)}));
     }
-    file_.Sync();
+    file_.Sync(lock_);
 }
+
+RenameLogFile::Session::~Session() { file_.lock_ = nullptr; }
 
 void RenameLogFile::Session::Commit() {
     if (file_.pending_) file_.Rewrite();
@@ -34,9 +36,18 @@ void RenameLogFile::Session::Commit() {
     if (file_.synced_.exists && FlushToDisk(file_.fileName_, error) != 0) throw AppError(file_.Create(error));
 }
 
-void RenameLogFile::Sync() {
+void RenameLogFile::MarkChange() {
+    do {
+        token_ = random_();
+    } while (token_ == 0);
+    if (lock_) lock_->WriteToken(token_);
+}
+
+void RenameLogFile::Sync(const FileLock& lock) {
+    lock_ = &lock;
     const FileVersion now = VersionOf(fileName_);
-    if (everSynced_ && now == synced_) return;
+    if (everSynced_ && now == synced_ && lock.ReadToken() == token_) return;
+    token_ = lock.ReadToken();
     if (!now.exists) {
         log_.Clear();
         pending_ = false;
@@ -72,6 +83,7 @@ void RenameLogFile::ReadFile() {
 }
 
 void RenameLogFile::Rewrite() {
+    MarkChange();
     std::u16string error;
     if (ReplaceFileContent(fileName_, EncodeLog(log_.Lines()), error) != 0) throw AppError(Create(error));
     synced_ = VersionOf(fileName_);
@@ -124,6 +136,7 @@ void RenameLogFile::AddEntry(std::u16string folder, std::u16string oldName, std:
     std::vector<std::u16string> entry{std::move(folder), std::move(oldName), std::move(newName)};
     const bool fresh = !synced_.exists || synced_.size == 0;
     const std::string bytes = fresh ? EncodeLog(entry) : EncodeLines(entry);
+    MarkChange();
     std::u16string error;
     if (AppendToFile(fileName_, bytes, error) != 0) {
         // Part of it may have reached the file: read it afresh next time.

@@ -10,6 +10,7 @@
 //   the user told where, before it is ever rewritten.
 #pragma once
 
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -41,11 +42,13 @@ public:
     class Session {
     public:
         explicit Session(RenameLogFile& file);
+        ~Session();
         Session(const Session&) = delete;
         Session& operator=(const Session&) = delete;
         void Commit();
 
     private:
+        friend class RenameLogFile;
         RenameLogFile& file_;
         FileLock lock_;
     };
@@ -65,7 +68,9 @@ public:
     std::u16string LockPath() const;
 
 private:
-    void Sync();
+    void Sync(const FileLock& lock);
+    // Tells the other copies that the file is about to change.
+    void MarkChange();
     void ReadFile();
     void Rewrite();
     void KeepAside(std::string_view bytes);
@@ -79,6 +84,11 @@ private:
     // copy changed it, or it has not been read yet.
     FileVersion synced_;
     bool everSynced_ = false;
+    // What every change writes into the lock file. File times can be too
+    // coarse to show two quick rewrites of the same size apart; this cannot.
+    unsigned long long token_ = 0;
+    std::mt19937_64 random_{std::random_device{}()};
+    const FileLock* lock_ = nullptr;  // the session's, while one is open
     // Entries removed from the log but not yet from the file.
     bool pending_ = false;
 };

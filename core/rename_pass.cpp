@@ -17,16 +17,22 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
         messages.Show(text);
     };
     while (list.Count() > 0) {
-        const std::u16string stamp = stamps.Next();
+        std::u16string stamp = stamps.Next();
         const PendingRow row = list.First();
         const std::u16string source = row.folder + row.name;
         if (IsLocked(source) != 0) {
             stop(std::u16string(text::kFileLocked));
             return;
         }
-        std::u16string newName(kNewNamePrefix);
-        newName += stamp;
-        newName += path::Extension(row.name);
+        const std::u16string extension = path::Extension(row.name);
+        std::u16string newName = std::u16string(kNewNamePrefix) + stamp + extension;
+        // Restoring looks names up by name alone, so a new name must not be
+        // in the log already: another copy of the program, or a rename cut
+        // short before it happened, may have used the same stamp.
+        while (log.IndexOfNewName(newName) >= 0) {
+            stamp = stamps.Next();
+            newName = std::u16string(kNewNamePrefix) + stamp + extension;
+        }
 
         // The entry reaches the file before the rename is tried ...
         log.AddEntry(row.folder, row.name, newName);

@@ -102,6 +102,11 @@ public:
     void Release() noexcept;
     bool held() const noexcept { return handle_ != kNone; }
 
+    // A value kept in the lock file for the holders that come after: 0 when
+    // none was written yet (or the file was made anew).
+    unsigned long long ReadToken() const noexcept;
+    int WriteToken(unsigned long long token) const noexcept;
+
 private:
     static constexpr long long kNone = -1;
     long long handle_ = kNone;  // the platform's handle or descriptor

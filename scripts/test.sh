@@ -13,6 +13,9 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native -j "$jobs"
 
+echo "== fuzzing the log loader and the settings integers"
+bash scripts/fuzz.sh 20
+
 echo "== windows build: 32-bit executable and its tests under Wine"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"

@@ -232,6 +232,15 @@ int FileLock::Acquire(std::u16string_view lockPath, unsigned timeoutMs, std::u16
     return 0;
 }
 
+unsigned long long FileLock::ReadToken() const noexcept {
+    unsigned long long token = 0;
+    return ::pread(static_cast<int>(handle_), &token, sizeof token, 0) == sizeof token ? token : 0;
+}
+
+int FileLock::WriteToken(unsigned long long token) const noexcept {
+    return ::pwrite(static_cast<int>(handle_), &token, sizeof token, 0) == sizeof token ? 0 : 1;
+}
+
 void FileLock::Release() noexcept {
     if (handle_ != kNone) ::close(static_cast<int>(handle_));
     handle_ = kNone;

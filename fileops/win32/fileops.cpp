@@ -245,6 +245,22 @@ int FileLock::Acquire(std::u16string_view lockPath, unsigned timeoutMs, std::u16
     }
 }
 
+unsigned long long FileLock::ReadToken() const noexcept {
+    const HANDLE file = reinterpret_cast<HANDLE>(handle_);
+    unsigned long long token = 0;
+    OVERLAPPED at{};
+    DWORD got = 0;
+    if (!::ReadFile(file, &token, sizeof token, &got, &at) || got != sizeof token) return 0;
+    return token;
+}
+
+int FileLock::WriteToken(unsigned long long token) const noexcept {
+    const HANDLE file = reinterpret_cast<HANDLE>(handle_);
+    OVERLAPPED at{};
+    DWORD put = 0;
+    return ::WriteFile(file, &token, sizeof token, &put, &at) && put == sizeof token ? 0 : 1;
+}
+
 void FileLock::Release() noexcept {
     if (handle_ != kNone) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
     handle_ = kNone;

@@ -107,3 +107,21 @@ TEST_F(RenamePassTest, AnEmptyListDoesNothing) {
 
 }  // namespace
 }  // namespace dtm
+
+namespace dtm {
+namespace {
+
+// An entry whose rename never happened (the program was killed between the
+// two) still holds its new name: no other file may be given it.
+TEST_F(RenamePassTest, ANewNameAlreadyInTheLogIsNeverGivenAgain) {
+    WriteLogFile({u"C:\\elsewhere\\", u"killed.txt", u"dovetailmoss20261215-093000-00001000.txt"});
+    Drop(u"next.txt");
+    Run();
+    EXPECT_TRUE(messages.texts.empty());
+    ASSERT_EQ(log.Count(), 6);
+    EXPECT_EQ(log.Get(5), u"dovetailmoss20261215-093000-00001001.txt");
+    EXPECT_EQ(test::ReadFile(dir.Path(log.Get(5))), "data");
+}
+
+}  // namespace
+}  // namespace dtm

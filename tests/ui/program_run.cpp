@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "find_window.h"
+#include "support/child_process.h"
 
 namespace dtm::test {
 std::u16string BuiltProgram() {
@@ -11,10 +12,7 @@ std::u16string BuiltProgram() {
     if (::GetEnvironmentVariableW(L"DTM_PROGRAM", chosen, MAX_PATH) > 0) {
         return std::u16string(reinterpret_cast<const char16_t*>(chosen));
     }
-    // The build gives a Unix path; Wine shows the Unix root as drive Z:.
-    std::u16string path(u"Z:");
-    for (const char c : std::string(DTM_PROGRAM_PATH)) path += c == '/' ? u'\\' : static_cast<char16_t>(c);
-    return path;
+    return HelperProgram(DTM_PROGRAM_PATH);
 }
 
 ProgramRun::ProgramRun(const std::u16string& exe, const std::u16string& workingFolder) {
