@@ -27,4 +27,7 @@ private:
 // The helper programs built beside the tests.
 std::u16string HelperProgram(const char* utf8Path);
 
+// This process's id in decimal, as the program puts it in temporary names.
+std::u16string ProcessIdText();
+
 }  // namespace dtm::test

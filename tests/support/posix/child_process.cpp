@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -52,5 +53,10 @@ int ChildProcess::Wait() {
 }
 
 std::u16string HelperProgram(const char* utf8Path) { return FromUtf8(utf8Path); }
+
+std::u16string ProcessIdText() {
+    const std::string digits = std::to_string(::getpid());
+    return std::u16string(digits.begin(), digits.end());
+}
 
 }  // namespace dtm::test

@@ -71,4 +71,9 @@ std::u16string HelperProgram(const char* utf8Path) {
     return path;
 }
 
+std::u16string ProcessIdText() {
+    const std::string digits = std::to_string(::GetCurrentProcessId());
+    return std::u16string(digits.begin(), digits.end());
+}
+
 }  // namespace dtm::test

@@ -1,0 +1,156 @@
+// The rename log's file against whatever may be found on disk: each kind of
+// file, what a start-up loads from it, what is kept aside, and what the exit
+// leaves. Nothing that was in the file may be lost.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "core/app_error.h"
+#include "core/log_format.h"
+#include "core/rename_log_file.h"
+#include "fileops/utf.h"
+#include "support/child_process.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace dtm {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::u16string>;
+
+std::string Le(std::u16string_view text) { return test::ToBytes(text); }
+const std::string kBom = "\xFF\xFE";
+
+class RenameLogFileTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::u16string path = dir.Path(kRenameLogFileName);
+    TRenameLog log;
+    test::RecordingSink notices;
+    RenameLogFile file{log, path, notices};
+
+    std::vector<fs::path> KeptAside() const {
+        std::vector<fs::path> found;
+        for (const auto& e : fs::directory_iterator(dir.root())) {
+            if (e.path().filename().u16string().starts_with(u"dovetailmoss_rename.damaged-")) found.push_back(e.path());
+        }
+        return found;
+    }
+};
+
+TEST_F(RenameLogFileTest, EveryKindOfFileLoadsWithNothingLost) {
+    const Lines entry = {u"C:\\写真\\", u"旅行.jpg", u"dovetailmoss20261215-093000-00001000.jpg"};
+    const struct {
+        const char* what;
+        std::string bytes;
+        Lines loaded;
+        bool keptAside;
+    } cases[] = {
+        {"empty", "", {}, false},
+        {"BOM only", kBom, {}, false},
+        {"no BOM", Le(u"a\r\nb\r\nc\r\n"), {u"a", u"b", u"c"}, false},
+        {"bare LF", kBom + Le(u"a\nb\nc\n"), {u"a", u"b", u"c"}, false},
+        {"bare CR", kBom + Le(u"a\rb\rc\r"), {u"a", u"b", u"c"}, false},
+        {"U+0000 in the middle", kBom + Le(u"a\r\nb\r\nc\r\n") + std::string("\0\0", 2) + Le(u"d\r\n"),
+         {u"a", u"b", u"c"}, true},
+        {"odd length", EncodeLog(entry) + "x", entry, true},
+        {"unpaired surrogates", EncodeLog({u"\xD800", u"a\xDC00z", u"\xDBFF"}), {u"\xD800", u"a\xDC00z", u"\xDBFF"}, false},
+        {"an incomplete last entry", EncodeLog({u"a", u"b", u"c", u"d"}), {u"a", u"b", u"c", u"d", u"", u""}, false},
+        {"no terminator at the end", kBom + Le(u"a\r\nb\r\nc"), {u"a", u"b", u"c"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& kept : KeptAside()) fs::remove(kept);
+        notices.texts.clear();
+        test::WriteFile(path, c.bytes);
+
+        file.LoadAtStart();
+        EXPECT_EQ(log.Lines(), c.loaded);
+        const auto kept = KeptAside();
+        ASSERT_EQ(kept.size(), c.keptAside ? 1u : 0u);
+        if (c.keptAside) {
+            EXPECT_EQ(test::ReadFile(kept[0].u16string()), c.bytes);
+            // Told once, with both places.
+            ASSERT_EQ(notices.texts.size(), 1u);
+            EXPECT_NE(notices.texts[0].find(path), std::u16string::npos);
+            EXPECT_NE(notices.texts[0].find(kept[0].u16string()), std::u16string::npos);
+        } else {
+            EXPECT_TRUE(notices.texts.empty());
+        }
+
+        // A change appends cleanly to whatever was there.
+        {
+            RenameLogFile::Session session(file);
+            file.AddEntry(u"D:\\", u"new.txt", u"dovetailmoss20261215-093000-00009999.txt");
+            session.Commit();
+        }
+        Lines expected = c.loaded;
+        expected.insert(expected.end(), {u"D:\\", u"new.txt", u"dovetailmoss20261215-093000-00009999.txt"});
+        EXPECT_EQ(DecodeLog(test::ReadFile(path)), expected);
+
+        // The exit writes the log out in the log's own form; loading it again
+        // gives the same lines.
+        file.SaveAtExit();
+        EXPECT_EQ(test::ReadFile(path), EncodeLog(expected));
+        file.LoadAtStart();
+        EXPECT_EQ(log.Lines(), expected);
+    }
+}
+
+TEST_F(RenameLogFileTest, NoFileAtStartAndNothingRenamedMakesNoFile) {
+    file.LoadAtStart();
+    EXPECT_EQ(log.Count(), 0);
+    file.SaveAtExit();
+    EXPECT_FALSE(test::Exists(path));
+}
+
+TEST_F(RenameLogFileTest, AFolderOfThatNameIsReportedAndLeftAlone) {
+    fs::create_directory(test::FsPath(path));
+    EXPECT_THROW(file.LoadAtStart(), AppError);
+    EXPECT_THROW(file.SaveAtExit(), AppError);
+    EXPECT_TRUE(fs::is_directory(test::FsPath(path)));
+}
+
+TEST_F(RenameLogFileTest, AFiftyMegabyteLogLoadsWhole) {
+    Lines lines;
+    std::string bytes = kBom;
+    const std::u16string folder = u"C:\\Users\\利用者\\Pictures\\2026年の旅行\\";
+    for (int i = 0; bytes.size() < 50u * 1024 * 1024; ++i) {
+        const Lines entry = {folder, u"写真 " + test::Number(i) + u".jpg",
+                             u"dovetailmoss20261215-093000-" + test::Number(10000000 + i) + u".jpg"};
+        bytes += EncodeLines(entry);
+        lines.insert(lines.end(), entry.begin(), entry.end());
+    }
+    test::WriteFile(path, bytes);
+    file.LoadAtStart();
+    ASSERT_EQ(log.Count(), static_cast<int>(lines.size()));
+    EXPECT_EQ(log.Lines().back(), lines.back());
+    EXPECT_EQ(file.IndexOfNewName(lines.back()), log.Count() - 1);
+    file.SaveAtExit();
+    EXPECT_EQ(test::ReadFile(path), bytes);
+}
+
+TEST_F(RenameLogFileTest, AFailedRewriteLeavesThePreviousFileWhole) {
+    const Lines entry = {u"C:\\", u"a.txt", u"dovetailmoss1.txt"};
+    test::WriteFile(path, EncodeLog(entry));
+    file.LoadAtStart();
+    // The temporary file cannot be made where it must go.
+    fs::create_directory(test::FsPath(FullPath(path) + u"." + test::ProcessIdText() + u".tmp"));
+    {
+        RenameLogFile::Session session(file);
+        file.RemoveEntry(0);
+        try {
+            session.Commit();
+            FAIL() << "the rewrite succeeded";
+        } catch (const AppError& e) {
+            const std::u16string head = u"ファイル \"" + FullPath(path) + u"\" を作成できません。";
+            EXPECT_EQ(e.message().substr(0, head.size()), head);
+        }
+    }
+    EXPECT_EQ(test::ReadFile(path), EncodeLog(entry));
+}
+
+}  // namespace
+}  // namespace dtm
