@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "core/app_error.h"
 #include "core/log_format.h"
 #include "core/rename_log_file.h"
@@ -17,6 +19,7 @@ namespace dtm {
 namespace {
 
 class DiskFullTest : public test::PassFixture {};
+using ReadOnlyLogTest = DiskFullTest;
 
 TEST_F(DiskFullTest, AFullDiskStopsThePassAndKeepsTheFileWhole) {
     const std::vector<std::u16string> earlier = {u"/x/", u"old.txt", u"dovetailmoss20200101-000000-00000001.txt"};
@@ -54,6 +57,42 @@ TEST_F(DiskFullTest, AFullDiskStopsThePassAndKeepsTheFileWhole) {
     ASSERT_GE(log.Count(), 3);
     EXPECT_EQ(std::vector<std::u16string>(log.Lines().begin(), log.Lines().begin() + 3), earlier);
     EXPECT_EQ(log.Count() % 3, 0);
+}
+
+// Root writes to read-only files regardless: an ordinary user is needed.
+TEST_F(ReadOnlyLogTest, AReadOnlyLogIsReadButNothingIsRenamedWithoutItsEntry) {
+    const std::vector<std::u16string> earlier = {u"/x/", u"old.txt", u"dovetailmoss20200101-000000-00000001.txt"};
+    WriteLogFile(earlier);
+    const std::string before = test::ReadFile(dir.Path(kRenameLogFileName));
+    test::WriteFile(dir.Path(u"photo.jpg"), "p");
+    std::filesystem::permissions(dir.root(), std::filesystem::perms::all);
+    std::filesystem::permissions(test::FsPath(dir.Path(u"photo.jpg")), std::filesystem::perms::all);
+    std::filesystem::permissions(test::FsPath(dir.Path(kRenameLogFileName)),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
+
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        int outcome = 0;
+        try {
+            logFile.LoadAtStart();
+            if (log.Lines() != earlier) ::_exit(4);
+            list.Add(dir.folder(), u"photo.jpg");
+            RunRenamePass(list, logFile, stamps, messages);
+            outcome = 1;
+        } catch (const AppError& e) {
+            outcome = e.message().find(u"を作成できません") == std::u16string::npos ? 2 : 0;
+        }
+        ::_exit(outcome);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::ReadFile(dir.Path(u"photo.jpg")), "p");
+    EXPECT_EQ(test::ReadFile(dir.Path(kRenameLogFileName)), before);
 }
 
 }  // namespace
