@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace dtm {
@@ -13,24 +14,35 @@ inline constexpr std::u16string_view kRenameLogFileName = u"dovetailmoss_rename.
 
 class TRenameLog {
 public:
-    void Clear() { lines_.clear(); }
-    void Assign(std::vector<std::u16string> lines) { lines_ = std::move(lines); }
-    int Count() const noexcept { return static_cast<int>(lines_.size()); }
-    void Add(std::u16string line) { lines_.push_back(std::move(line)); }
-    const std::u16string& Get(int i) const { return lines_.at(static_cast<std::size_t>(i)); }
+    // Entries are three lines from a position that is a multiple of three;
+    // lines after the last complete entry belong to none.
+    static constexpr int kEntryLines = 3;
+
+    void Clear();
+    void Assign(std::vector<std::u16string> lines);
+    int Count() const noexcept { return static_cast<int>(lines_.size()) - kEntryLines * removed_; }
+    void Add(std::u16string line);
+    const std::u16string& Get(int i) const { return Lines().at(static_cast<std::size_t>(i)); }
     // Lines after i move up by one.
     void Delete(int i);
     // The first line equal to text when letter case is ignored; -1 when none is.
     int IndexOf(std::u16string_view text) const;
 
-    // Entries are three lines from a position that is a multiple of three;
-    // lines after the last complete entry belong to none.
-    static constexpr int kEntryLines = 3;
     // The position of the first new-name line (the third of a complete entry)
     // equal to name when letter case is ignored; -1 when there is none.
     int IndexOfNewName(std::u16string_view name) const;
     // Removes the three lines of the entry that starts at position first.
     void DeleteEntry(int first);
+
+    // The same look-up and removal by entry number, in constant expected
+    // time whatever the log's size: what the passes use. Entry numbers stay
+    // valid until one of the positional calls above (or Lines) is made.
+    int FindEntry(std::u16string_view newName) const;
+    const std::u16string& EntryLine(int entry, int line) const {
+        return lines_[static_cast<std::size_t>(entry * kEntryLines + line)];
+    }
+    void RemoveEntry(int entry);
+    int LastEntry() const noexcept { return static_cast<int>(lines_.size()) / kEntryLines - 1; }
 
     // Replaces the contents with the file's lines. Throws AppError with the
     // "cannot open" text when the file cannot be read; the contents then stay.
@@ -39,10 +51,21 @@ public:
     // "cannot create" text when that fails.
     void Save(std::u16string_view fileName) const;
 
-    const std::vector<std::u16string>& Lines() const noexcept { return lines_; }
+    const std::vector<std::u16string>& Lines() const;
 
 private:
-    std::vector<std::u16string> lines_;
+    // Removed entries stay in lines_, marked, until a positional call needs
+    // the lines in order again; then they go in one sweep.
+    void Compact() const;
+    void IndexEntry(int entry) const;
+
+    mutable std::vector<std::u16string> lines_;
+    mutable std::vector<char> removedEntry_;
+    mutable int removed_ = 0;
+    // New-name lines by the key of their text, each list in entry order;
+    // built when first needed.
+    mutable std::unordered_map<std::string, std::vector<int>> index_;
+    mutable bool indexed_ = false;
 };
 
 }  // namespace dtm

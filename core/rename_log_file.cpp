@@ -28,19 +28,29 @@ RenameLogFile::Session::Session(RenameLogFile& file) : file_(file) {
     file_.Sync(lock_);
 }
 
-RenameLogFile::Session::~Session() { file_.lock_ = nullptr; }
+RenameLogFile::Session::~Session() { file_.EndSession(); }
+
+void RenameLogFile::EndSession() noexcept {
+    appending_.Close();
+    // Our own changes are no news to us.
+    if (everSynced_) synced_ = VersionOf(fileName_);
+    lock_ = nullptr;
+    marked_ = false;
+}
 
 void RenameLogFile::Session::Commit() {
-    if (file_.pending_) file_.Rewrite();
     std::u16string error;
-    if (file_.synced_.exists && FlushToDisk(file_.fileName_, error) != 0) throw AppError(file_.Create(error));
+    if (file_.appending_.open() && file_.appending_.FlushAndClose(error) != 0) throw AppError(file_.Create(error));
+    if (file_.pending_) file_.Rewrite();
 }
 
 void RenameLogFile::MarkChange() {
+    if (marked_) return;
     do {
         token_ = random_();
     } while (token_ == 0);
     if (lock_) lock_->WriteToken(token_);
+    marked_ = true;
 }
 
 void RenameLogFile::Sync(const FileLock& lock) {
@@ -84,6 +94,8 @@ void RenameLogFile::ReadFile() {
 
 void RenameLogFile::Rewrite() {
     MarkChange();
+    // The file is replaced, not written through a handle still open on it.
+    appending_.Close();
     std::u16string error;
     if (ReplaceFileContent(fileName_, EncodeLog(log_.Lines()), error) != 0) throw AppError(Create(error));
     synced_ = VersionOf(fileName_);
@@ -134,26 +146,30 @@ void RenameLogFile::SaveAtExit() {
 
 void RenameLogFile::AddEntry(std::u16string folder, std::u16string oldName, std::u16string newName) {
     std::vector<std::u16string> entry{std::move(folder), std::move(oldName), std::move(newName)};
-    const bool fresh = !synced_.exists || synced_.size == 0;
-    const std::string bytes = fresh ? EncodeLog(entry) : EncodeLines(entry);
     MarkChange();
     std::u16string error;
-    if (AppendToFile(fileName_, bytes, error) != 0) {
+    if (!appending_.open()) {
+        if (appending_.Open(fileName_, error) != 0) throw AppError(Create(error));
+    }
+    // A file that is missing or empty starts with the byte-order mark.
+    const bool fresh = !synced_.exists || synced_.size == 0;
+    if (appending_.Append(fresh ? EncodeLog(entry) : EncodeLines(entry), error) != 0) {
         // Part of it may have reached the file: read it afresh next time.
+        appending_.Close();
         everSynced_ = false;
         throw AppError(Create(error));
     }
+    if (fresh) synced_ = VersionOf(fileName_);
     for (auto& line : entry) log_.Add(std::move(line));
-    synced_ = VersionOf(fileName_);
 }
 
 void RenameLogFile::TakeBackLastEntry() {
-    log_.DeleteEntry(log_.Count() - TRenameLog::kEntryLines);
+    log_.RemoveEntry(log_.LastEntry());
     pending_ = true;
 }
 
-void RenameLogFile::RemoveEntry(int first) {
-    log_.DeleteEntry(first);
+void RenameLogFile::RemoveEntry(int entry) {
+    log_.RemoveEntry(entry);
     pending_ = true;
 }
 

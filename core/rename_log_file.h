@@ -42,6 +42,7 @@ public:
     class Session {
     public:
         explicit Session(RenameLogFile& file);
+        // Lets the lock go; what was appended stays the system's.
         ~Session();
         Session(const Session&) = delete;
         Session& operator=(const Session&) = delete;
@@ -54,21 +55,23 @@ public:
     };
 
     const TRenameLog& Log() const noexcept { return log_; }
-    // The position of the first new-name line equal to name, or -1.
-    int IndexOfNewName(std::u16string_view name) const { return log_.IndexOfNewName(name); }
-    const std::u16string& Line(int i) const { return log_.Get(i); }
+    // The entry whose new name is name, the first one in the log; -1 when none is.
+    int FindEntry(std::u16string_view name) const { return log_.FindEntry(name); }
+    const std::u16string& Folder(int entry) const { return log_.EntryLine(entry, 0); }
+    const std::u16string& OldName(int entry) const { return log_.EntryLine(entry, 1); }
 
     // Appends the entry to the file, then to the log. Throws AppError when
     // the file cannot take it; the log is then unchanged.
     void AddEntry(std::u16string folder, std::u16string oldName, std::u16string newName);
     // Takes back the last entry, the one of a rename that failed.
     void TakeBackLastEntry();
-    void RemoveEntry(int first);
+    void RemoveEntry(int entry);
 
     std::u16string LockPath() const;
 
 private:
     void Sync(const FileLock& lock);
+    void EndSession() noexcept;
     // Tells the other copies that the file is about to change.
     void MarkChange();
     void ReadFile();
@@ -89,6 +92,8 @@ private:
     unsigned long long token_ = 0;
     std::mt19937_64 random_{std::random_device{}()};
     const FileLock* lock_ = nullptr;  // the session's, while one is open
+    bool marked_ = false;             // this session has told the others
+    AppendingFile appending_;         // open from a session's first entry to its end
     // Entries removed from the log but not yet from the file.
     bool pending_ = false;
 };

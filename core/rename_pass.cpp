@@ -29,7 +29,7 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
         // Restoring looks names up by name alone, so a new name must not be
         // in the log already: another copy of the program, or a rename cut
         // short before it happened, may have used the same stamp.
-        while (log.IndexOfNewName(newName) >= 0) {
+        while (log.FindEntry(newName) >= 0) {
             stamp = stamps.Next();
             newName = std::u16string(kNewNamePrefix) + stamp + extension;
         }

@@ -19,13 +19,13 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
         if (!session) session.emplace(log);
         const PendingRow row = list.First();
         const std::u16string source = row.folder + row.name;
-        const int k = log.IndexOfNewName(row.name);
-        if (k < 0) {
+        const int entry = log.FindEntry(row.name);
+        if (entry < 0) {
             show(std::u16string(text::kNotInLog));
             return;
         }
-        const std::u16string& oldName = log.Line(k - 1);
-        const std::u16string& loggedFolder = log.Line(k - 2);
+        const std::u16string& oldName = log.OldName(entry);
+        const std::u16string& loggedFolder = log.Folder(entry);
         // A damaged or edited log must not send the file anywhere but back
         // into its logged folder.
         const bool restored = path::IsPlainName(oldName) &&
@@ -36,7 +36,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
             continue;
         }
         list.RemoveFirst();
-        log.RemoveEntry(k - 2);
+        log.RemoveEntry(entry);
     }
     if (session) session->Commit();
 }

@@ -63,9 +63,6 @@ int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& 
 // The name resolved against the working folder.
 std::u16string FullPath(std::u16string_view name);
 
-// Appends to a file, creating it when missing. Once this returns 0 the bytes
-// are the operating system's: they survive the end of the process.
-int AppendToFile(std::u16string_view name, std::string_view bytes, std::u16string& error);
 // Replaces a file's content in one step: the bytes go to a temporary file in
 // the same folder, reach the disk, and the temporary file then takes the
 // file's place. A failure leaves the previous file whole.
@@ -74,6 +71,28 @@ int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u1
 int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error);
 // Waits until what was written to the file is on the disk.
 int FlushToDisk(std::u16string_view name, std::u16string& error);
+
+// A file held open to have bytes added at its end, created when missing.
+// Once Append returns 0 the bytes are the operating system's: they survive
+// the end of the process.
+class AppendingFile {
+public:
+    AppendingFile() = default;
+    AppendingFile(const AppendingFile&) = delete;
+    AppendingFile& operator=(const AppendingFile&) = delete;
+    ~AppendingFile() { Close(); }
+
+    int Open(std::u16string_view name, std::u16string& error);
+    int Append(std::string_view bytes, std::u16string& error);
+    // Waits until what was appended is on the disk, then closes.
+    int FlushAndClose(std::u16string& error);
+    void Close() noexcept;
+    bool open() const noexcept { return handle_ != kNone; }
+
+private:
+    static constexpr long long kNone = -1;
+    long long handle_ = kNone;
+};
 
 // Enough of a file's identity and state to tell that someone changed it.
 struct FileVersion {

@@ -18,6 +18,8 @@ ClockReading ReadSystemClock();
 
 // Equality without regard to letter case, as the rename log's look-up uses it.
 bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b);
+// A key for hashing: texts that SameTextIgnoringCase calls equal have equal keys.
+std::string TextKey(std::u16string_view text);
 
 // The system's message for an error code of the platform (GetLastError, errno).
 std::u16string SystemErrorText(unsigned long code);

@@ -162,11 +162,31 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-int AppendToFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
-    UniqueFd fd(::open(Native(name).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
-    if (!fd || !WriteAll(fd.get(), bytes)) return Fail(error);
-    if (fd.Close() != 0) return Fail(error);
+int AppendingFile::Open(std::u16string_view name, std::u16string& error) {
+    Close();
+    const int fd = ::open(Native(name).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return Fail(error);
+    handle_ = fd;
     return 0;
+}
+
+int AppendingFile::Append(std::string_view bytes, std::u16string& error) {
+    return WriteAll(static_cast<int>(handle_), bytes) ? 0 : Fail(error);
+}
+
+int AppendingFile::FlushAndClose(std::u16string& error) {
+    const int fd = static_cast<int>(handle_);
+    handle_ = kNone;
+    const bool flushed = ::fsync(fd) == 0;
+    if (!flushed) Fail(error);
+    // Don't retry close on EINTR.
+    if (::close(fd) != 0) return Fail(error);
+    return flushed ? 0 : 1;
+}
+
+void AppendingFile::Close() noexcept {
+    if (handle_ != kNone) ::close(static_cast<int>(handle_));
+    handle_ = kNone;
 }
 
 int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) {

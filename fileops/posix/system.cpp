@@ -60,6 +60,16 @@ bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
     return i == a.size() && j == b.size();
 }
 
+std::string TextKey(std::u16string_view text) {
+    std::string key;
+    key.reserve(text.size() * 4);
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = Fold(Next(text, i));
+        key.append(reinterpret_cast<const char*>(&c), sizeof c);
+    }
+    return key;
+}
+
 std::u16string SystemErrorText(unsigned long code) {
     char buffer[256];
     // GNU strerror_r returns the text, which need not be in buffer.

@@ -159,13 +159,33 @@ unsigned long long Combine(const FILETIME& t) {
 
 }  // namespace
 
-int AppendToFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+int AppendingFile::Open(std::u16string_view name, std::u16string& error) {
+    Close();
     const std::u16string target(name);
-    win32::UniqueFile file(::CreateFileW(Wide(target), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+    win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file || !WriteAll(file.get(), bytes)) return Fail(error);
-    if (!::CloseHandle(file.release())) return Fail(error);
+    LARGE_INTEGER end{};
+    if (!file || !::SetFilePointerEx(file.get(), end, nullptr, FILE_END)) return Fail(error);
+    handle_ = reinterpret_cast<long long>(file.release());
     return 0;
+}
+
+int AppendingFile::Append(std::string_view bytes, std::u16string& error) {
+    return WriteAll(reinterpret_cast<HANDLE>(handle_), bytes) ? 0 : Fail(error);
+}
+
+int AppendingFile::FlushAndClose(std::u16string& error) {
+    const HANDLE file = reinterpret_cast<HANDLE>(handle_);
+    handle_ = kNone;
+    const bool flushed = ::FlushFileBuffers(file) != 0;
+    if (!flushed) Fail(error);
+    if (!::CloseHandle(file)) return Fail(error);
+    return flushed ? 0 : 1;
+}
+
+void AppendingFile::Close() noexcept {
+    if (handle_ != kNone) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = kNone;
 }
 
 int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) {

@@ -23,6 +23,23 @@ bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
            CSTR_EQUAL;
 }
 
+std::string TextKey(std::u16string_view text) {
+    // Strings the comparison calls equal are those with equal sort keys.
+    const auto* units = reinterpret_cast<const wchar_t*>(text.data());
+    const int length = static_cast<int>(text.size());
+    const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    std::string key(static_cast<std::size_t>(4 * length + 16), '\0');
+    int size = ::LCMapStringW(LOCALE_USER_DEFAULT, flags, units, length, reinterpret_cast<wchar_t*>(key.data()),
+                              static_cast<int>(key.size()));
+    if (size == 0) {
+        size = ::LCMapStringW(LOCALE_USER_DEFAULT, flags, units, length, nullptr, 0);
+        key.assign(static_cast<std::size_t>(size), '\0');
+        size = ::LCMapStringW(LOCALE_USER_DEFAULT, flags, units, length, reinterpret_cast<wchar_t*>(key.data()), size);
+    }
+    key.resize(static_cast<std::size_t>(size));  // a byte count, for sort keys
+    return key;
+}
+
 std::u16string SystemErrorText(unsigned long code) {
     wchar_t* buffer = nullptr;
     const DWORD length = ::FormatMessageW(

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/app_error.h"
 #include "core/rename_log.h"
 #include "fileops/fileops.h"
+#include "fileops/system.h"
 #include "support/temp_dir.h"
 
 namespace dtm {
@@ -75,6 +78,71 @@ TEST(RenameLog, SaveFailureNamesTheFileInQuotes) {
         EXPECT_EQ(e.message().substr(0, head.size()), head);
         EXPECT_GT(e.message().size(), head.size());
     }
+}
+
+}  // namespace
+}  // namespace dtm
+
+namespace dtm {
+namespace {
+
+// The first complete entry whose new name equals name, by scanning.
+int ScanForNewName(const std::vector<std::u16string>& lines, std::u16string_view name) {
+    for (std::size_t k = 2; k < lines.size(); k += 3) {
+        if (SameTextIgnoringCase(lines[k], name)) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+TEST(RenameLog, IndexedLookUpAnswersAsTheScanDoes) {
+    // Short names from letters with case, width and kana variants collide often.
+    const std::u16string alphabet = u"aAbBéÉσΣςｱアあｂＢ1.";
+    std::mt19937 random(20261215);
+    auto name = [&] {
+        std::u16string n;
+        const int length = 1 + static_cast<int>(random() % 3);
+        for (int i = 0; i < length; ++i) n += alphabet[random() % alphabet.size()];
+        return n;
+    };
+    TRenameLog log;
+    std::vector<std::u16string> lines;
+    const auto addEntries = [&](int count) {
+        for (int e = 0; e < count; ++e) {
+            for (const auto& line : {std::u16string(u"C:\\"), name(), name()}) {
+                log.Add(line);
+                lines.push_back(line);
+            }
+        }
+    };
+    const auto queryAndRemove = [&](int queries) {
+        for (int q = 0; q < queries; ++q) {
+            const std::u16string query = q == 0 ? u"tail" : name();
+            const int expected = ScanForNewName(lines, query);
+            const int entry = log.FindEntry(query);
+            ASSERT_EQ(entry < 0 ? -1 : entry * 3 + 2, expected) << q;
+            // Remove some matches, as restoring does; a removed entry's
+            // lines become ones no query can equal.
+            if (entry >= 0 && random() % 2) {
+                log.RemoveEntry(entry);
+                for (int i = 0; i < 3; ++i) lines[static_cast<std::size_t>(expected - i)] = u"\x1F";
+            }
+        }
+    };
+    addEntries(20000);
+    for (int round = 0; round < 3; ++round) {
+        queryAndRemove(2000);
+        // Compacting renumbers the entries; the answers must not change.
+        std::vector<std::u16string> alive;
+        for (const auto& line : lines) {
+            if (line != u"\x1F") alive.push_back(line);
+        }
+        lines = alive;
+        ASSERT_EQ(log.Lines(), lines);
+        addEntries(500);
+    }
+    log.Add(u"tail");  // an incomplete last entry is never a match
+    lines.push_back(u"tail");
+    queryAndRemove(500);
 }
 
 }  // namespace
