@@ -1,5 +1,8 @@
 #include "core/log_format.h"
 
+#include <bit>
+#include <cstring>
+
 namespace dtm {
 namespace {
 
@@ -8,9 +11,30 @@ char16_t UnitAt(std::string_view bytes, std::size_t offset) {
                                  (static_cast<unsigned char>(bytes[offset + 1]) << 8));
 }
 
-void AppendUnit(std::string& out, char16_t unit) {
-    out += static_cast<char>(unit & 0xFF);
-    out += static_cast<char>(unit >> 8);
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+// count units from bytes[offset]: one copy where the host is little-endian too.
+std::u16string UnitsAt(std::string_view bytes, std::size_t offset, std::size_t count) {
+    std::u16string units(count, u'\0');
+    if constexpr (kLittleEndian) {
+        std::memcpy(units.data(), bytes.data() + offset, 2 * count);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) units[i] = UnitAt(bytes, offset + 2 * i);
+    }
+    return units;
+}
+
+// Writes the units as UTF-16LE at out and returns the end.
+char* PutUnits(char* out, std::u16string_view units) {
+    if constexpr (kLittleEndian) {
+        std::memcpy(out, units.data(), 2 * units.size());
+        return out + 2 * units.size();
+    }
+    for (const char16_t unit : units) {
+        *out++ = static_cast<char>(unit & 0xFF);
+        *out++ = static_cast<char>(unit >> 8);
+    }
+    return out;
 }
 
 }  // namespace
@@ -18,50 +42,70 @@ void AppendUnit(std::string& out, char16_t unit) {
 std::vector<std::u16string> DecodeLog(std::string_view bytes) { return DecodeLogChecked(bytes).lines; }
 
 DecodedLog DecodeLogChecked(std::string_view bytes) {
+    const LogText text = DecodeLogText(bytes);
     DecodedLog decoded;
+    decoded.complete = text.complete;
+    decoded.terminated = text.terminated;
+    decoded.lines.reserve(text.lines.size());
+    for (const auto& line : text.lines) decoded.lines.push_back(text.units.substr(line.start, line.length));
+    return decoded;
+}
+
+LogText DecodeLogText(std::string_view bytes) {
+    LogText decoded;
     std::size_t offset = 0;
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE) {
         offset = 2;
     }
-    std::vector<std::u16string>& lines = decoded.lines;
-    std::u16string line;
-    bool open = false;  // a line has begun that no terminator has ended yet
-    char16_t previous = 0;
-    for (; offset + 1 < bytes.size(); offset += 2) {
-        const char16_t unit = UnitAt(bytes, offset);
-        if (unit == 0) {
-            decoded.complete = false;
+    if ((bytes.size() - offset) % 2 != 0) decoded.complete = false;  // an odd last byte
+    decoded.units = UnitsAt(bytes, offset, (bytes.size() - offset) / 2);
+    const std::u16string& units = decoded.units;
+    const std::size_t end = units.size();
+    decoded.lines.reserve(end / 32);
+    // One pass: each line is cut out when its terminator is reached. Units
+    // above CR are never terminators, so most take one comparison.
+    std::size_t at = 0;
+    while (at < end) {
+        std::size_t stop = at;
+        while (stop < end && (units[stop] > u'\r' || (units[stop] != u'\r' && units[stop] != u'\n' && units[stop] != 0))) {
+            ++stop;
+        }
+        const char16_t terminator = stop < end ? units[stop] : 0;
+        if (terminator == 0) {
+            if (stop != end) decoded.complete = false;
+            if (stop != at) {
+                decoded.lines.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(stop - at)});
+                decoded.terminated = false;
+            }
             break;
         }
-        if (unit == u'\n' && previous == u'\r') {
-            // second half of CR LF: the line already ended at the CR
-        } else if (unit == u'\r' || unit == u'\n') {
-            lines.push_back(std::move(line));
-            line.clear();
-            open = false;
-        } else {
-            line += unit;
-            open = true;
-        }
-        previous = unit;
+        decoded.lines.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(stop - at)});
+        // CR LF ends one line, not two.
+        at = stop + 1;
+        if (terminator == u'\r' && at < end && units[at] == u'\n') ++at;
     }
-    if ((bytes.size() - offset) % 2 != 0) decoded.complete = false;
-    decoded.terminated = !open;
-    if (open) lines.push_back(std::move(line));
     return decoded;
 }
 
 std::string EncodeLines(const std::vector<std::u16string>& lines) {
     std::size_t size = 0;
     for (const auto& line : lines) size += 2 * line.size() + 4;
-    std::string out;
-    out.reserve(size);
-    for (const auto& line : lines) {
-        for (const char16_t unit : line) AppendUnit(out, unit);
-        AppendUnit(out, u'\r');
-        AppendUnit(out, u'\n');
-    }
+    std::string out(size, '\0');
+    char* at = out.data();
+    for (const auto& line : lines) at = PutUnits(PutUnits(at, line), u"\r\n");
+    return out;
+}
+
+std::string EncodeLog(const LogText& text) {
+    std::size_t size = 2;
+    for (const auto& line : text.lines) size += 2 * line.length + 4;
+    std::string out(size, '\0');
+    out[0] = '\xFF';
+    out[1] = '\xFE';
+    char* at = out.data() + 2;
+    const std::u16string_view units = text.units;
+    for (const auto& line : text.lines) at = PutUnits(PutUnits(at, units.substr(line.start, line.length)), u"\r\n");
     return out;
 }
 

@@ -2,6 +2,7 @@
 // mark, every line ended by CR LF.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,20 @@ namespace dtm {
 // after a last terminator makes no extra empty line. Decoding stops at the
 // first U+0000 and ignores an odd last byte.
 std::vector<std::u16string> DecodeLog(std::string_view bytes);
+
+// The decoded text in one piece, with where each line lies in it: what a
+// large log loads into without a string per line.
+struct LogText {
+    struct Line {
+        std::uint32_t start;
+        std::uint32_t length;
+    };
+    std::u16string units;
+    std::vector<Line> lines;
+    bool complete = true;
+    bool terminated = true;
+};
+LogText DecodeLogText(std::string_view bytes);
 
 struct DecodedLog {
     std::vector<std::u16string> lines;
@@ -26,6 +41,8 @@ DecodedLog DecodeLogChecked(std::string_view bytes);
 
 // The byte-order mark, then every line followed by CR LF.
 std::string EncodeLog(const std::vector<std::u16string>& lines);
+// The same for lines held as a LogText.
+std::string EncodeLog(const LogText& text);
 // The lines alone, each followed by CR LF: what is appended to a log file.
 std::string EncodeLines(const std::vector<std::u16string>& lines);
 

@@ -1,6 +1,8 @@
 #include "core/rename_log.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <stdexcept>
 
 #include "core/app_error.h"
@@ -16,40 +18,72 @@ constexpr std::size_t kEntry = TRenameLog::kEntryLines;
 
 }  // namespace
 
-void TRenameLog::Clear() { Assign({}); }
-
-void TRenameLog::Assign(std::vector<std::u16string> lines) {
-    lines_ = std::move(lines);
-    removedEntry_.assign(lines_.size() / kEntry, 0);
+void TRenameLog::Assign(LogText text) {
+    text_ = std::move(text);
+    removedEntry_.assign(text_.lines.size() / kEntry, 0);
     removed_ = 0;
     index_.clear();
     indexed_ = false;
 }
 
-void TRenameLog::Add(std::u16string line) {
-    lines_.push_back(std::move(line));
-    if (lines_.size() % kEntry == 0) {
+void TRenameLog::Assign(const std::vector<std::u16string>& lines) {
+    LogText text;
+    for (const auto& line : lines) {
+        text.lines.push_back({static_cast<std::uint32_t>(text.units.size()), static_cast<std::uint32_t>(line.size())});
+        text.units += line;
+    }
+    Assign(std::move(text));
+}
+
+void TRenameLog::Add(std::u16string_view line) {
+    const std::u16string_view units = text_.units;
+    if (line.data() >= units.data() && line.data() < units.data() + units.size()) {
+        // One of our own lines: copied before the text may move.
+        Add(std::u16string(line));
+        return;
+    }
+    if (text_.units.size() + line.size() > UINT32_MAX) throw std::length_error("rename log too large");
+    text_.lines.push_back({static_cast<std::uint32_t>(text_.units.size()), static_cast<std::uint32_t>(line.size())});
+    text_.units += line;
+    if (text_.lines.size() % kEntry == 0) {
         removedEntry_.push_back(0);
         if (indexed_) IndexEntry(LastEntry());
     }
 }
 
-const std::vector<std::u16string>& TRenameLog::Lines() const {
+std::u16string_view TRenameLog::Get(int i) const {
     Compact();
-    return lines_;
+    if (i < 0 || i >= Count()) throw std::out_of_range("rename log line index");
+    return Line(i);
+}
+
+std::vector<std::u16string> TRenameLog::Lines() const {
+    Compact();
+    std::vector<std::u16string> lines;
+    lines.reserve(text_.lines.size());
+    for (int i = 0; i < Count(); ++i) lines.emplace_back(Line(i));
+    return lines;
+}
+
+std::string TRenameLog::Encode() const {
+    Compact();
+    return EncodeLog(text_);
 }
 
 void TRenameLog::Compact() const {
     if (removed_ == 0) return;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
+    LogText kept;
+    kept.units.reserve(text_.units.size());
+    kept.lines.reserve(text_.lines.size() - kEntry * static_cast<std::size_t>(removed_));
+    for (std::size_t i = 0; i < text_.lines.size(); ++i) {
         const std::size_t entry = i / kEntry;
         if (entry < removedEntry_.size() && removedEntry_[entry]) continue;
-        if (kept != i) lines_[kept] = std::move(lines_[i]);
-        ++kept;
+        const auto line = Line(static_cast<int>(i));
+        kept.lines.push_back({static_cast<std::uint32_t>(kept.units.size()), static_cast<std::uint32_t>(line.size())});
+        kept.units += line;
     }
-    lines_.resize(kept);
-    removedEntry_.assign(lines_.size() / kEntry, 0);
+    text_ = std::move(kept);
+    removedEntry_.assign(text_.lines.size() / kEntry, 0);
     removed_ = 0;
     // Entry numbers have moved.
     index_.clear();
@@ -59,14 +93,15 @@ void TRenameLog::Compact() const {
 void TRenameLog::Delete(int i) {
     Compact();
     if (i < 0 || i >= Count()) throw std::out_of_range("rename log line index");
-    lines_.erase(lines_.begin() + i);
-    Assign(std::move(lines_));
+    // The text stays; the line's place goes, and with it the entries' alignment.
+    text_.lines.erase(text_.lines.begin() + i);
+    Assign(std::move(text_));
 }
 
 int TRenameLog::IndexOf(std::u16string_view text) const {
-    const auto& lines = Lines();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (SameTextIgnoringCase(lines[i], text)) return static_cast<int>(i);
+    Compact();
+    for (int i = 0; i < Count(); ++i) {
+        if (SameTextIgnoringCase(Line(i), text)) return i;
     }
     return -1;
 }
@@ -129,12 +164,12 @@ void TRenameLog::Load(std::u16string_view fileName) {
     if (ReadWholeFile(fileName, bytes, error) != 0) {
         throw AppError(FormatText(text::kCannotOpenFile, {FullPath(fileName), error}));
     }
-    Assign(DecodeLog(bytes));
+    Assign(DecodeLogText(bytes));
 }
 
 void TRenameLog::Save(std::u16string_view fileName) const {
     std::u16string error;
-    if (ReplaceFileContent(fileName, EncodeLog(Lines()), error) != 0) {
+    if (ReplaceFileContent(fileName, Encode(), error) != 0) {
         throw AppError(FormatText(text::kCannotCreateFile, {FullPath(fileName), error}));
     }
 }

@@ -8,21 +8,27 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/log_format.h"
+
 namespace dtm {
 
 inline constexpr std::u16string_view kRenameLogFileName = u"dovetailmoss_rename.txt";
 
+// The lines are held in one piece of text, not a string each, so that a log
+// of many thousand entries loads and saves in single linear passes. A line
+// seen through Get or EntryLine stays valid until the log is next changed.
 class TRenameLog {
 public:
     // Entries are three lines from a position that is a multiple of three;
     // lines after the last complete entry belong to none.
     static constexpr int kEntryLines = 3;
 
-    void Clear();
-    void Assign(std::vector<std::u16string> lines);
-    int Count() const noexcept { return static_cast<int>(lines_.size()) - kEntryLines * removed_; }
-    void Add(std::u16string line);
-    const std::u16string& Get(int i) const { return Lines().at(static_cast<std::size_t>(i)); }
+    void Clear() { Assign(LogText{}); }
+    void Assign(LogText text);
+    void Assign(const std::vector<std::u16string>& lines);
+    int Count() const noexcept { return static_cast<int>(text_.lines.size()) - kEntryLines * removed_; }
+    void Add(std::u16string_view line);
+    std::u16string_view Get(int i) const;
     // Lines after i move up by one.
     void Delete(int i);
     // The first line equal to text when letter case is ignored; -1 when none is.
@@ -38,11 +44,9 @@ public:
     // time whatever the log's size: what the passes use. Entry numbers stay
     // valid until one of the positional calls above (or Lines) is made.
     int FindEntry(std::u16string_view newName) const;
-    const std::u16string& EntryLine(int entry, int line) const {
-        return lines_[static_cast<std::size_t>(entry * kEntryLines + line)];
-    }
+    std::u16string_view EntryLine(int entry, int line) const { return Line(entry * kEntryLines + line); }
     void RemoveEntry(int entry);
-    int LastEntry() const noexcept { return static_cast<int>(lines_.size()) / kEntryLines - 1; }
+    int LastEntry() const noexcept { return static_cast<int>(text_.lines.size()) / kEntryLines - 1; }
 
     // Replaces the contents with the file's lines. Throws AppError with the
     // "cannot open" text when the file cannot be read; the contents then stay.
@@ -51,15 +55,22 @@ public:
     // "cannot create" text when that fails.
     void Save(std::u16string_view fileName) const;
 
-    const std::vector<std::u16string>& Lines() const;
+    // The lines in order, as strings of their own.
+    std::vector<std::u16string> Lines() const;
+    // The log file's bytes for these lines.
+    std::string Encode() const;
 
 private:
-    // Removed entries stay in lines_, marked, until a positional call needs
+    std::u16string_view Line(int i) const {
+        const auto& line = text_.lines[static_cast<std::size_t>(i)];
+        return std::u16string_view(text_.units).substr(line.start, line.length);
+    }
+    // Removed entries stay in the text, marked, until a positional call needs
     // the lines in order again; then they go in one sweep.
     void Compact() const;
     void IndexEntry(int entry) const;
 
-    mutable std::vector<std::u16string> lines_;
+    mutable LogText text_;
     mutable std::vector<char> removedEntry_;
     mutable int removed_ = 0;
     // New-name lines by the key of their text, each list in entry order;

@@ -75,12 +75,14 @@ void RenameLogFile::ReadFile() {
         everSynced_ = false;
         throw AppError(Open(error));
     }
-    DecodedLog decoded = DecodeLogChecked(bytes);
-    log_.Assign(std::move(decoded.lines));
+    LogText decoded = DecodeLogText(bytes);
+    const bool complete = decoded.complete;
+    const bool terminated = decoded.terminated;
+    log_.Assign(std::move(decoded));
     pending_ = false;
     everSynced_ = false;
-    if (!decoded.complete) KeepAside(bytes);
-    if (!decoded.complete || !decoded.terminated || log_.Count() % TRenameLog::kEntryLines != 0) {
+    if (!complete) KeepAside(bytes);
+    if (!complete || !terminated || log_.Count() % TRenameLog::kEntryLines != 0) {
         // Appended entries must start lines of their own at an entry's
         // boundary: an incomplete last entry is filled with empty lines,
         // which match no file name.
@@ -97,7 +99,7 @@ void RenameLogFile::Rewrite() {
     // The file is replaced, not written through a handle still open on it.
     appending_.Close();
     std::u16string error;
-    if (ReplaceFileContent(fileName_, EncodeLog(log_.Lines()), error) != 0) throw AppError(Create(error));
+    if (ReplaceFileContent(fileName_, log_.Encode(), error) != 0) throw AppError(Create(error));
     synced_ = VersionOf(fileName_);
     pending_ = false;
 }
@@ -160,7 +162,7 @@ void RenameLogFile::AddEntry(std::u16string folder, std::u16string oldName, std:
         throw AppError(Create(error));
     }
     if (fresh) synced_ = VersionOf(fileName_);
-    for (auto& line : entry) log_.Add(std::move(line));
+    for (const auto& line : entry) log_.Add(line);
 }
 
 void RenameLogFile::TakeBackLastEntry() {

@@ -57,8 +57,8 @@ public:
     const TRenameLog& Log() const noexcept { return log_; }
     // The entry whose new name is name, the first one in the log; -1 when none is.
     int FindEntry(std::u16string_view name) const { return log_.FindEntry(name); }
-    const std::u16string& Folder(int entry) const { return log_.EntryLine(entry, 0); }
-    const std::u16string& OldName(int entry) const { return log_.EntryLine(entry, 1); }
+    std::u16string_view Folder(int entry) const { return log_.EntryLine(entry, 0); }
+    std::u16string_view OldName(int entry) const { return log_.EntryLine(entry, 1); }
 
     // Appends the entry to the file, then to the log. Throws AppError when
     // the file cannot take it; the log is then unchanged.

@@ -24,12 +24,12 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
             show(std::u16string(text::kNotInLog));
             return;
         }
-        const std::u16string& oldName = log.OldName(entry);
-        const std::u16string& loggedFolder = log.Folder(entry);
+        const std::u16string_view oldName = log.OldName(entry);
+        const std::u16string target = std::u16string(log.Folder(entry)).append(oldName);
         // A damaged or edited log must not send the file anywhere but back
         // into its logged folder.
         const bool restored = path::IsPlainName(oldName) &&
-                              ShellRename(PathPair(source, loggedFolder + oldName)) == 0;
+                              ShellRename(PathPair(source, target)) == 0;
         if (!restored) {
             show(source + std::u16string(text::kCannotRename));
             list.RemoveFirst();

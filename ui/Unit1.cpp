@@ -10,6 +10,7 @@
 #include "ui/framework/dpi.h"
 #include "ui/framework/ini_file.h"
 #include "ui/framework/messages.h"
+#include "ui/framework/taskbar_progress.h"
 #include "ui/list_view_rows.h"
 
 namespace dtm::ui {
@@ -28,9 +29,17 @@ constexpr int kFontHeight = -11;
 
 enum ControlId { kListView1 = 100, kButton3, kButton4, kExecute, kRestore };
 
+// The caption during a pass: the title, then files done and files in all.
+constexpr std::u16string_view kProgressCaption = u"%s - 処理中 %s / %s";
+
 constexpr std::u16string_view kSettingSection = u"setting";
 constexpr std::u16string_view kTopKey = u"Top";
 constexpr std::u16string_view kLeftKey = u"Left";
+
+std::u16string DecimalText(std::size_t n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
 
 DWORD ExStyle() { return WS_EX_CONTROLPARENT | (Application.MainFormOnTaskBar ? WS_EX_APPWINDOW : 0); }
 
@@ -127,7 +136,20 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         OnDpiChanged(change.dpi, change.suggested);
         return 0;
     }
+    case WM_NOTIFY: {
+        const NMHDR& header = NotifyOf(lParam);
+        if (header.hwndFrom == ListView1->Handle() && header.code == LVN_GETDISPINFOW) {
+            ListView1->OnGetDispInfo(DispInfoOf(lParam));
+            return 0;
+        }
+        return Default(message, wParam, lParam);
+    }
     case WM_CLOSE:
+        // A pass under way finishes first.
+        if (busy_) {
+            closeRequested_ = true;
+            return 0;
+        }
         // The shutdown work runs when the window is destroyed after the loop.
         if (Handle() == Application.MainWindow()) Application.Terminate();
         return 0;
@@ -172,6 +194,12 @@ void TForm1::ApplyLayout(int dpi) {
 
 void TForm1::WMDropFiles(HDROP drop) {
     const UniqueDrop release(drop);  // DragFinish however the handler ends
+    if (busy_) return;  // a drop that was already on its way when a pass began
+    ListView1->BeginUpdate();
+    struct EndUpdate {
+        TListView& list;
+        ~EndUpdate() { list.EndUpdate(); }
+    } endUpdate{*ListView1};
     ListView1->Clear();
     const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, MAX_PATH);
     for (UINT i = 0; i < count; ++i) {
@@ -187,15 +215,83 @@ void TForm1::WMDropFiles(HDROP drop) {
 }
 
 void TForm1::executeClick() {
-    ListViewRows rows(*ListView1);
-    MessageBoxSink messages;
-    RunRenamePass(rows, *logFile_, stamps_, messages);
+    RunPass([this](PendingList& rows) {
+        MessageBoxSink messages;
+        RunRenamePass(rows, *logFile_, stamps_, messages);
+    });
 }
 
 void TForm1::restoreClick() {
-    ListViewRows rows(*ListView1);
-    MessageBoxSink messages;
-    RunRestorePass(rows, *logFile_, messages);
+    RunPass([this](PendingList& rows) {
+        MessageBoxSink messages;
+        RunRestorePass(rows, *logFile_, messages);
+    });
+}
+
+void TForm1::RunPass(const std::function<void(PendingList&)>& pass) {
+    if (busy_) return;
+    BeginBusy();
+    struct Busy {
+        TForm1& form;
+        ~Busy() { form.EndBusy(); }
+    } busy{*this};
+    TaskbarProgress taskbar(Handle());
+    ListViewRows rows(*ListView1, [this, &taskbar] { OnRowDone(taskbar); });
+    pass(rows);
+}
+
+void TForm1::BeginBusy() {
+    busy_ = true;
+    passTotal_ = static_cast<std::size_t>(ListView1->Count());
+    lastProgress_ = ::GetTickCount();
+    focusBeforePass_ = ::GetFocus();
+    for (const TButton* button : {Button3.get(), Button4.get(), execute.get(), restore.get()}) button->SetEnabled(false);
+    ::DragAcceptFiles(Handle(), FALSE);
+    ListView1->BeginUpdate();
+}
+
+void TForm1::EndBusy() noexcept {
+    ListView1->EndUpdate();
+    const std::u16string caption(kProgramTitle);
+    ::SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption.c_str()));
+    for (const TButton* button : {Button3.get(), Button4.get(), execute.get(), restore.get()}) button->SetEnabled(true);
+    ::DragAcceptFiles(Handle(), TRUE);
+    if (focusBeforePass_ && ::IsWindow(focusBeforePass_)) ::SetFocus(focusBeforePass_);
+    busy_ = false;
+    if (quitRequested_) {
+        quitRequested_ = false;
+        ::PostQuitMessage(0);
+    } else if (closeRequested_) {
+        closeRequested_ = false;
+        ::PostMessageW(Handle(), WM_CLOSE, 0, 0);
+    }
+}
+
+void TForm1::OnRowDone(TaskbarProgress& taskbar) {
+    constexpr DWORD kProgressIntervalMs = 50;
+    const DWORD now = ::GetTickCount();
+    if (now - lastProgress_ < kProgressIntervalMs) return;
+    lastProgress_ = now;
+    const std::size_t done = passTotal_ - static_cast<std::size_t>(ListView1->Count());
+    const std::u16string caption =
+        FormatText(kProgressCaption, {kProgramTitle, DecimalText(done), DecimalText(passTotal_)});
+    ::SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption.c_str()));
+    taskbar.Show(done, passTotal_);
+    ListView1->Refresh();
+    PumpWaitingMessages();
+}
+
+void TForm1::PumpWaitingMessages() {
+    MSG message;
+    while (!quitRequested_ && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // Kept for the message loop, once the pass is over.
+            quitRequested_ = true;
+            break;
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
 }
 
 void TForm1::Button4Click() { ListView1->Clear(); }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,16 @@ protected:
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // Runs a pass over the list with the window kept alive: its buttons and
+    // drop intake are off until the pass ends, and every so often the list,
+    // the caption and the taskbar button show how far it has got, and
+    // waiting messages are handled.
+    void RunPass(const std::function<void(PendingList&)>& pass);
+    void BeginBusy();
+    void EndBusy() noexcept;
+    void OnRowDone(class TaskbarProgress& taskbar);
+    void PumpWaitingMessages();
+
     void OnCommand(int id, int code);
     void OnDpiChanged(int dpi, const RECT& suggested);
     // The one place the designed layout is pushed into the controls.
@@ -78,6 +89,13 @@ private:
     MessageBoxSink notices_;
     // Keeps RenameLog's file in step; made in FormCreate, gone with RenameLog.
     std::unique_ptr<RenameLogFile> logFile_;
+
+    bool busy_ = false;
+    bool closeRequested_ = false;  // asked for while busy: done when the pass ends
+    bool quitRequested_ = false;
+    std::size_t passTotal_ = 0;
+    DWORD lastProgress_ = 0;
+    HWND focusBeforePass_ = nullptr;
 };
 
 extern std::unique_ptr<TForm1> Form1;

@@ -1,22 +1,29 @@
 // The window's list and message box as the renaming passes see them.
 #pragma once
 
+#include <functional>
+
 #include "core/seams.h"
 #include "ui/framework/application.h"
 #include "ui/framework/controls.h"
 
 namespace dtm::ui {
 
-// Column 1 holds the file name, column 2 its folder.
+// Column 1 holds the file name, column 2 its folder. Each removed row is
+// reported to removed, which a long pass uses to show its progress.
 class ListViewRows final : public PendingList {
 public:
-    explicit ListViewRows(const TListView& list) : list_(list) {}
+    ListViewRows(TListView& list, std::function<void()> removed) : list_(list), removed_(std::move(removed)) {}
     std::size_t Count() const override { return static_cast<std::size_t>(list_.Count()); }
-    PendingRow First() const override { return {list_.Text(0, 0), list_.Text(0, 1)}; }
-    void RemoveFirst() override { list_.Delete(0); }
+    PendingRow First() const override { return {list_.Caption(0), list_.SubItem(0)}; }
+    void RemoveFirst() override {
+        list_.DeleteFirst();
+        removed_();
+    }
 
 private:
-    const TListView& list_;
+    TListView& list_;
+    std::function<void()> removed_;
 };
 
 class MessageBoxSink final : public MessageSink {

@@ -78,7 +78,7 @@ TEST_F(RenamePassTest, FiftyFilesWithinOneTickAllGetNamesOfTheirOwn) {
     EXPECT_EQ(list.Count(), 0u);
     ASSERT_EQ(log.Count(), 150);
     for (int i = 0; i < 50; ++i) {
-        const std::u16string& newName = log.Get(3 * i + 2);
+        const std::u16string newName(log.Get(3 * i + 2));
         EXPECT_EQ(log.Get(3 * i + 1), u"写真" + test::Number(i) + u".jpg");
         EXPECT_EQ(test::ReadFile(dir.Path(newName)), "data");
     }

@@ -25,7 +25,7 @@ protected:
         RunRenamePass(list, logFile, stamps, messages);
         EXPECT_TRUE(messages.texts.empty());
         Lines newNames;
-        for (int k = before + 2; k < log.Count(); k += 3) newNames.push_back(log.Get(k));
+        for (int k = before + 2; k < log.Count(); k += 3) newNames.emplace_back(log.Get(k));
         return newNames;
     }
     void Drop(const std::u16string& folder, const std::u16string& name) { list.Add(folder, name); }

@@ -16,7 +16,7 @@ for f in dovetailmoss.exe README.md LICENSE docs/window.png; do
 done
 
 i686-w64-mingw32-objdump -f "$exe" | grep -q 'file format pei-i386' || { echo "not a 32-bit Windows executable"; exit 1; }
-allowed=" kernel32.dll user32.dll gdi32.dll shell32.dll comctl32.dll msvcrt.dll advapi32.dll "
+allowed=" kernel32.dll user32.dll gdi32.dll shell32.dll comctl32.dll msvcrt.dll advapi32.dll ole32.dll oleaut32.dll "
 for dll in $(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}'); do
   case "$allowed" in
     *" $dll "*) ;;

@@ -180,7 +180,7 @@ TEST_F(MainWindowTest, ALongDroppedPathIsNeverConfusedWithAShorterOne) {
     EXPECT_EQ(test::ReadFile(cut), "short");
     ASSERT_EQ(ui::RenameLog->Count(), 3);
     EXPECT_EQ(ui::RenameLog->Get(1), path::Name(longPath));
-    EXPECT_EQ(test::ReadFile(folder + ui::RenameLog->Get(2)), "long");
+    EXPECT_EQ(test::ReadFile(folder + std::u16string(ui::RenameLog->Get(2))), "long");
 }
 
 TEST_F(MainWindowTest, APathTooLongForTheRenameFailsWithTheUsualMessage) {

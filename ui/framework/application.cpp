@@ -1,6 +1,7 @@
 #include "ui/framework/application.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include "core/app_error.h"
 #include "fileops/utf.h"
@@ -19,6 +20,8 @@ HWND Owner(HWND mainWindow) { return ::IsWindow(mainWindow) ? mainWindow : nullp
 }  // namespace
 
 void TApplication::Initialize() {
+    // For the taskbar button's progress; the program lives in this one thread.
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
 }

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "ui/framework/dpi.h"
@@ -43,7 +44,7 @@ std::u16string TButton::Caption() const {
 }
 
 TListView::TListView(HWND parent, int id, DesignRect bounds, std::vector<int> columnWidths)
-    : Control(parent, id, bounds, WC_LISTVIEWW, u"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 0),
+    : Control(parent, id, bounds, WC_LISTVIEWW, u"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 0),
       columnWidths_(std::move(columnWidths)) {
     ListView_SetExtendedListViewStyle(Handle(), LVS_EX_GRIDLINES);
     for (std::size_t i = 0; i < columnWidths_.size(); ++i) {
@@ -55,20 +56,44 @@ TListView::TListView(HWND parent, int id, DesignRect bounds, std::vector<int> co
     }
 }
 
-int TListView::Count() const noexcept { return ListView_GetItemCount(Handle()); }
+void TListView::Clear() {
+    rows_.clear();
+    Changed();
+}
 
-void TListView::Clear() const noexcept { ListView_DeleteAllItems(Handle()); }
+void TListView::AddRow(std::u16string_view caption, std::u16string_view subItem) {
+    rows_.emplace_back(caption, subItem);
+    Changed();
+}
 
-void TListView::AddRow(std::u16string_view caption, std::u16string_view subItem) const {
-    std::u16string first(caption);
-    std::u16string second(subItem);
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = Count();
-    item.pszText = Wide(first);
-    const int row = ListView_InsertItem(Handle(), &item);
-    if (row < 0) throw std::runtime_error("the list cannot take another row");
-    ListView_SetItemText(Handle(), row, 1, Wide(second));
+void TListView::DeleteFirst() {
+    if (rows_.empty()) return;
+    rows_.pop_front();
+    Changed();
+}
+
+void TListView::Changed() const noexcept {
+    if (updating_ == 0) Refresh();
+}
+
+void TListView::EndUpdate() noexcept {
+    if (updating_ > 0 && --updating_ == 0) Refresh();
+}
+
+void TListView::Refresh() const noexcept {
+    ::SendMessageW(Handle(), LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL);
+    ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void TListView::OnGetDispInfo(NMLVDISPINFOW& info) const noexcept {
+    if (!(info.item.mask & LVIF_TEXT) || info.item.cchTextMax <= 0 || !info.item.pszText) return;
+    const auto row = static_cast<std::size_t>(info.item.iItem);
+    // The control may ask for a row that a pass removed since it was last told.
+    const std::u16string* text = nullptr;
+    if (row < rows_.size()) text = info.item.iSubItem == 0 ? &rows_[row].first : &rows_[row].second;
+    const std::size_t length = text ? std::min<std::size_t>(text->size(), info.item.cchTextMax - 1) : 0;
+    if (text) std::copy_n(text->data(), length, reinterpret_cast<char16_t*>(info.item.pszText));
+    info.item.pszText[length] = L'\0';
 }
 
 std::u16string TListView::Text(int row, int column) const {
@@ -88,8 +113,6 @@ std::u16string TListView::Text(int row, int column) const {
         text.resize(text.size() * 2);
     }
 }
-
-void TListView::Delete(int row) const noexcept { ListView_DeleteItem(Handle(), row); }
 
 void TListView::ScaleColumns(int dpi) const noexcept {
     for (std::size_t i = 0; i < columnWidths_.size(); ++i) {

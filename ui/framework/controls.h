@@ -4,7 +4,11 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include <deque>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -38,20 +42,40 @@ public:
     std::u16string Caption() const;
 };
 
+// A report-view list whose rows live here, not in the control: the control
+// asks for the text it shows (LVS_OWNERDATA). Removing the first row costs
+// constant time, and between BeginUpdate and EndUpdate the control is told of
+// changes only when Refresh is called, so a long run of changes repaints once
+// per batch.
 class TListView : public Control {
 public:
     TListView(HWND parent, int id, DesignRect bounds, std::vector<int> columnWidths);
 
-    int Count() const noexcept;
-    void Clear() const noexcept;
+    int Count() const noexcept { return static_cast<int>(rows_.size()); }
+    void Clear();
     // Appends a row: the caption in the first column, the sub-item in the second.
-    void AddRow(std::u16string_view caption, std::u16string_view subItem) const;
+    void AddRow(std::u16string_view caption, std::u16string_view subItem);
+    // The text as the control shows it, asked of the control.
     std::u16string Text(int row, int column) const;
-    void Delete(int row) const noexcept;
+    const std::u16string& Caption(int row) const { return rows_.at(static_cast<std::size_t>(row)).first; }
+    const std::u16string& SubItem(int row) const { return rows_.at(static_cast<std::size_t>(row)).second; }
+    void DeleteFirst();
     void ScaleColumns(int dpi) const noexcept;
 
+    void BeginUpdate() noexcept { ++updating_; }
+    void EndUpdate() noexcept;
+    // Shows the rows as they are now.
+    void Refresh() const noexcept;
+
+    // The control's request for a row's text, which the parent window passes on.
+    void OnGetDispInfo(NMLVDISPINFOW& info) const noexcept;
+
 private:
+    void Changed() const noexcept;
+
     std::vector<int> columnWidths_;
+    std::deque<std::pair<std::u16string, std::u16string>> rows_;
+    int updating_ = 0;
 };
 
 }  // namespace dtm::ui

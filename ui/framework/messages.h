@@ -4,6 +4,7 @@
 #include <windows.h>
 // after windows.h, which it needs
 #include <shellapi.h>
+#include <commctrl.h>
 
 namespace dtm::ui {
 
@@ -18,6 +19,9 @@ struct Command {
 inline Command CommandOf(WPARAM wParam) { return {LOWORD(wParam), HIWORD(wParam)}; }
 
 inline HDROP DropOf(WPARAM wParam) { return reinterpret_cast<HDROP>(wParam); }
+
+inline const NMHDR& NotifyOf(LPARAM lParam) { return *reinterpret_cast<const NMHDR*>(lParam); }
+inline NMLVDISPINFOW& DispInfoOf(LPARAM lParam) { return *reinterpret_cast<NMLVDISPINFOW*>(lParam); }
 
 struct DpiChange {
     int dpi;

@@ -55,7 +55,8 @@ TEST_F(DiskFullTest, AFullDiskStopsThePassAndKeepsTheFileWhole) {
     EXPECT_EQ(test::ReadFile(dir.Path(u"photo.jpg")), "p");
     logFile.LoadAtStart();
     ASSERT_GE(log.Count(), 3);
-    EXPECT_EQ(std::vector<std::u16string>(log.Lines().begin(), log.Lines().begin() + 3), earlier);
+    const auto lines = log.Lines();
+    EXPECT_EQ(std::vector<std::u16string>(lines.begin(), lines.begin() + 3), earlier);
     EXPECT_EQ(log.Count() % 3, 0);
 }
 

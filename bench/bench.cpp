@@ -1,0 +1,234 @@
+// Measures the renaming core against bare loops of the calls it cannot do
+// without, side by side in one run, on files it makes in a temporary folder:
+//   1. loading and saving a 100,000-entry log against reading and writing
+//      the same bytes raw;
+//   2. the rename pass over 5,000 files against a bare loop of the stamp, the
+//      lock probe, one write of the entry to the log file and the rename;
+//   3. the restore pass over 5,000 files against a bare loop of the renames
+//      back, the entry removals and the one write of the log they leave;
+//   4. restoring 10,000 files against a 100,000-entry log and a 10-entry one.
+// Prints each ratio with the sizes used. Arguments: [files] [entries] to
+// scale 2-4 and 1.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/log_format.h"
+#include "core/rename_log.h"
+#include "core/rename_log_file.h"
+#include "core/rename_pass.h"
+#include "core/restore_pass.h"
+#include "fileops/fileops.h"
+#include "fileops/utf.h"
+#include "support/fakes.h"
+
+namespace dtm::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::u16string Text(const std::string& s) { return FromUtf8(s); }
+
+class Folder {
+public:
+    explicit Folder(const std::string& name) {
+        std::random_device seed;
+        path_ = fs::temp_directory_path() / ("dtm-bench-" + name + "-" + std::to_string(seed()));
+        fs::create_directories(path_);
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    std::u16string Slash() const { return path_.u16string() + static_cast<char16_t>(fs::path::preferred_separator); }
+    std::u16string Path(std::u16string_view name) const { return Slash() + std::u16string(name); }
+
+private:
+    fs::path path_;
+};
+
+std::vector<std::u16string> MakeFiles(const Folder& folder, int count) {
+    std::vector<std::u16string> names;
+    for (int i = 0; i < count; ++i) {
+        names.push_back(u"写真 " + Text(std::to_string(100000 + i)) + u".jpg");
+        std::ofstream(fs::path(folder.Path(names.back())));
+    }
+    return names;
+}
+
+std::vector<std::u16string> LogLines(int entries) {
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < entries; ++i) {
+        lines.push_back(u"C:\\Users\\利用者\\Pictures\\2026年の旅行\\");
+        lines.push_back(u"写真 " + Text(std::to_string(i)) + u".jpg");
+        lines.push_back(u"dovetailmoss20261215-093000-" + Text(std::to_string(10000000 + i)) + u".jpg");
+    }
+    return lines;
+}
+
+// Times what run does; setup runs first, untimed, each time.
+double Time(const std::function<void()>& setup, const std::function<void()>& run, int repeats) {
+    std::vector<double> times;
+    for (int r = 0; r < repeats; ++r) {
+        setup();
+        const auto start = Clock::now();
+        run();
+        times.push_back(Seconds(Clock::now() - start));
+    }
+    return Median(times);
+}
+
+void Report(const char* what, double measured, double bare, double goal) {
+    const double ratio = measured / bare;
+    std::printf("%-58s %9.3f s  bare %9.3f s  ratio %5.2f  (goal <= %.2f) %s\n", what, measured, bare, ratio, goal,
+                ratio <= goal ? "met" : "NOT MET");
+}
+
+void LoadAndSave(int entries) {
+    Folder folder("log");
+    const std::string bytes = EncodeLog(LogLines(entries));
+    const std::u16string file = folder.Path(u"dovetailmoss_rename.txt");
+    std::u16string error;
+    ReplaceFileContent(file, bytes, error);
+    std::printf("log of %d entries, %.1f MB\n", entries, static_cast<double>(bytes.size()) / (1024 * 1024));
+
+    TRenameLog log;
+    std::string raw;
+    const double load = Time([] {}, [&] { log.Load(file); }, 5);
+    const double read = Time([] {}, [&] { ReadWholeFile(file, raw, error); }, 5);
+    Report("load the log / read its bytes", load, read, 3.0);
+
+    int n = 0;
+    const double save = Time([] {}, [&] { log.Save(file); }, 5);
+    // The raw write reaches the disk too, as the log's save does.
+    const double write = Time([] {}, [&] { CreateNewFile(folder.Path(u"raw" + Text(std::to_string(n++))), raw, error); }, 5);
+    Report("save the log / write its bytes", save, write, 3.0);
+}
+
+struct Batch {
+    Folder files{"files"};
+    Folder work{"work"};
+    std::vector<std::u16string> names;
+};
+
+void RenameAndRestore(int count) {
+    std::printf("passes over %d files\n", count);
+    SystemClock clock;
+    test::RecordingSink sink;
+    std::vector<double> pass, bare, restore, bareRestore;
+    for (int round = 0; round < 3; ++round) {
+        // The pass.
+        Batch a;
+        a.names = MakeFiles(a.files, count);
+        TRenameLog log;
+        RenameLogFile logFile(log, a.work.Path(kRenameLogFileName), sink);
+        StampMaker stamps(clock);
+        test::VectorList list;
+        for (const auto& n : a.names) list.Add(a.files.Slash(), n);
+        auto start = Clock::now();
+        RunRenamePass(list, logFile, stamps, sink);
+        pass.push_back(Seconds(Clock::now() - start));
+
+        // Its bare loop.
+        Batch b;
+        b.names = MakeFiles(b.files, count);
+        StampMaker bareStamps(clock);
+        std::vector<std::u16string> newNames;
+        std::unordered_map<std::u16string, std::u16string> oldNameOf;
+        start = Clock::now();
+        {
+            AppendingFile out;
+            std::u16string error;
+            out.Open(b.work.Path(kRenameLogFileName), error);
+            for (const auto& name : b.names) {
+                const std::u16string newName = u"dovetailmoss" + bareStamps.Next() + u".jpg";
+                const std::u16string source = b.files.Path(name);
+                IsLocked(source);
+                out.Append(EncodeLines({b.files.Slash(), name, newName}), error);
+                ShellRename(PathPair(source, b.files.Path(newName)));
+                newNames.push_back(newName);
+                oldNameOf.emplace(newName, name);
+            }
+            out.FlushAndClose(error);
+        }
+        bare.push_back(Seconds(Clock::now() - start));
+
+        // The restore pass over what the pass renamed.
+        for (int e = 0; e < log.LastEntry() + 1; ++e) list.Add(a.files.Slash(), std::u16string(log.EntryLine(e, 2)));
+        start = Clock::now();
+        RunRestorePass(list, logFile, sink);
+        restore.push_back(Seconds(Clock::now() - start));
+
+        // Its bare loop: each rename back and entry removal, then the one
+        // write of the log that is left.
+        start = Clock::now();
+        for (const auto& newName : newNames) {
+            const auto found = oldNameOf.find(newName);
+            ShellRename(PathPair(b.files.Path(newName), b.files.Path(found->second)));
+            oldNameOf.erase(found);
+        }
+        {
+            std::u16string error;
+            ReplaceFileContent(b.work.Path(kRenameLogFileName), EncodeLog(std::vector<std::u16string>{}), error);
+        }
+        bareRestore.push_back(Seconds(Clock::now() - start));
+        if (!sink.texts.empty()) std::printf("  (the passes said: %s)\n", ToUtf8(sink.texts.front()).c_str());
+    }
+    Report("rename pass / bare loop", Median(pass), Median(bare), 1.25);
+    Report("restore pass / bare loop", Median(restore), Median(bare.empty() ? restore : bareRestore), 1.25);
+}
+
+double RestoreAgainst(int files, int otherEntries) {
+    Batch batch;
+    batch.names = MakeFiles(batch.files, files);
+    test::RecordingSink sink;
+    TRenameLog log;
+    RenameLogFile logFile(log, batch.work.Path(kRenameLogFileName), sink);
+    {
+        std::u16string error;
+        ReplaceFileContent(batch.work.Path(kRenameLogFileName), EncodeLog(LogLines(otherEntries)), error);
+    }
+    logFile.LoadAtStart();
+    SystemClock clock;
+    StampMaker stamps(clock);
+    test::VectorList list;
+    for (const auto& n : batch.names) list.Add(batch.files.Slash(), n);
+    RunRenamePass(list, logFile, stamps, sink);
+    for (int e = otherEntries; e < log.LastEntry() + 1; ++e) list.Add(batch.files.Slash(), std::u16string(log.EntryLine(e, 2)));
+    const auto start = Clock::now();
+    RunRestorePass(list, logFile, sink);
+    return Seconds(Clock::now() - start);
+}
+
+}  // namespace
+}  // namespace dtm::bench
+
+int main(int argc, char** argv) {
+    using namespace dtm::bench;
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    const int files = argc > 1 ? std::atoi(argv[1]) : 5000;
+    const int entries = argc > 2 ? std::atoi(argv[2]) : 100000;
+    LoadAndSave(entries);
+    RenameAndRestore(files);
+    const double small = RestoreAgainst(2 * files, 10);
+    const double large = RestoreAgainst(2 * files, entries);
+    std::printf("restore %d files against %d entries / against 10 entries", 2 * files, entries);
+    std::printf("  %9.3f s  %9.3f s  ratio %5.2f\n", large, small, large / small);
+    return 0;
+}
