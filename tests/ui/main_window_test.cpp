@@ -7,6 +7,10 @@
 #include "fileops/fileops.h"
 #include "form_fixture.h"
 #include "support/blocked_file.h"
+#include "support/fakes.h"
+
+#include <atomic>
+#include <thread>
 
 namespace dtm {
 namespace {
@@ -195,6 +199,76 @@ TEST_F(MainWindowTest, APathTooLongForTheRenameFailsWithTheUsualMessage) {
     EXPECT_EQ(Shown(), Texts{folder + name + u"をリネームできません"});
     EXPECT_EQ(ui::RenameLog->Count(), 0);
     EXPECT_EQ(test::ReadFile(folder + name), "x");
+}
+
+}  // namespace
+}  // namespace dtm
+
+namespace dtm {
+namespace {
+
+// A long pass keeps the window alive: from another thread the caption shows
+// progress and the buttons are off; a close asked for meanwhile waits for
+// the pass to end.
+TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
+    constexpr int kFiles = 600;
+    std::vector<std::u16string> paths;
+    for (int i = 0; i < kFiles; ++i) paths.push_back(File(u"写真" + test::Number(i) + u".jpg"));
+    test::DropFiles(form->Handle(), paths);
+    ASSERT_EQ(form->ListView1->Count(), kFiles);
+
+    std::atomic<bool> done{false};
+    std::vector<std::u16string> captions;
+    bool buttonsOffWhileBusy = true;
+    bool closeSent = false;
+    std::thread watcher([&] {
+        while (!done) {
+            // With a time limit: once the pass is over, the window's thread
+            // waits for this one and answers nothing.
+            wchar_t text[128] = {};
+            DWORD_PTR ignored = 0;
+            ::SendMessageTimeoutW(form->Handle(), WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 50,
+                                  &ignored);
+            const std::u16string caption(reinterpret_cast<const char16_t*>(text));
+            if (caption.find(u"処理中") != std::u16string::npos) {
+                if (captions.empty() || captions.back() != caption) captions.push_back(caption);
+                if (::IsWindowEnabled(form->execute->Handle()) || ::IsWindowEnabled(form->restore->Handle())) {
+                    buttonsOffWhileBusy = false;
+                }
+                if (!closeSent) closeSent = ::PostMessageW(form->Handle(), WM_CLOSE, 0, 0) != 0;
+            }
+            ::Sleep(5);
+        }
+    });
+    Click(*form->execute);
+    done = true;
+    watcher.join();
+
+    EXPECT_EQ(form->ListView1->Count(), 0);
+    EXPECT_EQ(ui::RenameLog->Count(), 3 * kFiles);
+    EXPECT_TRUE(Shown().empty());
+    ASSERT_GE(captions.size(), 2u) << "no progress was shown";
+    EXPECT_TRUE(captions.front().starts_with(u"dovetailmoss - 処理中 "));
+    EXPECT_TRUE(captions.front().ends_with(u" / 600"));
+    EXPECT_NE(captions.front(), captions.back());
+    EXPECT_TRUE(buttonsOffWhileBusy);
+    wchar_t caption[64];
+    ::GetWindowTextW(form->Handle(), caption, 64);
+    EXPECT_STREQ(caption, L"dovetailmoss");
+    EXPECT_TRUE(::IsWindowEnabled(form->execute->Handle()));
+
+    // The close waited for the pass; it arrives now.
+    ASSERT_TRUE(closeSent);
+    bool quit = false;
+    MSG message;
+    for (int i = 0; i < 100 && !quit; ++i) {
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) quit = true;
+            ::DispatchMessageW(&message);
+        }
+        ::Sleep(5);
+    }
+    EXPECT_TRUE(quit);
 }
 
 }  // namespace
