@@ -24,6 +24,7 @@ locale_t UnicodeLocale() {
 
 // Simple case folding: one code point to one code point.
 char32_t Fold(char32_t c) {
+    if (c < 0x80) return c >= U'A' && c <= U'Z' ? c + 32 : c;  // the common case, without the tables
     const locale_t locale = UnicodeLocale();
     return static_cast<char32_t>(::towlower_l(::towupper_l(static_cast<wint_t>(c), locale), locale));
 }
