@@ -32,7 +32,10 @@ RenameLogFile::Session::~Session() { file_.EndSession(); }
 
 void RenameLogFile::EndSession() noexcept {
     appending_.Close();
-    // Our own changes are no news to us.
+    // Our own changes are no news to us; but changes that never reached the
+    // file (a commit that failed) leave the file, not memory, in the right:
+    // it is read again next time.
+    if (pending_) everSynced_ = false;
     if (everSynced_) synced_ = VersionOf(fileName_);
     lock_ = nullptr;
     marked_ = false;
