@@ -15,4 +15,5 @@ wineserver -k 2>/dev/null || true
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 scripts/wine-test.sh cmd /c exit </dev/null >/dev/null 2>&1
-ctest --preset windows "$@"
+# A test that hangs fails instead of stopping the run.
+ctest --preset windows --timeout 900 "$@"

@@ -39,7 +39,7 @@ ChildProcess::ChildProcess(const std::u16string& program, const std::vector<std:
     STARTUPINFOW startup{sizeof startup};
     PROCESS_INFORMATION info{};
     if (!::CreateProcessW(win32::Wide(program), reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr,
-                          FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info)) {
+                          FALSE, DETACHED_PROCESS, nullptr, nullptr, &startup, &info)) {
         throw std::runtime_error("cannot start a helper program");
     }
     state_->process.reset(info.hProcess);
