@@ -32,6 +32,16 @@ protected:
         ui::RenameLog = std::make_unique<TRenameLog>();
         form = std::make_unique<ui::TForm1>();
     }
+    // Starts the window while another program holds the log file, with the
+    // earlier entries, open for writing; the hold lasts as long as the result.
+    win32::UniqueFile ReopenWhileTheLogIsHeld() {
+        test::WriteFile(logFile(), earlier);
+        auto writer = HoldForWriting(logFile());
+        EXPECT_TRUE(writer);
+        Reopen();
+        EXPECT_EQ(Shown().size(), 1u);  // the report that the file cannot be read
+        return writer;
+    }
     void RenameOneFile() {
         test::WriteFile(dir.Path(u"新しい.txt"), "new");
         test::DropFiles(form->Handle(), {dir.Path(u"新しい.txt")});
@@ -69,13 +79,7 @@ TEST_F(LifecycleTest, RenamesAreSavedAtExitAndLoadedByTheNextStart) {
 }
 
 TEST_F(LifecycleTest, AnUnreadableLogGetsThisRunsEntriesAddedOnceItCanBeRead) {
-    test::WriteFile(logFile(), earlier);
-    {
-        auto writer = HoldForWriting(logFile());
-        ASSERT_TRUE(writer);
-        Reopen();
-    }
-    ASSERT_EQ(Shown().size(), 1u);
+    ReopenWhileTheLogIsHeld().reset();
     EXPECT_EQ(ui::RenameLog->Count(), 0);
     // The first change reads the file, now that it can be read, and adds to it.
     RenameOneFile();
@@ -90,11 +94,7 @@ TEST_F(LifecycleTest, AnUnreadableLogGetsThisRunsEntriesAddedOnceItCanBeRead) {
 }
 
 TEST_F(LifecycleTest, WhileTheLogCannotBeReadNothingIsRenamedAndTheFileIsLeftAlone) {
-    test::WriteFile(logFile(), earlier);
-    auto writer = HoldForWriting(logFile());
-    ASSERT_TRUE(writer);
-    Reopen();
-    ASSERT_EQ(Shown().size(), 1u);
+    auto writer = ReopenWhileTheLogIsHeld();
 
     // No rename without its entry in the file: the pass stops before it.
     test::WriteFile(dir.Path(u"新しい.txt"), "new");
