@@ -2,13 +2,16 @@
 # Takes a screenshot of the main window with a few dropped sample files:
 # docs/window.png. Needs the Windows build and ImageMagick.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+source "$(dirname "${BASH_SOURCE[0]}")/wine-host.sh"
+cd "$dtm_root"
+export bits=$(dtm_preferred_bits)
+export preset=$(dtm_build_of "$bits")
 command -v import >/dev/null || apt-get install -y -qq imagemagick >/dev/null
-cmake --build --preset windows --target screenshot_demo
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" --target screenshot_demo
 mkdir -p docs
 shoot() {
-  scripts/wine-test.sh build/windows/tools/screenshot/screenshot_demo.exe 8 &
+  scripts/wine-test.sh "$bits" "build/$preset/tools/screenshot/screenshot_demo.exe" 8 &
   demo=$!
   for _ in $(seq 1 60); do
     id=$(xwininfo -root -tree 2>/dev/null | awk '/"dovetailmoss"/ {print $1; exit}')

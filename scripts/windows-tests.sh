@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
-# Runs the Windows build's tests under Wine; needs a display (see with-display.sh).
-# Arguments go to ctest.
+# Runs the tests of one Windows build under Wine; needs a display (see
+# with-display.sh). Arguments after the word size go to ctest.
+#   windows-tests.sh 32|64 [CTEST ARGUMENTS...]
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+source "$(dirname "${BASH_SOURCE[0]}")/wine-host.sh"
+cd "$dtm_root"
+[ $# -ge 1 ] || { echo "usage: windows-tests.sh 32|64 [CTEST ARGUMENTS...]" >&2; exit 2; }
+bits=$1
+shift
 [ -n "${DISPLAY:-}" ] || { echo "no display: run this through scripts/with-display.sh" >&2; exit 1; }
-scripts/wine-test.sh  # makes the prefix once, before tests start in parallel
-export WINEPREFIX="$root/build/wine-test-prefix"
+preset=$(dtm_build_of "$bits")
+[ -f "build/$preset/CTestTestfile.cmake" ] ||
+  { echo "the $bits-bit build is not built: cmake --preset $preset && cmake --build --preset $preset" >&2; exit 1; }
+scripts/wine-test.sh "$bits"  # makes the prefix once, before tests start in parallel
+export DTM_PREFIX_BASE="$dtm_root/build/wine-test-prefix"
+dtm_use_wine "$bits"
 # One Wine server for the whole run saves its start-up in every test. Its
 # service processes and desktop start with the first program: start them
 # here, on this display and away from ctest's output pipes, which they would
 # otherwise hold open.
 wineserver -k 2>/dev/null || true
 wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
-scripts/wine-test.sh cmd /c exit </dev/null >/dev/null 2>&1
+# Wine's services keep whatever output they were started with: a file, not a pipe.
+out=$(mktemp)
+trap 'wineserver -k 2>/dev/null || true; rm -f "$out"' EXIT
+if ! scripts/wine-test.sh "$bits" cmd.exe /c exit </dev/null >"$out" 2>&1; then
+  echo "Wine could not start a $bits-bit program in $WINEPREFIX on display $DISPLAY:" >&2
+  tail -5 "$out" >&2
+  exit 1
+fi
 # A test that hangs fails instead of stopping the run.
-ctest --preset windows --timeout 900 "$@"
+ctest --preset "$preset" --timeout 900 "$@"

@@ -1,27 +1,40 @@
 #!/usr/bin/env bash
-# Checks the release zip: what it holds, that its executable needs no DLL
-# beyond Windows' own, and that it runs from a folder of its own (the
-# program tests, run against the unpacked executable).
+# Checks a release zip: what it holds, the word size of its executable, that
+# the executable needs no DLL beyond Windows' own, and, when the program
+# tests are named, that it runs from a folder of its own (those tests run
+# against the unpacked executable).
+#   check_release.sh ZIP 32|64 [PROGRAM_TESTS]
 set -euo pipefail
 zip=$1
-program_tests=$2
+bits=$2
+program_tests=${3:-}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
+case "$bits" in
+  32) triplet=i686-w64-mingw32; format=pei-i386 ;;
+  64) triplet=x86_64-w64-mingw32; format=pei-x86-64 ;;
+  *) echo "word size must be 32 or 64, not '$bits'"; exit 2 ;;
+esac
+[ -f "$zip" ] || { echo "no release zip at $zip: build the Windows build first"; exit 1; }
+
 unzip -q "$zip" -d "$tmp"
 exe="$tmp/dovetailmoss/dovetailmoss.exe"
 for f in dovetailmoss.exe README.md LICENSE docs/window.png; do
-  [ -f "$tmp/dovetailmoss/$f" ] || { echo "missing from the zip: $f"; exit 1; }
+  [ -f "$tmp/dovetailmoss/$f" ] || { echo "missing from $(basename "$zip"): $f"; exit 1; }
 done
 
-i686-w64-mingw32-objdump -f "$exe" | grep -q 'file format pei-i386' || { echo "not a 32-bit Windows executable"; exit 1; }
+"$triplet-objdump" -f "$exe" | grep -q "file format $format\$" ||
+  { echo "$(basename "$zip"): not a $bits-bit Windows executable"; exit 1; }
 allowed=" kernel32.dll user32.dll gdi32.dll shell32.dll comctl32.dll msvcrt.dll advapi32.dll ole32.dll oleaut32.dll "
-for dll in $(i686-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}'); do
+for dll in $("$triplet-objdump" -p "$exe" | awk '/DLL Name:/ {print tolower($3)}'); do
   case "$allowed" in
     *" $dll "*) ;;
-    *) echo "the executable needs $dll, which Windows does not bring"; exit 1 ;;
+    *) echo "$(basename "$zip"): the executable needs $dll, which Windows does not bring"; exit 1 ;;
   esac
 done
+echo "$(basename "$zip"): contents, $bits-bit executable and DLL imports checked"
 
-DTM_PROGRAM="Z:$(printf '%s' "$exe" | tr '/' '\\')" "$root/scripts/wine-test.sh" "$program_tests"
+[ -n "$program_tests" ] || exit 0
+DTM_PROGRAM="Z:$(printf '%s' "$exe" | tr '/' '\\')" "$root/scripts/wine-test.sh" "$bits" "$program_tests"

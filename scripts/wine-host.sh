@@ -1,0 +1,75 @@
+# Sourced by the scripts that run Windows programs. Knows which of the two
+# Windows builds this machine can run and how to start each under Wine.
+#
+# Debian's `wine` wrapper always starts the 32-bit loader when it is
+# installed, and a kernel without 32-bit support answers "Exec format error";
+# so each word size is started through its own loader, in a prefix of its own
+# (a 32-bit prefix cannot start 64-bit programs).
+
+dtm_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+dtm_loader32=/usr/lib/wine/wine
+dtm_loader64=/usr/lib/wine/wine64
+
+# Sets DTM_RUNS_WIN32 (yes or no) and DTM_WIN32_WHY (why not), once per run:
+# the answer is exported for the scripts this one starts.
+# DTM_NO_WIN32=1 makes a machine that runs 32-bit programs behave as one that
+# does not, to try the 64-bit-only path.
+dtm_probe_win32() {
+  [ -n "${DTM_RUNS_WIN32:-}" ] && return 0
+  DTM_RUNS_WIN32=no
+  if [ "${DTM_NO_WIN32:-0}" = 1 ]; then
+    DTM_WIN32_WHY="DTM_NO_WIN32=1 is set"
+  elif [ ! -x "$dtm_loader32" ]; then
+    DTM_WIN32_WHY="Wine's 32-bit loader $dtm_loader32 is missing (Debian package wine32:i386; scripts/bootstrap.sh installs it)"
+  elif ! out=$("$dtm_loader32" --version 2>&1); then
+    case "$out" in
+      *"Exec format error"*) DTM_WIN32_WHY="this kernel runs no 32-bit programs ($dtm_loader32: Exec format error)" ;;
+      *) DTM_WIN32_WHY="Wine's 32-bit loader does not start: $out" ;;
+    esac
+  else
+    DTM_RUNS_WIN32=yes
+    DTM_WIN32_WHY=
+  fi
+  export DTM_RUNS_WIN32 DTM_WIN32_WHY
+}
+
+# The Windows build of a word size: its preset name and folder.
+dtm_build_of() {
+  case "$1" in
+    32) echo windows ;;
+    64) echo windows64 ;;
+  esac
+}
+
+# The word size of the build to run on this machine: 32 where it can run, 64 otherwise.
+dtm_preferred_bits() {
+  dtm_probe_win32
+  if [ "$DTM_RUNS_WIN32" = yes ]; then echo 32; else echo 64; fi
+}
+
+# Sets up the environment for Wine programs of one word size: WINEARCH,
+# WINEPREFIX (build/wine-prefix32 or -64 unless DTM_PREFIX_BASE names another
+# base), WINELOADER and dtm_loader, the loader to start them with. Fails with
+# a message saying what is missing.
+dtm_use_wine() {
+  local bits=$1 base=${DTM_PREFIX_BASE:-$dtm_root/build/wine-prefix}
+  case "$bits" in
+    32) WINEARCH=win32; dtm_loader=$dtm_loader32 ;;
+    64) WINEARCH=win64; dtm_loader=$dtm_loader64 ;;
+    *) echo "wine: the word size must be 32 or 64, not '$bits'" >&2; return 2 ;;
+  esac
+  if [ ! -x "$dtm_loader" ]; then
+    echo "wine: $dtm_loader is missing; run scripts/bootstrap.sh (Debian packages wine, wine64, wine32:i386)" >&2
+    return 1
+  fi
+  if [ "$bits" = 32 ]; then
+    dtm_probe_win32
+    if [ "$DTM_RUNS_WIN32" != yes ]; then
+      echo "wine: cannot run 32-bit Windows programs here: $DTM_WIN32_WHY; use the 64-bit build (preset windows64)" >&2
+      return 1
+    fi
+  fi
+  WINEPREFIX=$base$bits
+  WINELOADER=$dtm_loader
+  export WINEARCH WINEPREFIX WINELOADER
+}
