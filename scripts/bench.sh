@@ -7,17 +7,12 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-host.sh"
 cd "$dtm_root"
 bash scripts/bootstrap.sh
-bits=$(dtm_preferred_bits)
-preset=$(dtm_build_of "$bits")
+dtm_pick_build
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target dtm_bench
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" --target dtm_bench
+cmake --preset "$dtm_preset" >/dev/null
+cmake --build --preset "$dtm_preset" --target dtm_bench
 echo "== native"
 build/bench/bench/dtm_bench "$@"
-if [ "$bits" = 64 ]; then
-  echo "== windows64 (64-bit build), under Wine: the 32-bit build cannot run here ($DTM_WIN32_WHY)"
-else
-  echo "== windows (32-bit build), under Wine"
-fi
-scripts/wine-test.sh "$bits" "build/$preset/bench/dtm_bench.exe" "$@"
+echo "== under Wine: $dtm_picked"
+scripts/wine-test.sh "$dtm_bits" "build/$dtm_preset/bench/dtm_bench.exe" "$@"

@@ -4,8 +4,9 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-host.sh"
 cd "$dtm_root"
-export bits=$(dtm_preferred_bits)
-export preset=$(dtm_build_of "$bits")
+dtm_pick_build
+echo "Taking the picture with $dtm_picked."
+export bits=$dtm_bits preset=$dtm_preset
 command -v import >/dev/null || apt-get install -y -qq imagemagick >/dev/null
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target screenshot_demo

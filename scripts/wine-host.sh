@@ -41,10 +41,19 @@ dtm_build_of() {
   esac
 }
 
-# The word size of the build to run on this machine: 32 where it can run, 64 otherwise.
-dtm_preferred_bits() {
+# Picks the Windows build to run on this machine: the 32-bit one where it
+# can run, otherwise the 64-bit one. Sets dtm_bits, dtm_preset and
+# dtm_picked, a sentence that says which and why.
+dtm_pick_build() {
   dtm_probe_win32
-  if [ "$DTM_RUNS_WIN32" = yes ]; then echo 32; else echo 64; fi
+  if [ "$DTM_RUNS_WIN32" = yes ]; then
+    dtm_bits=32
+    dtm_picked="the 32-bit build (windows)"
+  else
+    dtm_bits=64
+    dtm_picked="the 64-bit build (windows64): the 32-bit one cannot run here, $DTM_WIN32_WHY"
+  fi
+  dtm_preset=$(dtm_build_of "$dtm_bits")
 }
 
 # Sets up the environment for Wine programs of one word size: WINEARCH,
