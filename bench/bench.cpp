@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench_util.h"
 #include "core/log_format.h"
 #include "core/rename_log.h"
 #include "core/rename_log_file.h"
@@ -34,34 +35,8 @@ namespace dtm::bench {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 std::u16string Text(const std::string& s) { return FromUtf8(s); }
-
-class Folder {
-public:
-    explicit Folder(const std::string& name) {
-        std::random_device seed;
-        path_ = fs::temp_directory_path() / ("dtm-bench-" + name + "-" + std::to_string(seed()));
-        fs::create_directories(path_);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::u16string Slash() const { return path_.u16string() + static_cast<char16_t>(fs::path::preferred_separator); }
-    std::u16string Path(std::u16string_view name) const { return Slash() + std::u16string(name); }
-
-private:
-    fs::path path_;
-};
 
 std::vector<std::u16string> MakeFiles(const Folder& folder, int count) {
     std::vector<std::u16string> names;
@@ -70,16 +45,6 @@ std::vector<std::u16string> MakeFiles(const Folder& folder, int count) {
         std::ofstream(fs::path(folder.Path(names.back())));
     }
     return names;
-}
-
-std::vector<std::u16string> LogLines(int entries) {
-    std::vector<std::u16string> lines;
-    for (int i = 0; i < entries; ++i) {
-        lines.push_back(u"C:\\Users\\利用者\\Pictures\\2026年の旅行\\");
-        lines.push_back(u"写真 " + Text(std::to_string(i)) + u".jpg");
-        lines.push_back(u"dovetailmoss20261215-093000-" + Text(std::to_string(10000000 + i)) + u".jpg");
-    }
-    return lines;
 }
 
 // Times what run does; setup runs first, untimed, each time.

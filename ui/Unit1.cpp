@@ -243,7 +243,7 @@ void TForm1::RunPass(const std::function<void(PendingList&)>& pass) {
 void TForm1::BeginBusy() {
     busy_ = true;
     passTotal_ = static_cast<std::size_t>(ListView1->Count());
-    lastProgress_ = ::GetTickCount();
+    lastProgress_ = lastPump_ = ::GetTickCount();
     focusBeforePass_ = ::GetFocus();
     for (const TButton* button : {Button3.get(), Button4.get(), execute.get(), restore.get()}) button->SetEnabled(false);
     ::DragAcceptFiles(Handle(), FALSE);
@@ -268,17 +268,28 @@ void TForm1::EndBusy() noexcept {
 }
 
 void TForm1::OnRowDone(TaskbarProgress& taskbar) {
-    constexpr DWORD kProgressIntervalMs = 50;
+    // Waiting messages are handled often enough that the window answers at
+    // once; the progress is drawn less often, since each drawing of the list
+    // and the caption costs about as much as several renames.
+    constexpr DWORD kPumpIntervalMs = 50;
+    constexpr DWORD kProgressIntervalMs = 250;
     const DWORD now = ::GetTickCount();
-    if (now - lastProgress_ < kProgressIntervalMs) return;
-    lastProgress_ = now;
+    if (now - lastPump_ < kPumpIntervalMs) return;
+    lastPump_ = now;
+    if (now - lastProgress_ >= kProgressIntervalMs) {
+        lastProgress_ = now;
+        ShowProgress(taskbar);
+    }
+    PumpWaitingMessages();
+}
+
+void TForm1::ShowProgress(TaskbarProgress& taskbar) {
     const std::size_t done = passTotal_ - static_cast<std::size_t>(ListView1->Count());
     const std::u16string caption =
         FormatText(kProgressCaption, {kProgramTitle, DecimalText(done), DecimalText(passTotal_)});
     ::SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption.c_str()));
     taskbar.Show(done, passTotal_);
     ListView1->Refresh();
-    PumpWaitingMessages();
 }
 
 void TForm1::PumpWaitingMessages() {

@@ -73,6 +73,7 @@ private:
     void BeginBusy();
     void EndBusy() noexcept;
     void OnRowDone(class TaskbarProgress& taskbar);
+    void ShowProgress(TaskbarProgress& taskbar);
     void PumpWaitingMessages();
 
     void OnCommand(int id, int code);
@@ -95,6 +96,7 @@ private:
     bool quitRequested_ = false;
     std::size_t passTotal_ = 0;
     DWORD lastProgress_ = 0;
+    DWORD lastPump_ = 0;
     HWND focusBeforePass_ = nullptr;
 };
 

@@ -1,0 +1,280 @@
+// Measures the window as its user waits for it: files dropped on the real
+// main window the way the shell drops them, a button pressed, and the time
+// until the list is empty. Beside each window pass, in the same run, a bare
+// loop of the direct system calls each file needs, once before and once
+// after the pass to even out a noisy machine:
+//   rename:  the stamp, CreateFileW for the probe, one WriteFile of the
+//            entry, SHFileOperationW;
+//   restore: SHFileOperationW back, then one write of the log.
+// Then restoring against a 100,000-entry log against a 10-entry one, and the
+// time a drop of 5,000 files takes to be listed. Medians of several rounds.
+// Arguments: [files] [rounds] [entries], default 1000 5 100000.
+#include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_util.h"
+#include "core/log_format.h"
+#include "core/messages.h"
+#include "dialog_catcher.h"
+#include "drop.h"
+#include "fileops/utf.h"
+#include "ui/Unit1.h"
+#include "ui/framework/application.h"
+
+namespace dtm::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
+
+// count empty files with Japanese names; their full paths.
+std::vector<std::u16string> MakeFiles(const Folder& folder, int count) {
+    std::vector<std::u16string> paths;
+    for (int i = 0; i < count; ++i) {
+        paths.push_back(folder.Slash() + u"写真 " + FromUtf8(std::to_string(100000 + i)) + u".jpg");
+        std::ofstream(fs::path(paths.back()));
+    }
+    return paths;
+}
+
+std::vector<std::u16string> PathsIn(const Folder& folder) {
+    std::vector<std::u16string> paths;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        if (entry.is_regular_file()) paths.push_back(entry.path().u16string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+int ShellRenameDirect(const std::u16string& from, const std::u16string& to) {
+    std::vector<wchar_t> a(from.begin(), from.end()), b(to.begin(), to.end());
+    a.insert(a.end(), 2, L'\0');
+    b.insert(b.end(), 2, L'\0');
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = FO_RENAME;
+    op.pFrom = a.data();
+    op.pTo = b.data();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI;
+    return ::SHFileOperationW(&op);
+}
+
+std::u16string FileName(const std::u16string& path) { return path.substr(path.rfind(u'\\') + 1); }
+
+// The bare minimum a rename needs, called directly; returns the new paths.
+std::vector<std::u16string> BareRename(const std::vector<std::u16string>& paths, const Folder& work, double& seconds) {
+    std::vector<std::u16string> renamed;
+    const auto start = Clock::now();
+    const HANDLE log = ::CreateFileW((work.path() / "bare_log.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ::SetFilePointer(log, 0, nullptr, FILE_END);
+    DWORD lastTick = 0;
+    for (const auto& path : paths) {
+        const std::time_t now = std::time(nullptr);
+        const std::tm local = *std::localtime(&now);
+        DWORD tick = ::GetTickCount();
+        if (tick <= lastTick) tick = lastTick + 1;
+        lastTick = tick;
+        char stamp[64];
+        std::snprintf(stamp, sizeof stamp, "%.4d%.2d%.2d-%.2d%.2d%.2d-%.8d", local.tm_year + 1900, local.tm_mon + 1,
+                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(tick));
+        const HANDLE probe = ::CreateFileW(W(path), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ::CloseHandle(probe);
+        const std::u16string folder = path.substr(0, path.rfind(u'\\') + 1);
+        const std::u16string newName = u"dovetailmoss" + FromUtf8(stamp) + u".jpg";
+        const std::string entry = EncodeLines({folder, FileName(path), newName});
+        DWORD written = 0;
+        ::WriteFile(log, entry.data(), static_cast<DWORD>(entry.size()), &written, nullptr);
+        ShellRenameDirect(path, folder + newName);
+        renamed.push_back(folder + newName);
+    }
+    ::CloseHandle(log);
+    seconds = Seconds(Clock::now() - start);
+    return renamed;
+}
+
+// Renames back (to names of its own: the bare loop keeps no log to read),
+// then writes the log once.
+double BareRestore(const std::vector<std::u16string>& renamed, const Folder& work) {
+    const auto start = Clock::now();
+    int n = 0;
+    for (const auto& path : renamed) {
+        const std::u16string folder = path.substr(0, path.rfind(u'\\') + 1);
+        ShellRenameDirect(path, folder + u"写真 " + FromUtf8(std::to_string(n++)) + u".jpg");
+    }
+    const HANDLE log = ::CreateFileW((work.path() / "bare_log.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::string bom = EncodeLog(std::vector<std::u16string>{});
+    DWORD written = 0;
+    ::WriteFile(log, bom.data(), static_cast<DWORD>(bom.size()), &written, nullptr);
+    ::CloseHandle(log);
+    return Seconds(Clock::now() - start);
+}
+
+// The real main window, with the working folder (and so its rename log) in
+// a folder of its own.
+class Window {
+public:
+    explicit Window(const Folder& work) {
+        fs::current_path(work.path());
+        ui::RenameLog = std::make_unique<TRenameLog>();
+        form_ = std::make_unique<ui::TForm1>();
+        ::ShowWindow(form_->Handle(), SW_SHOWNOACTIVATE);
+        ::UpdateWindow(form_->Handle());
+    }
+    ~Window() {
+        form_->Destroy();
+        form_.reset();
+    }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    double Drop(const std::vector<std::u16string>& paths) {
+        const auto start = Clock::now();
+        test::DropFiles(form_->Handle(), paths);
+        Settle();
+        return Seconds(Clock::now() - start);
+    }
+    // Presses the button; the pass runs inside the click, so the list is
+    // empty (or the pass stopped) when the message returns.
+    double Press(const ui::TButton& button) {
+        const auto start = Clock::now();
+        ::SendMessageW(button.Handle(), BM_CLICK, 0, 0);
+        Settle();
+        const double seconds = Seconds(Clock::now() - start);
+        if (form_->ListView1->Count() != 0) {
+            std::printf("  the pass left %d rows\n", form_->ListView1->Count());
+        }
+        return seconds;
+    }
+    ui::TForm1& form() { return *form_; }
+
+private:
+    // What a user sees: the window drawn after the change.
+    void Settle() {
+        ::UpdateWindow(form_->Handle());
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+    std::unique_ptr<ui::TForm1> form_;
+};
+
+void Report(const char* what, double measured, double bare, double goal) {
+    const double ratio = measured / bare;
+    std::printf("%-52s %8.3f s  bare %8.3f s  ratio %5.2f  (goal <= %.2f) %s\n", what, measured, bare, ratio, goal,
+                ratio <= goal ? "met" : "NOT MET");
+}
+
+void RenameAndRestore(int files, int rounds) {
+    std::printf("window passes over %d files, %d rounds\n", files, rounds);
+    std::vector<double> pass, bare, restore, bareRestore;
+    for (int round = 0; round < rounds; ++round) {
+        Folder work("work"), before("before"), window("window"), after("after");
+        double b1 = 0, b2 = 0;
+        const auto renamedBefore = BareRename(MakeFiles(before, files), work, b1);
+        double renameTime = 0, restoreTime = 0;
+        const auto paths = MakeFiles(window, files);
+        {
+            Window w(work);
+            w.Drop(paths);
+            renameTime = w.Press(*w.form().execute);
+            w.Drop(PathsIn(window));
+            restoreTime = w.Press(*w.form().restore);
+        }
+        const auto renamedAfter = BareRename(MakeFiles(after, files), work, b2);
+        pass.push_back(renameTime);
+        bare.push_back((b1 + b2) / 2);
+        restore.push_back(restoreTime);
+        bareRestore.push_back((BareRestore(renamedBefore, work) + BareRestore(renamedAfter, work)) / 2);
+        std::printf("  round %d: rename %.3f s (bare %.3f, %.3f), restore %.3f s (bare %.3f)\n", round + 1, renameTime,
+                    b1, b2, restoreTime, bareRestore.back());
+    }
+    Report("window rename pass / bare loop", Median(pass), Median(bare), 1.15);
+    Report("window restore pass / bare loop", Median(restore), Median(bareRestore), 1.15);
+}
+
+// The window's restore of files renamed by the window itself, with
+// otherEntries already in the log.
+double RestoreAgainst(int files, int otherEntries) {
+    Folder work("work"), folder("files");
+    {
+        std::ofstream out(work.path() / "dovetailmoss_rename.txt", std::ios::binary);
+        const std::string bytes = EncodeLog(LogLines(otherEntries));
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const auto paths = MakeFiles(folder, files);
+    Window w(work);
+    w.Drop(paths);
+    w.Press(*w.form().execute);
+    w.Drop(PathsIn(folder));
+    return w.Press(*w.form().restore);
+}
+
+void RestoreAgainstLogs(int files, int entries, int rounds) {
+    std::vector<double> large, small;
+    for (int round = 0; round < rounds; ++round) {
+        small.push_back(RestoreAgainst(files, 10));
+        large.push_back(RestoreAgainst(files, entries));
+    }
+    char what[96];
+    std::snprintf(what, sizeof what, "window restore of %d, %d-entry log / 10-entry log", files, entries);
+    Report(what, Median(large), Median(small), 1.10);
+}
+
+void DropListing(int files, int rounds) {
+    // Spread over folders of 1,000: under Wine a look-up costs time in
+    // proportion to the size of its folder, which measures Wine.
+    std::vector<std::unique_ptr<Folder>> folders;
+    std::vector<std::u16string> paths;
+    for (int made = 0; made < files; made += 1000) {
+        folders.push_back(std::make_unique<Folder>("drop"));
+        const auto some = MakeFiles(*folders.back(), std::min(1000, files - made));
+        paths.insert(paths.end(), some.begin(), some.end());
+    }
+    Folder work("work");
+    std::vector<double> times;
+    Window w(work);
+    for (int round = 0; round < rounds; ++round) times.push_back(w.Drop(paths));
+    std::printf("%-52s %8.3f s  (goal < 1 s) %s\n", ("drop of " + std::to_string(files) + " files listed").c_str(),
+                Median(times), Median(times) < 1.0 ? "met" : "NOT MET");
+}
+
+}  // namespace
+}  // namespace dtm::bench
+
+int wmain(int argc, wchar_t** argv) {
+    using namespace dtm::bench;
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    const int files = argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 1000;
+    const int rounds = argc > 2 ? std::wcstol(argv[2], nullptr, 10) : 5;
+    const int entries = argc > 3 ? std::wcstol(argv[3], nullptr, 10) : 100000;
+    dtm::ui::Application.Title = u"dovetailmoss";
+    dtm::ui::Application.Initialize();
+    // A pass that stops shows a box; it is answered and reported, not waited on.
+    dtm::test::DialogCatcher boxes;
+    const auto previous = fs::current_path();
+    DropListing(5000, rounds);
+    RenameAndRestore(files, rounds);
+    RestoreAgainstLogs(files, entries, rounds);
+    fs::current_path(previous);
+    for (const auto& box : boxes.Take()) std::printf("a box said: %s\n", dtm::ToUtf8(box.text).c_str());
+    return 0;
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds and runs the window benchmark under Wine and Xvfb, with the 32-bit
+# build where this machine runs 32-bit code, otherwise the 64-bit one.
+# Arguments go to the benchmark: [files] [rounds] [entries], default 1000 5 100000.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/wine-host.sh"
+cd "$dtm_root"
+bash scripts/bootstrap.sh
+dtm_pick_build
+cmake --preset "$dtm_preset" >/dev/null
+cmake --build --preset "$dtm_preset" --target dtm_window_bench
+echo "== the window, under Wine: $dtm_picked"
+scripts/wine-test.sh "$dtm_bits" "$dtm_root/build/$dtm_preset/bench/dtm_window_bench.exe" "$@" </dev/null
