@@ -1,0 +1,49 @@
+#include "cli/file_rows.h"
+
+#include "cli/console.h"
+#include "cli/texts.h"
+#include "core/app_error.h"
+#include "fileops/absolute_path.h"
+#include "fileops/fileops.h"
+
+namespace dtm::cli {
+
+Intake TakeFiles(const std::vector<Argument>& files) {
+    Intake intake;
+    for (const Argument& file : files) {
+        if (!file.encodable) {
+            intake.refusal = FormatText(text::kNotUtf8, {file.text});
+            break;
+        }
+        const std::u16string full = AbsolutePath(file.text);
+        if (!FileExists(full)) {
+            intake.refusal = FormatText(VersionOf(full).exists ? text::kNotAFile : text::kNoSuchFile, {full});
+            break;
+        }
+        intake.rows.push_back({path::Name(full), path::Folder(full)});
+    }
+    return intake;
+}
+
+void FileRows::RemoveFirst() {
+    removed_(rows_[next_]);
+    ++next_;
+}
+
+void Report(std::u16string_view text) { WriteErrorLine(std::u16string(text::kProgram) + u": " + std::u16string(text)); }
+
+void ConsoleMessages::Show(std::u16string_view text) {
+    ++shown_;
+    if (progress_) progress_->Clear();
+    if (rows_ && rows_->Count() > 0) {
+        const PendingRow row = rows_->First();
+        const std::u16string path = row.folder + row.name;
+        if (!text.starts_with(path)) {
+            Report(path + u": " + std::u16string(text));
+            return;
+        }
+    }
+    Report(text);
+}
+
+}  // namespace dtm::cli
