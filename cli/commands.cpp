@@ -42,8 +42,8 @@ public:
           rows_(std::move(rows),
                 [this, removed = std::move(removed)](const PendingRow& row) {
                     if (removed) {
-                        // A result line starts on a line of its own.
-                        progress_.Clear();
+                        // On a shared terminal a result line starts on a line of its own.
+                        if (outputShared_) progress_.Clear();
                         removed(row);
                     }
                     progress_.Step();
@@ -65,6 +65,7 @@ public:
 private:
     SystemClock clock_;
     StampMaker stamps_{clock_};
+    bool outputShared_ = ErrorIsTerminal() && OutputIsTerminal();
     Progress progress_;
     FileRows rows_;
     ConsoleMessages messages_;

@@ -15,5 +15,6 @@ void WriteErrorLine(std::u16string_view line);
 // that is redrawn in place.
 void WriteErrorText(std::u16string_view text);
 bool ErrorIsTerminal();
+bool OutputIsTerminal();
 
 }  // namespace dtm::cli

@@ -34,4 +34,6 @@ void WriteErrorText(std::u16string_view text) { WriteAll(STDERR_FILENO, ToUtf8(t
 
 bool ErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
+bool OutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
 }  // namespace dtm::cli

@@ -49,4 +49,6 @@ void WriteErrorText(std::u16string_view text) { Write(STD_ERROR_HANDLE, text); }
 
 bool ErrorIsTerminal() { return IsConsole(::GetStdHandle(STD_ERROR_HANDLE)); }
 
+bool OutputIsTerminal() { return IsConsole(::GetStdHandle(STD_OUTPUT_HANDLE)); }
+
 }  // namespace dtm::cli
