@@ -86,11 +86,13 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
 TEST_F(CliTest, RenamedFilesComeBackByRestoreAndTheEmptyLogIsDeleted) {
     fs::create_directory(test::FsPath(dir.Path(u"sub")));
     const std::u16string names[] = {u"report.final.pdf", u"README", u".config", u"日本語 ファイル.txt",
-                                    u"sub" + std::u16string(1, fs::path::preferred_separator) + u"x.TXT"};
+                                    u"sub" + std::u16string(1, fs::path::preferred_separator) + u"x.TXT",
+                                    u"-dash.txt"};
     for (const auto& name : names) Make(name);
-    // Relative names are taken from the working folder, as typed.
-    const std::vector<std::string> args{PathOf(names[0]), Text(names[1]), PathOf(names[2]), Text(names[3]),
-                                        Text(names[4])};
+    // Relative names are taken from the working folder, as typed; after
+    // "--" a name that starts with a dash is a file.
+    const std::vector<std::string> args{"--",           PathOf(names[0]), Text(names[1]), PathOf(names[2]),
+                                        Text(names[3]), Text(names[4]),   Text(names[5])};
 
     const test::CliResult renamed = Run(With("rename", args));
     EXPECT_EQ(renamed.status, 0);
