@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "cli/console.h"
@@ -32,9 +34,8 @@ void ForEachEntry(const RenameLogFile& log, Visit visit) {
     for (std::size_t i = 0; i + 2 < lines.size(); i += TRenameLog::kEntryLines) visit(lines[i], lines[i + 1], lines[i + 2]);
 }
 
-// One pass over rows from the command line or the log. refused: there was
-// something the pass was not given; it is then reported after the pass, if
-// the pass got through every row before it.
+// One pass over rows from the command line or the log, with the console's
+// progress line and messages.
 class Batch {
 public:
     Batch(std::vector<PendingRow> rows, std::function<void(const PendingRow&)> removed)
@@ -54,12 +55,18 @@ public:
     ConsoleMessages& messages() { return messages_; }
     StampMaker& stamps() { return stamps_; }
 
+    // The exit status once the pass is over. refused: the file after the
+    // rows, which the pass was not given; it is reported when the pass got
+    // through every row before it.
     int Status(const std::optional<std::u16string>& refused) {
         progress_.Clear();
-        bool complete = rows_.Count() == 0 && !messages_.any();
-        if (refused && rows_.Count() == 0) Report(*refused);
-        if (refused) complete = false;
-        return complete ? kDone : kNotAllDone;
+        // A pass that stopped early has said why.
+        if (rows_.Count() > 0) return kNotAllDone;
+        if (refused) {
+            Report(*refused);
+            return kNotAllDone;
+        }
+        return messages_.any() ? kNotAllDone : kDone;
     }
 
 private:
