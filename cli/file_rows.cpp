@@ -7,6 +7,24 @@
 #include "fileops/fileops.h"
 
 namespace dtm::cli {
+namespace {
+
+// A folder on the way (the working folder, or one a link leads to) whose
+// name the system gives as bytes that are not UTF-8 reads with U+FFFD in its
+// place, so the path names nothing. Such a folder could not be recorded.
+bool Unreadable(std::u16string_view given, std::u16string_view full) {
+    constexpr char16_t kReplacement = u'\uFFFD';
+    return full.find(kReplacement) != std::u16string_view::npos &&
+           given.find(kReplacement) == std::u16string_view::npos;
+}
+
+// For a path that names no file.
+std::u16string WhyNotAFile(std::u16string_view given, const std::u16string& full) {
+    if (Unreadable(given, full)) return FormatText(text::kFolderNotUtf8, {given});
+    return FormatText(VersionOf(full).exists ? text::kNotAFile : text::kNoSuchFile, {full});
+}
+
+}  // namespace
 
 Intake TakeFiles(const std::vector<Argument>& files) {
     Intake intake;
@@ -17,7 +35,7 @@ Intake TakeFiles(const std::vector<Argument>& files) {
         }
         const std::u16string full = AbsolutePath(file.text);
         if (!FileExists(full)) {
-            intake.refusal = FormatText(VersionOf(full).exists ? text::kNotAFile : text::kNoSuchFile, {full});
+            intake.refusal = WhyNotAFile(file.text, full);
             break;
         }
         intake.rows.push_back({path::Name(full), path::Folder(full)});

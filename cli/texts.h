@@ -33,6 +33,8 @@ inline constexpr std::u16string_view kNoSuchFile = u"%s: ファイルが見つ�
 inline constexpr std::u16string_view kNotAFile = u"%s: ファイルではありません。";
 inline constexpr std::u16string_view kNotUtf8 =
     u"%s: 名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。";
+inline constexpr std::u16string_view kFolderNotUtf8 =
+    u"%s: フォルダーの名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。";
 
 // restore --all: an entry whose file is not in its folder under its new name.
 inline constexpr std::u16string_view kEntryFileMissing = u"%s: ファイルが見つかりません。記録は残しました。";

@@ -35,6 +35,23 @@ TEST_F(PosixCliTest, ANameThatIsNotUtf8IsRefusedAndLeftAlone) {
     EXPECT_TRUE(std::filesystem::exists(badPath));
 }
 
+TEST_F(PosixCliTest, AFileInAFolderWhoseNameIsNotUtf8IsRefusedAndLeftAlone) {
+    // Reached through a link with a UTF-8 name: the real folder is what the log would record.
+    const std::filesystem::path folder = dir.root() / "caf\xE9";
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / "ok.txt") << "bytes";
+    std::filesystem::create_directory_symlink(folder, dir.root() / "link");
+
+    const test::CliResult result = Run({"rename", "link/ok.txt"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(test::Lines(result.err),
+              std::vector<std::string>{"dovetailmoss-cli: link/ok.txt: "
+                                       "フォルダーの名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。"});
+    EXPECT_TRUE(std::filesystem::exists(folder / "ok.txt"));
+    EXPECT_FALSE(test::Exists(log));
+}
+
 TEST_F(PosixCliTest, FoldersEndWithASlashAndDotsInThePathAreResolved) {
     std::filesystem::create_directories(dir.root() / "one" / "two");
     Make(u"one/two/f.txt");
