@@ -195,12 +195,7 @@ void TForm1::ApplyLayout(int dpi) {
 void TForm1::WMDropFiles(HDROP drop) {
     const UniqueDrop release(drop);  // DragFinish however the handler ends
     if (busy_) return;  // a drop that was already on its way when a pass began
-    ListView1->BeginUpdate();
-    struct EndUpdate {
-        TListView& list;
-        ~EndUpdate() { list.EndUpdate(); }
-    } endUpdate{*ListView1};
-    ListView1->Clear();
+    std::vector<std::u16string> paths;
     const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, MAX_PATH);
     for (UINT i = 0; i < count; ++i) {
         // Read each path at its full length: a path cut to a fixed buffer
@@ -210,7 +205,20 @@ void TForm1::WMDropFiles(HDROP drop) {
         const UINT got = ::DragQueryFileW(drop, i, reinterpret_cast<wchar_t*>(dropped.data()), length + 1);
         if (got == 0 || got != length) continue;
         dropped.resize(got);
-        if (FileExists(dropped)) ListView1->AddRow(path::Name(dropped), path::Folder(dropped));
+        paths.push_back(std::move(dropped));
+    }
+    ListFiles(paths);
+}
+
+void TForm1::ListFiles(const std::vector<std::u16string>& paths) {
+    ListView1->BeginUpdate();
+    struct EndUpdate {
+        TListView& list;
+        ~EndUpdate() { list.EndUpdate(); }
+    } endUpdate{*ListView1};
+    ListView1->Clear();
+    for (const std::u16string& path : paths) {
+        if (FileExists(path)) ListView1->AddRow(path::Name(path), path::Folder(path));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/rename_log.h"
 #include "core/rename_log_file.h"
@@ -50,6 +51,10 @@ public:
     void FormCreate();
     void FormDestroy();
     void WMDropFiles(HDROP drop);
+    // Replaces the list with the files among the full paths given, in their
+    // order; folders and missing paths are left out. Drops and the command
+    // line both come in here.
+    void ListFiles(const std::vector<std::u16string>& paths);
     void executeClick();
     void restoreClick();
     void Button4Click();

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "ui/Unit1.h"
+#include "ui/command_line.h"
 #include "ui/framework/application.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
@@ -11,6 +12,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
         Application.MainFormOnTaskBar = true;
         Application.Title = std::u16string(kProgramTitle);
         Form1 = std::make_unique<TForm1>();
+        // Files handed over on the command line are listed as a drop would list them.
+        const std::vector<std::u16string> files = CommandLineFiles(::GetCommandLineW());
+        if (!files.empty()) Form1->ListFiles(files);
         Application.SetMainWindow(Form1->Handle());
         Form1->Show(show);
         Application.Run();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks a release zip: what it holds, the word size of its executable, that
-# the executable needs no DLL beyond Windows' own, and, when the program
+# Checks a release zip: what it holds, the word size of its executables, that
+# they need no DLL beyond Windows' own, and, when the program
 # tests are named, that it runs from a folder of its own (those tests run
 # against the unpacked executable).
 #   check_release.sh ZIP 32|64 [PROGRAM_TESTS]
@@ -20,21 +20,26 @@ esac
 [ -f "$zip" ] || { echo "no release zip at $zip: build the Windows build first"; exit 1; }
 
 unzip -q "$zip" -d "$tmp"
-exe="$tmp/dovetailmoss/dovetailmoss.exe"
-for f in dovetailmoss.exe README.md LICENSE docs/window.png; do
+for f in dovetailmoss.exe dovetailmoss-cli.exe README.md LICENSE docs/window.png; do
   [ -f "$tmp/dovetailmoss/$f" ] || { echo "missing from $(basename "$zip"): $f"; exit 1; }
 done
 
-"$triplet-objdump" -f "$exe" | grep -q "file format $format\$" ||
-  { echo "$(basename "$zip"): not a $bits-bit Windows executable"; exit 1; }
 allowed=" kernel32.dll user32.dll gdi32.dll shell32.dll comctl32.dll msvcrt.dll advapi32.dll ole32.dll oleaut32.dll "
-for dll in $("$triplet-objdump" -p "$exe" | awk '/DLL Name:/ {print tolower($3)}'); do
-  case "$allowed" in
-    *" $dll "*) ;;
-    *) echo "$(basename "$zip"): the executable needs $dll, which Windows does not bring"; exit 1 ;;
-  esac
+for program in dovetailmoss.exe dovetailmoss-cli.exe; do
+  # Read whole before it is searched: grep -q would cut objdump short, and
+  # pipefail would count that as a failure.
+  headers=$("$triplet-objdump" -f -p "$tmp/dovetailmoss/$program")
+  grep -q "file format $format\$" <<<"$headers" ||
+    { echo "$(basename "$zip"): $program is not a $bits-bit Windows executable"; exit 1; }
+  for dll in $(awk '/DLL Name:/ {print tolower($3)}' <<<"$headers"); do
+    case "$allowed" in
+      *" $dll "*) ;;
+      *) echo "$(basename "$zip"): $program needs $dll, which Windows does not bring"; exit 1 ;;
+    esac
+  done
 done
-echo "$(basename "$zip"): contents, $bits-bit executable and DLL imports checked"
+echo "$(basename "$zip"): contents, $bits-bit executables and their DLL imports checked"
 
+exe="$tmp/dovetailmoss/dovetailmoss.exe"
 [ -n "$program_tests" ] || exit 0
 DTM_PROGRAM="Z:$(printf '%s' "$exe" | tr '/' '\\')" "$root/scripts/wine-test.sh" "$bits" "$program_tests"

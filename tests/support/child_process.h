@@ -27,6 +27,10 @@ private:
 // The helper programs built beside the tests.
 std::u16string HelperProgram(const char* utf8Path);
 
+// Windows only: an argument quoted for a command line, the way the C runtime and
+// CommandLineToArgvW split it again.
+std::u16string Quoted(const std::u16string& arg);
+
 // This process's id in decimal, as the program puts it in temporary names.
 std::u16string ProcessIdText();
 

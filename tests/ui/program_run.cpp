@@ -15,10 +15,12 @@ std::u16string BuiltProgram() {
     return HelperProgram(DTM_PROGRAM_PATH);
 }
 
-ProgramRun::ProgramRun(const std::u16string& exe, const std::u16string& workingFolder) {
+ProgramRun::ProgramRun(const std::u16string& exe, const std::u16string& workingFolder,
+                       const std::vector<std::u16string>& args) {
     STARTUPINFOW startup{sizeof startup};
     PROCESS_INFORMATION info{};
     std::u16string commandLine = u"\"" + exe + u"\"";
+    for (const auto& arg : args) commandLine += u" " + Quoted(arg);
     if (!::CreateProcessW(win32::Wide(exe), reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr, FALSE, 0,
                           nullptr, win32::Wide(workingFolder), &startup, &info)) {
         throw std::runtime_error("cannot start the program");
@@ -44,6 +46,14 @@ RECT ProgramRun::WindowRect() const {
     RECT r{};
     ::GetWindowRect(window_, &r);
     return r;
+}
+
+void ProgramRun::Press(const wchar_t* caption) const {
+    const HWND button = ::FindWindowExW(window_, nullptr, L"Button", caption);
+    if (!button) throw std::runtime_error("no such button");
+    // What the button sends its window when clicked; sent, so the handler has run on return.
+    ::SendMessageW(window_, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(button));
 }
 
 DWORD ProgramRun::Close() {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dialog_catcher.h"
 #include "fileops/win32/unique_handle.h"
@@ -17,8 +18,9 @@ std::u16string BuiltProgram();
 
 class ProgramRun {
 public:
-    // Starts exe with the working folder given and waits for its window.
-    ProgramRun(const std::u16string& exe, const std::u16string& workingFolder);
+    // Starts exe with the working folder and arguments given and waits for its window.
+    ProgramRun(const std::u16string& exe, const std::u16string& workingFolder,
+               const std::vector<std::u16string>& args = {});
     ~ProgramRun();
 
     HWND Window() const noexcept { return window_; }
@@ -26,6 +28,9 @@ public:
     // Closes the window as the user would and waits for the process to end;
     // returns its exit code.
     DWORD Close();
+    // Presses one of the window's buttons, by its caption, and returns when
+    // its handler has run (message boxes it shows are answered by boxes).
+    void Press(const wchar_t* caption) const;
 
     std::unique_ptr<DialogCatcher> boxes;
 

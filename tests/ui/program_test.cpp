@@ -140,5 +140,30 @@ TEST_F(ProgramTest, ALogFileThatCannotBeReadAtStartIsNeitherDeletedNorOverwritte
     EXPECT_EQ(test::ReadFile(log), entries);
 }
 
+TEST_F(ProgramTest, FilesOnTheCommandLineAreListedAsADropListsThem) {
+    fs::create_directory(test::FsPath(workDir.Path(u"folder")));
+    for (const char16_t* name : {u"報告 書.pdf", u"b.txt", u"c"}) test::WriteFile(workDir.Path(name), "x");
+    {
+        // A full path, one relative to the working folder, a folder and a
+        // missing file, as "Send To" and a console may hand them over.
+        test::ProgramRun run(exe, workDir.folder(),
+                             {workDir.Path(u"報告 書.pdf"), u"b.txt", workDir.Path(u"folder"), u"gone.txt", u"c"});
+        run.Press(L"実行");
+        EXPECT_EQ(run.Close(), 0u);
+        EXPECT_TRUE(run.boxes->Take().empty());
+    }
+    // Exactly the three files were listed, in order, and renamed from the list.
+    const std::vector<std::u16string> lines = DecodeLog(test::ReadFile(log));
+    ASSERT_EQ(lines.size(), 9u);
+    const char16_t* old[] = {u"報告 書.pdf", u"b.txt", u"c"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[3 * i], workDir.folder());
+        EXPECT_EQ(lines[3 * i + 1], old[i]);
+        EXPECT_FALSE(test::Exists(workDir.Path(old[i])));
+        EXPECT_TRUE(test::Exists(workDir.Path(lines[3 * i + 2])));
+    }
+    EXPECT_TRUE(fs::is_directory(test::FsPath(workDir.Path(u"folder"))));
+}
+
 }  // namespace
 }  // namespace dtm

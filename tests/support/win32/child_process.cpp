@@ -5,10 +5,8 @@
 #include "fileops/win32/unique_handle.h"
 
 namespace dtm::test {
-namespace {
 
-// Quotes an argument the way the C runtime splits command lines: backslashes
-// are literal unless they come before a quote, where each must be doubled.
+// Backslashes are literal unless they come before a quote, where each must be doubled.
 std::u16string Quoted(const std::u16string& arg) {
     std::u16string out = u"\"";
     std::size_t backslashes = 0;
@@ -24,8 +22,6 @@ std::u16string Quoted(const std::u16string& arg) {
     out.append(2 * backslashes, u'\\');
     return out + u"\"";
 }
-
-}  // namespace
 
 struct ChildProcess::State {
     win32::UniqueKernelHandle process;

@@ -1,0 +1,54 @@
+#include "cli/progress.h"
+
+#include "cli/texts.h"
+#include "core/app_error.h"
+
+namespace dtm::cli {
+namespace {
+
+std::u16string Decimal(std::size_t n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// Terminals give East Asian letters two columns.
+std::size_t Columns(std::u16string_view text) {
+    std::size_t columns = 0;
+    for (const char16_t u : text) columns += u < 0x1100 ? 1 : 2;
+    return columns;
+}
+
+}  // namespace
+
+Progress::Progress(std::size_t total, Clock& clock, std::function<void(std::u16string_view)> write)
+    : total_(total), clock_(clock), write_(std::move(write)), start_(write_ ? clock.Read().tick : 0) {}
+
+void Progress::Step() {
+    ++done_;
+    if (!write_) return;
+    const std::uint32_t now = clock_.Read().tick;
+    // The tick counter wraps; differences of it do not.
+    if (now - start_ < kDelayMs) return;
+    if (drawn_ && now - last_ < kIntervalMs) return;
+    last_ = now;
+    const std::u16string line = FormatText(text::kProgress, {Decimal(done_), Decimal(total_)});
+    // Padded to cover a longer line drawn before.
+    const std::size_t columns = Columns(line);
+    std::u16string shown = u"\r" + line;
+    if (columns < width_) shown.append(width_ - columns, u' ');
+    width_ = std::max(width_, columns);
+    write_(shown);
+    drawn_ = true;
+}
+
+void Progress::Clear() noexcept {
+    if (!drawn_) return;
+    drawn_ = false;
+    try {
+        write_(u"\r" + std::u16string(width_, u' ') + u"\r");
+    } catch (const std::exception&) {
+        // A status line that stays on the terminal harms nothing.
+    }
+}
+
+}  // namespace dtm::cli

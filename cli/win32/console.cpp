@@ -1,0 +1,54 @@
+#include "cli/console.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "fileops/utf.h"
+
+namespace dtm::cli {
+namespace {
+
+bool IsConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return ::GetConsoleMode(handle, &mode) != 0;
+}
+
+// A console shows UTF-16 as it is; a pipe or a file gets UTF-8. A reader
+// that has gone away loses the text; the work is recorded in the log.
+void Write(DWORD which, std::u16string_view text) {
+    const HANDLE handle = ::GetStdHandle(which);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+    if (IsConsole(handle)) {
+        while (!text.empty()) {
+            DWORD written = 0;
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 8192));
+            if (!::WriteConsoleW(handle, text.data(), chunk, &written, nullptr) || written == 0) return;
+            text.remove_prefix(written);
+        }
+        return;
+    }
+    const std::string bytes = ToUtf8(text);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+        if (!::WriteFile(handle, bytes.data() + done, chunk, &written, nullptr) || written == 0) return;
+        done += written;
+    }
+}
+
+}  // namespace
+
+void WriteOutputLine(std::u16string_view line) { Write(STD_OUTPUT_HANDLE, std::u16string(line) + u"\r\n"); }
+
+void WriteErrorLine(std::u16string_view line) { Write(STD_ERROR_HANDLE, std::u16string(line) + u"\r\n"); }
+
+void WriteErrorText(std::u16string_view text) { Write(STD_ERROR_HANDLE, text); }
+
+bool ErrorIsTerminal() { return IsConsole(::GetStdHandle(STD_ERROR_HANDLE)); }
+
+bool OutputIsTerminal() { return IsConsole(::GetStdHandle(STD_OUTPUT_HANDLE)); }
+
+}  // namespace dtm::cli

@@ -1,0 +1,28 @@
+#include "fileops/absolute_path.h"
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "fileops/fileops.h"
+#include "fileops/utf.h"
+
+namespace dtm {
+
+std::u16string AbsolutePath(std::u16string_view path) {
+    const std::u16string full = FullPath(path);
+    std::u16string folder = path::Folder(full);
+    const std::u16string name = path::Name(full);
+    // The folder is resolved as the system sees it; one that does not exist
+    // stays as written, and whatever names a file in it is then missing too.
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(ToUtf8(folder).c_str(), nullptr), &std::free);
+    if (real) {
+        folder = FromUtf8(real.get());
+        if (folder.empty() || folder.back() != u'/') folder += u'/';
+    }
+    // "x/.." and "x/." name folders, not files in one.
+    if (name == u"." || name == u"..") return folder;
+    return folder + name;
+}
+
+}  // namespace dtm

@@ -1,0 +1,60 @@
+// A temporary working folder for the console program, with helpers to make
+// files in it and to read its output and its rename log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+#include "core/log_format.h"
+#include "core/rename_log.h"
+#include "fileops/utf.h"
+#include "support/temp_dir.h"
+
+namespace dtm::test {
+
+class CliFixture : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::u16string log = dir.Path(kRenameLogFileName);
+
+    CliResult Run(const std::vector<std::string>& args) const { return RunCli(dir.folder(), args); }
+    // A file's full path as the program writes it, in UTF-8.
+    std::string PathOf(std::u16string_view name) const { return ToUtf8(dir.Path(name)); }
+    void Make(std::u16string_view name) const { WriteFile(dir.Path(name), ToUtf8(name)); }
+    bool Holds(std::u16string_view name) const { return Exists(dir.Path(name)) && ReadFile(dir.Path(name)) == ToUtf8(name); }
+    std::vector<std::u16string> LogLines() const {
+        return Exists(log) ? DecodeLog(ReadFile(log)) : std::vector<std::u16string>{};
+    }
+};
+
+// The lines of an output, without their ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char c : text) {
+        if (c == '\r') continue;
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// "a\tb\tc" as its fields.
+inline std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    for (const char c : line) {
+        if (c == '\t') fields.emplace_back();
+        else fields.back() += c;
+    }
+    return fields;
+}
+
+}  // namespace dtm::test

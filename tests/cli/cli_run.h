@@ -1,0 +1,23 @@
+// Runs the built console program as a process of its own, in a working
+// folder of the test's choosing, and keeps what it wrote.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dtm::test {
+
+struct CliResult {
+    int status = -1;
+    std::string out;  // UTF-8, line ends as "\n"
+    std::string err;
+};
+
+// The built dovetailmoss-cli, or the one DTM_CLI names (the release's).
+std::u16string BuiltCli();
+
+// args are UTF-8 (bytes as they are, on POSIX). Standard output and error
+// go to files, as in a script.
+CliResult RunCli(const std::u16string& workingFolder, const std::vector<std::string>& args);
+
+}  // namespace dtm::test

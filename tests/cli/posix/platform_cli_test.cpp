@@ -1,0 +1,69 @@
+// What only POSIX systems have: names that are bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli_fixture.h"
+
+namespace dtm {
+namespace {
+
+class PosixCliTest : public test::CliFixture {};
+
+TEST_F(PosixCliTest, ANameThatIsNotUtf8IsRefusedAndLeftAlone) {
+    const std::string bad = "caf\xE9.txt";  // Latin-1, as an old archive might hold it
+    std::filesystem::path badPath = dir.root() / bad;
+    std::ofstream(badPath) << "bytes";
+    Make(u"good.txt");
+    Make(u"after.txt");
+
+    const test::CliResult result = Run({"rename", "good.txt", bad, "after.txt"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(test::Lines(result.out).size(), 1u);
+    EXPECT_EQ(test::Lines(result.err),
+              std::vector<std::string>{"dovetailmoss-cli: caf\xEF\xBF\xBD.txt: "
+                                       "名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。"});
+    EXPECT_TRUE(std::filesystem::exists(badPath));
+    EXPECT_FALSE(test::Exists(dir.Path(u"good.txt")));
+    EXPECT_TRUE(Holds(u"after.txt"));
+    EXPECT_EQ(LogLines().size(), 3u);
+
+    // Never in the log, so a restore cannot take it either.
+    const test::CliResult restore = Run({"restore", bad});
+    EXPECT_EQ(restore.status, 1);
+    EXPECT_TRUE(std::filesystem::exists(badPath));
+}
+
+TEST_F(PosixCliTest, AFileInAFolderWhoseNameIsNotUtf8IsRefusedAndLeftAlone) {
+    // Reached through a link with a UTF-8 name: the real folder is what the log would record.
+    const std::filesystem::path folder = dir.root() / "caf\xE9";
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / "ok.txt") << "bytes";
+    std::filesystem::create_directory_symlink(folder, dir.root() / "link");
+
+    const test::CliResult result = Run({"rename", "link/ok.txt"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(test::Lines(result.err),
+              std::vector<std::string>{"dovetailmoss-cli: link/ok.txt: "
+                                       "フォルダーの名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。"});
+    EXPECT_TRUE(std::filesystem::exists(folder / "ok.txt"));
+    EXPECT_FALSE(test::Exists(log));
+}
+
+TEST_F(PosixCliTest, FoldersEndWithASlashAndDotsInThePathAreResolved) {
+    std::filesystem::create_directories(dir.root() / "one" / "two");
+    Make(u"one/two/f.txt");
+    const test::CliResult result = Run({"rename", "./one/../one/two/./f.txt"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto fields = test::Fields(test::Lines(result.out).at(0));
+    EXPECT_EQ(fields.at(0), PathOf(u"one/two/f.txt"));
+    const auto lines = LogLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], dir.Path(u"one/two/"));
+    EXPECT_EQ(lines[1], u"f.txt");
+}
+
+}  // namespace
+}  // namespace dtm
