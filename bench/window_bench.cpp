@@ -8,7 +8,8 @@
 //   restore: SHFileOperationW back, then one write of the log.
 // Then restoring against a 100,000-entry log against a 10-entry one, and the
 // time a drop of 5,000 files takes to be listed. Medians of several rounds.
-// Arguments: [files] [rounds] [entries], default 1000 5 100000.
+// Arguments: [files] [rounds] [entries], default 1000 5 100000; 0 entries
+// leaves the restore against logs out.
 #include <windows.h>
 // after windows.h, which it needs
 #include <shellapi.h>
@@ -273,7 +274,7 @@ int wmain(int argc, wchar_t** argv) {
     const auto previous = fs::current_path();
     DropListing(5000, rounds);
     RenameAndRestore(files, rounds);
-    RestoreAgainstLogs(files, entries, rounds);
+    if (entries > 0) RestoreAgainstLogs(files, entries, rounds);
     fs::current_path(previous);
     for (const auto& box : boxes.Take()) std::printf("a box said: %s\n", dtm::ToUtf8(box.text).c_str());
     return 0;
