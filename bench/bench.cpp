@@ -156,14 +156,23 @@ void RenameAndRestore(int count) {
             AppendingFile out;
             std::u16string error;
             out.Open(b.work.Path(kRenameLogFileName), error);
-            for (const auto& name : b.names) {
-                const std::u16string newName = u"dovetailmoss" + bareStamps.Next() + u".jpg";
-                const std::u16string source = b.files.Path(name);
-                IsLocked(source);
-                out.Append(EncodeLines({b.files.Slash(), name, newName}), error);
-                ShellRename(PathPair(source, b.files.Path(newName)));
-                newNames.push_back(newName);
-                oldNameOf.emplace(newName, name);
+            // Entries reach the disk before their renames, in groups as
+            // large as the pass's.
+            std::size_t group = 1;
+            for (std::size_t first = 0; first < b.names.size(); first += group, group = std::min(2 * group, kMaxRenameGroup)) {
+                const std::size_t end = std::min(first + group, b.names.size());
+                std::vector<std::u16string> sources, targets;
+                for (std::size_t i = first; i < end; ++i) {
+                    const std::u16string newName = u"dovetailmoss" + bareStamps.Next() + u".jpg";
+                    sources.push_back(b.files.Path(b.names[i]));
+                    IsLocked(sources.back());
+                    out.Append(EncodeLines({b.files.Slash(), b.names[i], newName}), error);
+                    targets.push_back(b.files.Path(newName));
+                    newNames.push_back(newName);
+                    oldNameOf.emplace(newName, b.names[i]);
+                }
+                out.Flush(error);
+                for (std::size_t i = 0; i < sources.size(); ++i) ShellRename(PathPair(sources[i], targets[i]));
             }
             out.FlushAndClose(error);
         }

@@ -7,8 +7,8 @@
 
 namespace dtm {
 
-RenameLogFile::RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSink& notices)
-    : log_(log), fileName_(std::move(fileName)), notices_(notices) {}
+RenameLogFile::RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSink& notices, FileOperations& files)
+    : log_(log), fileName_(std::move(fileName)), notices_(notices), files_(files) {}
 
 std::u16string RenameLogFile::LockPath() const { return fileName_ + u".lock"; }
 
@@ -32,19 +32,27 @@ RenameLogFile::Session::~Session() { file_.EndSession(); }
 
 void RenameLogFile::EndSession() noexcept {
     appending_.Close();
+    unflushed_ = false;
     // Our own changes are no news to us; but changes that never reached the
     // file (a commit that failed) leave the file, not memory, in the right:
     // it is read again next time.
     if (pending_) everSynced_ = false;
-    if (everSynced_) synced_ = VersionOf(fileName_);
+    if (everSynced_) synced_ = files_.VersionOf(fileName_);
     lock_ = nullptr;
     marked_ = false;
 }
 
 void RenameLogFile::Session::Commit() {
-    std::u16string error;
-    if (file_.appending_.open() && file_.appending_.FlushAndClose(error) != 0) throw AppError(file_.Create(error));
+    file_.FlushEntries();
+    file_.appending_.Close();
     if (file_.pending_) file_.Rewrite();
+}
+
+void RenameLogFile::FlushEntries() {
+    if (!unflushed_) return;
+    std::u16string error;
+    if (files_.Flush(appending_, error) != 0) throw AppError(Create(error));
+    unflushed_ = false;
 }
 
 void RenameLogFile::MarkChange() {
@@ -58,7 +66,7 @@ void RenameLogFile::MarkChange() {
 
 void RenameLogFile::Sync(const FileLock& lock) {
     lock_ = &lock;
-    const FileVersion now = VersionOf(fileName_);
+    const FileVersion now = files_.VersionOf(fileName_);
     if (everSynced_ && now == synced_ && lock.ReadToken() == token_) return;
     token_ = lock.ReadToken();
     if (!now.exists) {
@@ -92,7 +100,7 @@ void RenameLogFile::ReadFile() {
         while (log_.Count() % TRenameLog::kEntryLines != 0) log_.Add(u"");
         Rewrite();
     } else {
-        synced_ = VersionOf(fileName_);
+        synced_ = files_.VersionOf(fileName_);
     }
     everSynced_ = true;
 }
@@ -101,9 +109,10 @@ void RenameLogFile::Rewrite() {
     MarkChange();
     // The file is replaced, not written through a handle still open on it.
     appending_.Close();
+    unflushed_ = false;
     std::u16string error;
-    if (ReplaceFileContent(fileName_, log_.Encode(), error) != 0) throw AppError(Create(error));
-    synced_ = VersionOf(fileName_);
+    if (files_.ReplaceFileContent(fileName_, log_.Encode(), error) != 0) throw AppError(Create(error));
+    synced_ = files_.VersionOf(fileName_);
     pending_ = false;
 }
 
@@ -149,7 +158,7 @@ void RenameLogFile::SaveAtExit() {
     }
 }
 
-void RenameLogFile::AddEntry(std::u16string folder, std::u16string oldName, std::u16string newName) {
+int RenameLogFile::AddEntry(std::u16string folder, std::u16string oldName, std::u16string newName) {
     std::vector<std::u16string> entry{std::move(folder), std::move(oldName), std::move(newName)};
     MarkChange();
     std::u16string error;
@@ -158,14 +167,17 @@ void RenameLogFile::AddEntry(std::u16string folder, std::u16string oldName, std:
     }
     // A file that is missing or empty starts with the byte-order mark.
     const bool fresh = !synced_.exists || synced_.size == 0;
-    if (appending_.Append(fresh ? EncodeLog(entry) : EncodeLines(entry), error) != 0) {
+    unflushed_ = true;
+    if (files_.Append(appending_, fresh ? EncodeLog(entry) : EncodeLines(entry), error) != 0) {
         // Part of it may have reached the file: read it afresh next time.
         appending_.Close();
+        unflushed_ = false;
         everSynced_ = false;
         throw AppError(Create(error));
     }
-    if (fresh) synced_ = VersionOf(fileName_);
+    if (fresh) synced_ = files_.VersionOf(fileName_);
     for (const auto& line : entry) log_.Add(line);
+    return log_.LastEntry();
 }
 
 void RenameLogFile::TakeBackLastEntry() {

@@ -1,6 +1,7 @@
 // Keeps the rename log's file in step with the log in memory, so that no
 // rename is ever without its entry on disk:
-// - an entry is appended to the file before its rename is tried;
+// - an entry is appended to the file, and flushed to the disk, before its
+//   rename is tried;
 // - every change is made under a lock shared by every copy of the program
 //   in the folder, to the file's current content, which is read again
 //   whenever another copy has changed it;
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_operations.h"
 #include "core/rename_log.h"
 #include "core/seams.h"
 #include "fileops/fileops.h"
@@ -27,7 +29,8 @@ public:
 
     // notices receives what the user must be told besides errors: where the
     // bytes of a damaged file were kept.
-    RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSink& notices);
+    RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSink& notices,
+                  FileOperations& files = SystemFileOperations());
 
     // At start: the log cleared, then filled from the file when it is
     // present. Throws AppError when the file cannot be read.
@@ -55,16 +58,24 @@ public:
     };
 
     const TRenameLog& Log() const noexcept { return log_; }
+    // The calls through which the log file and the passes reach the disk.
+    FileOperations& Files() const noexcept { return files_; }
     // The entry whose new name is name, the first one in the log; -1 when none is.
     int FindEntry(std::u16string_view name) const { return log_.FindEntry(name); }
     std::u16string_view Folder(int entry) const { return log_.EntryLine(entry, 0); }
     std::u16string_view OldName(int entry) const { return log_.EntryLine(entry, 1); }
 
-    // Appends the entry to the file, then to the log. Throws AppError when
-    // the file cannot take it; the log is then unchanged.
-    void AddEntry(std::u16string folder, std::u16string oldName, std::u16string newName);
+    // Appends the entry to the file, then to the log, and returns its entry
+    // number. Throws AppError when the file cannot take it; the log is then
+    // unchanged. The entry is not yet on the disk: see FlushEntries.
+    int AddEntry(std::u16string folder, std::u16string oldName, std::u16string newName);
+    // Waits until every entry appended so far is on the disk, which is what
+    // makes renaming their files safe. Throws AppError when that fails.
+    void FlushEntries();
     // Takes back the last entry, the one of a rename that failed.
     void TakeBackLastEntry();
+    // Removes an entry: one of a file restored, or one taken back. The file
+    // loses it when the session commits.
     void RemoveEntry(int entry);
 
     std::u16string LockPath() const;
@@ -83,6 +94,7 @@ private:
     TRenameLog& log_;
     std::u16string fileName_;
     MessageSink& notices_;
+    FileOperations& files_;
     // The file as the log last matched it; anything else means another
     // copy changed it, or it has not been read yet.
     FileVersion synced_;
@@ -94,6 +106,7 @@ private:
     const FileLock* lock_ = nullptr;  // the session's, while one is open
     bool marked_ = false;             // this session has told the others
     AppendingFile appending_;         // open from a session's first entry to its end
+    bool unflushed_ = false;          // appended since the last flush
     // Entries removed from the log but not yet from the file.
     bool pending_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/checked_rename.h"
 #include "core/messages.h"
 #include "fileops/fileops.h"
 
@@ -27,9 +28,10 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
         const std::u16string_view oldName = log.OldName(entry);
         const std::u16string target = std::u16string(log.Folder(entry)).append(oldName);
         // A damaged or edited log must not send the file anywhere but back
-        // into its logged folder.
+        // into its logged folder. The entry goes only when the disk shows
+        // the file under its old name.
         const bool restored = path::IsPlainName(oldName) &&
-                              ShellRename(PathPair(source, target)) == 0;
+                              RenameAndLook(log.Files(), source, target) == RenameOutcome::kRenamed;
         if (!restored) {
             show(source + std::u16string(text::kCannotRename));
             list.RemoveFirst();

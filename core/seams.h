@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,14 @@ public:
     virtual std::size_t Count() const = 0;
     virtual PendingRow First() const = 0;
     virtual void RemoveFirst() = 0;
+    // Row i counted from the first (i < Count()), for a list that can show
+    // rows beyond the first: the rename pass looks ahead through it to put
+    // the entries of several files on the disk with one flush. A list that
+    // cannot look ahead has them flushed one by one.
+    virtual std::optional<PendingRow> Row(std::size_t i) const {
+        if (i != 0) return std::nullopt;
+        return First();
+    }
 };
 
 class MessageSink {

@@ -84,6 +84,8 @@ public:
 
     int Open(std::u16string_view name, std::u16string& error);
     int Append(std::string_view bytes, std::u16string& error);
+    // Waits until what was appended is on the disk; the file stays open.
+    int Flush(std::u16string& error);
     // Waits until what was appended is on the disk, then closes.
     int FlushAndClose(std::u16string& error);
     void Close() noexcept;

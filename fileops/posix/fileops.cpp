@@ -174,6 +174,10 @@ int AppendingFile::Append(std::string_view bytes, std::u16string& error) {
     return WriteAll(static_cast<int>(handle_), bytes) ? 0 : Fail(error);
 }
 
+int AppendingFile::Flush(std::u16string& error) {
+    return ::fsync(static_cast<int>(handle_)) == 0 ? 0 : Fail(error);
+}
+
 int AppendingFile::FlushAndClose(std::u16string& error) {
     const int fd = static_cast<int>(handle_);
     handle_ = kNone;

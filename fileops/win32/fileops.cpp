@@ -22,7 +22,8 @@ int ShellOperation(UINT operation, const PathPair& pair, FILEOP_FLAGS flags, boo
     op.pFrom = Wide(pair.from());
     op.pTo = withTarget ? Wide(pair.to()) : nullptr;
     op.fFlags = flags;
-    return ::SHFileOperationW(&op) == 0 ? 0 : 1;
+    // The call can return 0 for an operation that was aborted.
+    return ::SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted ? 0 : 1;
 }
 
 bool IsFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
@@ -172,6 +173,10 @@ int AppendingFile::Open(std::u16string_view name, std::u16string& error) {
 
 int AppendingFile::Append(std::string_view bytes, std::u16string& error) {
     return WriteAll(reinterpret_cast<HANDLE>(handle_), bytes) ? 0 : Fail(error);
+}
+
+int AppendingFile::Flush(std::u16string& error) {
+    return ::FlushFileBuffers(reinterpret_cast<HANDLE>(handle_)) ? 0 : Fail(error);
 }
 
 int AppendingFile::FlushAndClose(std::u16string& error) {
