@@ -1,5 +1,10 @@
 #include "core/rename_log_file.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
 #include "core/app_error.h"
 #include "core/log_format.h"
 #include "core/messages.h"
@@ -8,7 +13,13 @@
 namespace dtm {
 
 RenameLogFile::RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSink& notices, FileOperations& files)
-    : log_(log), fileName_(std::move(fileName)), notices_(notices), files_(files) {}
+    : log_(log), fileName_(std::move(fileName)), sink_(notices), files_(files) {}
+
+unsigned long long RenameLogFile::MaxLogFileBytes() {
+    // The text is indexed with 32-bit offsets of UTF-16 units.
+    constexpr unsigned long long kIndexable = 2ull * std::numeric_limits<std::uint32_t>::max();
+    return std::min<unsigned long long>(kIndexable, std::string().max_size());
+}
 
 std::u16string RenameLogFile::LockPath() const { return fileName_ + u".lock"; }
 
@@ -82,7 +93,7 @@ void RenameLogFile::Sync(const FileLock& lock) {
 void RenameLogFile::ReadFile() {
     std::string bytes;
     std::u16string error;
-    if (ReadWholeFile(fileName_, bytes, error) != 0) {
+    if (ReadWholeFile(fileName_, bytes, error, MaxLogFileBytes()) != 0) {
         everSynced_ = false;
         throw AppError(Open(error));
     }
@@ -116,7 +127,32 @@ void RenameLogFile::Rewrite() {
     pending_ = false;
 }
 
+namespace {
+
+// Tells one file's content from another's (FNV-1a), so that the same damaged
+// content is not kept aside twice.
+unsigned long long Fingerprint(std::string_view bytes) {
+    unsigned long long hash = 14695981039346656037ull;
+    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash ^ bytes.size();
+}
+
+}  // namespace
+
 void RenameLogFile::KeepAside(std::string_view bytes) {
+    // Once a run for each damaged content: a copy made is not made again, and
+    // one that could not be made is not tried again; until the file changes,
+    // every change is refused with the same report, for the damaged file
+    // must not be rewritten before its bytes are safe elsewhere.
+    const unsigned long long fingerprint = Fingerprint(bytes);
+    if (damagedTried_ && damagedFingerprint_ == fingerprint) {
+        if (!damagedError_.empty()) throw AppError(damagedError_);
+        return;
+    }
+    damagedTried_ = true;
+    damagedFingerprint_ = fingerprint;
+    damagedError_.clear();
+
     StampBuffer stamp;
     MakeStamp(stamp, ReadSystemClock());
     const std::string when(stamp.data());
@@ -125,13 +161,22 @@ void RenameLogFile::KeepAside(std::string_view bytes) {
     std::u16string aside = base + u".txt";
     std::u16string error;
     for (int n = 2; CreateNewFile(aside, bytes, error) != 0; ++n) {
+        // A failed copy removes itself; a name still there was taken before.
         if (!VersionOf(aside).exists || n > 99) {
-            throw AppError(FormatText(text::kCannotCreateFile, {FullPath(aside), error}));
+            damagedError_ = FormatText(text::kCannotCreateFile, {FullPath(aside), error});
+            throw AppError(damagedError_);
         }
         const std::string suffix = "-" + std::to_string(n);
         aside = base + std::u16string(suffix.begin(), suffix.end()) + u".txt";
     }
-    notices_.Show(FormatText(text::kDamagedLogKept, {FullPath(fileName_), FullPath(aside)}));
+    notices_.push_back(FormatText(text::kDamagedLogKept, {FullPath(fileName_), FullPath(aside)}));
+}
+
+void RenameLogFile::TellNotices() {
+    // Taken out first: the sink may be a message box that waits for the user.
+    std::vector<std::u16string> texts;
+    texts.swap(notices_);
+    for (const auto& text : texts) sink_.Show(text);
 }
 
 void RenameLogFile::LoadAtStart() {
@@ -143,19 +188,24 @@ void RenameLogFile::LoadAtStart() {
         everSynced_ = true;
         return;
     }
-    Session session(*this);
+    {
+        Session session(*this);
+    }
+    TellNotices();
 }
 
 void RenameLogFile::SaveAtExit() {
     // A file that cannot be read throws here and is left as it is.
-    Session session(*this);
+    std::optional<Session> session(std::in_place, *this);
     if (log_.Count() > 0) {
         Rewrite();
-        session.Commit();
+        session->Commit();
     } else if (FileIsPresent(fileName_) == 0) {
         // The result is not looked at; the shell reports a failed delete itself.
         ShellDelete(PathPair(FullPath(fileName_)));
     }
+    session.reset();
+    TellNotices();
 }
 
 int RenameLogFile::AddEntry(std::u16string folder, std::u16string oldName, std::u16string newName) {

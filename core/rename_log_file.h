@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/file_operations.h"
 #include "core/rename_log.h"
@@ -31,6 +32,10 @@ public:
     // bytes of a damaged file were kept.
     RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSink& notices,
                   FileOperations& files = SystemFileOperations());
+
+    // The largest log file a run reads: one its memory can hold and index.
+    // A larger one is refused with the "cannot open" report.
+    static unsigned long long MaxLogFileBytes();
 
     // At start: the log cleared, then filled from the file when it is
     // present. Throws AppError when the file cannot be read.
@@ -80,6 +85,12 @@ public:
 
     std::u16string LockPath() const;
 
+    // Shows what the user must be told besides errors (where the bytes of a
+    // damaged file were kept). The passes, the start and the exit call it
+    // once their session has let the lock go, so that no copy of the
+    // program waits on another's message box.
+    void TellNotices();
+
 private:
     void Sync(const FileLock& lock);
     void EndSession() noexcept;
@@ -93,8 +104,14 @@ private:
 
     TRenameLog& log_;
     std::u16string fileName_;
-    MessageSink& notices_;
+    MessageSink& sink_;
     FileOperations& files_;
+    std::vector<std::u16string> notices_;  // waiting for the lock to go
+    // The damaged content this run tried to keep aside, and the report of
+    // why that failed (empty when it worked).
+    bool damagedTried_ = false;
+    unsigned long long damagedFingerprint_ = 0;
+    std::u16string damagedError_;
     // The file as the log last matched it; anything else means another
     // copy changed it, or it has not been read yet.
     FileVersion synced_;

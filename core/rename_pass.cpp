@@ -28,6 +28,7 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
     const auto stop = [&](const std::u16string& text) {
         session->Commit();
         session.reset();
+        log.TellNotices();
         messages.Show(text);
     };
     // The entries of a group of files reach the disk with one flush before
@@ -83,6 +84,8 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
         }
     }
     session->Commit();
+    session.reset();
+    log.TellNotices();
 }
 
 }  // namespace dtm

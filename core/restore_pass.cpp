@@ -14,6 +14,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
     const auto show = [&](const std::u16string& text) {
         session->Commit();
         session.reset();
+        log.TellNotices();
         messages.Show(text);
     };
     while (list.Count() > 0) {
@@ -40,7 +41,10 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
         list.RemoveFirst();
         log.RemoveEntry(entry);
     }
-    if (session) session->Commit();
+    if (!session) return;
+    session->Commit();
+    session.reset();
+    log.TellNotices();
 }
 
 }  // namespace dtm

@@ -57,17 +57,21 @@ bool FileExists(std::u16string_view path);
 // File input and output for the rename log. On failure `error` receives the
 // system's own text.
 
-// Reads a whole file, refusing other writers while it reads.
-int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error);
+// Reads a whole file, refusing other writers while it reads. A file larger
+// than maxBytes is refused before anything is read.
+int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error,
+                  unsigned long long maxBytes = ~0ull);
 
 // The name resolved against the working folder.
 std::u16string FullPath(std::u16string_view name);
 
 // Replaces a file's content in one step: the bytes go to a temporary file in
 // the same folder, reach the disk, and the temporary file then takes the
-// file's place. A failure leaves the previous file whole.
+// file's place. A failure leaves the previous file whole and removes the
+// temporary file.
 int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error);
-// Writes a new file; fails when the name is taken.
+// Writes a new file; fails when the name is taken. A file it made and could
+// not write whole is removed again.
 int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error);
 // Waits until what was written to the file is on the disk.
 int FlushToDisk(std::u16string_view name, std::u16string& error);

@@ -97,7 +97,8 @@ bool FileExists(std::u16string_view path) {
     return ::stat(Native(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error) {
+int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error,
+                  unsigned long long maxBytes) {
     UniqueFd fd(::open(Native(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     struct stat st;
     if (!fd || ::fstat(fd.get(), &st) != 0) {
@@ -106,6 +107,10 @@ int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& 
     }
     if (S_ISDIR(st.st_mode)) {
         error = SystemErrorText(EISDIR);
+        return 1;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        error = SystemErrorText(EFBIG);
         return 1;
     }
     std::string content;
@@ -147,11 +152,22 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Writes a file through to the disk, creating it with the flags given.
+// Writes a file through to the disk, creating it with the flags given. A
+// file it opened and could not write whole is closed and removed.
 int WriteFileWith(const std::string& path, int flags, std::string_view bytes, std::u16string& error) {
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | flags, 0666));
-    if (!fd || !WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) return Fail(error);
-    if (fd.Close() != 0) return Fail(error);
+    if (!fd) return Fail(error);
+    if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
+        Fail(error);
+        fd.Close();
+        ::unlink(path.c_str());
+        return 1;
+    }
+    if (fd.Close() != 0) {
+        Fail(error);
+        ::unlink(path.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -196,10 +212,7 @@ void AppendingFile::Close() noexcept {
 int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) {
     const std::string target = Native(name);
     const std::string temporary = target + "." + std::to_string(::getpid()) + ".tmp";
-    if (WriteFileWith(temporary, O_CREAT | O_TRUNC, bytes, error) != 0) {
-        ::unlink(temporary.c_str());
-        return 1;
-    }
+    if (WriteFileWith(temporary, O_CREAT | O_TRUNC, bytes, error) != 0) return 1;
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         Fail(error);
         ::unlink(temporary.c_str());

@@ -154,3 +154,60 @@ TEST_F(RenameLogFileTest, AFailedRewriteLeavesThePreviousFileWhole) {
 
 }  // namespace
 }  // namespace dtm
+
+namespace dtm {
+namespace {
+
+// Larger than a run can hold (a sparse file: it takes no room on the disk).
+// Refused with the "cannot open" report, whatever asks for it, and the file
+// is left as it is.
+TEST_F(RenameLogFileTest, ALogTooLargeToHoldIsRefusedAndLeftAlone) {
+    test::WriteFile(path, EncodeLog({u"C:\\", u"a.txt", u"dovetailmoss1.txt"}));
+    const auto size = RenameLogFile::MaxLogFileBytes() + 1;
+    fs::resize_file(test::FsPath(path), size);
+    const std::u16string head = u"ファイル " + FullPath(path) + u" は開けません。 ";
+    const std::function<void()> uses[] = {
+        [&] { file.LoadAtStart(); },
+        [&] {
+            RenameLogFile::Session session(file);
+            file.AddEntry(u"C:\\", u"b.txt", u"dovetailmoss2.txt");
+        },
+        [&] { file.SaveAtExit(); },
+    };
+    for (const auto& use : uses) {
+        try {
+            use();
+            ADD_FAILURE() << "the log was read";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message().substr(0, head.size()), head);
+            EXPECT_GT(e.message().size(), head.size()) << "the system's text is missing";
+        }
+    }
+    EXPECT_EQ(fs::file_size(test::FsPath(path)), size);
+}
+
+// A message box may wait long for its OK: the lock is free by then.
+TEST_F(RenameLogFileTest, TheDamagedLogNoticeWaitsUntilTheLockIsFree) {
+    class LockChecker final : public MessageSink {
+    public:
+        explicit LockChecker(std::u16string lockPath) : lockPath_(std::move(lockPath)) {}
+        std::vector<bool> lockFree;
+        void Show(std::u16string_view) override {
+            FileLock lock;
+            std::u16string error;
+            lockFree.push_back(lock.Acquire(lockPath_, 0, error) == 0);
+        }
+
+    private:
+        std::u16string lockPath_;
+    };
+    LockChecker checker(file.LockPath());
+    RenameLogFile checked(log, path, checker);
+    test::WriteFile(path, EncodeLog({u"C:\\", u"a.txt", u"dovetailmoss1.txt"}) + "x");
+    checked.LoadAtStart();
+    EXPECT_EQ(checker.lockFree, std::vector<bool>{true});
+    EXPECT_EQ(KeptAside().size(), 1u);
+}
+
+}  // namespace
+}  // namespace dtm
