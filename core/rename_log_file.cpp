@@ -1,9 +1,11 @@
 #include "core/rename_log_file.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <thread>
 
 #include "core/app_error.h"
 #include "core/log_format.h"
@@ -13,7 +15,12 @@
 namespace dtm {
 
 RenameLogFile::RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSink& notices, FileOperations& files)
-    : log_(log), fileName_(std::move(fileName)), sink_(notices), files_(files) {}
+    : log_(log), fileName_(std::move(fileName)), sink_(notices), files_(files) {
+    static SleepingWait sleeping;
+    wait_ = &sleeping;
+}
+
+void SleepingWait::Pause(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 unsigned long long RenameLogFile::MaxLogFileBytes() {
     // The text is indexed with 32-bit offsets of UTF-16 units.
@@ -32,11 +39,31 @@ std::u16string RenameLogFile::Create(std::u16string_view error) const {
 }
 
 RenameLogFile::Session::Session(RenameLogFile& file) : file_(file) {
-    std::u16string error;
-    if (lock_.Acquire(file_.LockPath(), kLockTimeoutMs, error) != 0) {
-        throw AppError(FormatText(text::kLogBusy, {FullPath(file_.fileName_)}));
-    }
+    file_.TakeLock(lock_);
     file_.Sync(lock_);
+}
+
+void RenameLogFile::TakeLock(FileLock& lock) {
+    const std::u16string lockPath = LockPath();
+    const auto start = std::chrono::steady_clock::now();
+    bool waited = false;
+    struct Over {
+        LockWait& wait;
+        const bool& waited;
+        ~Over() {
+            if (waited) wait.Over();
+        }
+    } over{*wait_, waited};
+    bool busy = false;
+    std::u16string error;
+    while (lock.TryAcquire(lockPath, busy, error) != 0) {
+        if (!busy) throw AppError(FormatText(text::kCannotCreateFile, {FullPath(lockPath), error}));
+        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kLockTimeoutMs)) {
+            throw AppError(FormatText(text::kLogBusy, {FullPath(fileName_)}));
+        }
+        waited = true;
+        wait_->Pause(kLockRetryMs);
+    }
 }
 
 RenameLogFile::Session::~Session() { file_.EndSession(); }

@@ -25,8 +25,10 @@ namespace dtm {
 
 class RenameLogFile {
 public:
-    // How long a change waits for another copy of the program to finish its own.
+    // How long a change waits for another copy of the program to finish its
+    // own, and how often it looks again meanwhile.
     static constexpr unsigned kLockTimeoutMs = 15000;
+    static constexpr unsigned kLockRetryMs = 10;
 
     // notices receives what the user must be told besides errors: where the
     // bytes of a damaged file were kept.
@@ -84,6 +86,8 @@ public:
     void RemoveEntry(int entry);
 
     std::u16string LockPath() const;
+    // What to do while another copy holds the lock; sleeping unless set.
+    void WaitWith(LockWait& wait) noexcept { wait_ = &wait; }
 
     // Shows what the user must be told besides errors (where the bytes of a
     // damaged file were kept). The passes, the start and the exit call it
@@ -92,6 +96,10 @@ public:
     void TellNotices();
 
 private:
+    // Takes the lock, waiting only while another copy holds it. Throws
+    // AppError: "cannot create" with the system's text for the lock file
+    // when it cannot be made or opened, "in use" when the wait runs out.
+    void TakeLock(FileLock& lock);
     void Sync(const FileLock& lock);
     void EndSession() noexcept;
     // Tells the other copies that the file is about to change.
@@ -106,6 +114,7 @@ private:
     std::u16string fileName_;
     MessageSink& sink_;
     FileOperations& files_;
+    LockWait* wait_;
     std::vector<std::u16string> notices_;  // waiting for the lock to go
     // The damaged content this run tried to keep aside, and the report of
     // why that failed (empty when it worked).

@@ -42,6 +42,23 @@ public:
     virtual void Show(std::u16string_view text) = 0;
 };
 
+// What a change to the log does while another copy of the program holds
+// the log's lock. The window handles its messages meanwhile and says in its
+// caption that it waits; elsewhere the thread sleeps.
+class LockWait {
+public:
+    virtual ~LockWait() = default;
+    // Returns after about ms milliseconds.
+    virtual void Pause(unsigned ms) = 0;
+    // The wait is over, however it ended; called only after a Pause.
+    virtual void Over() noexcept {}
+};
+
+class SleepingWait final : public LockWait {
+public:
+    void Pause(unsigned ms) override;
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;

@@ -112,7 +112,8 @@ struct FileVersion {
 FileVersion VersionOf(std::u16string_view name);
 
 // An exclusive lock shared by every process that uses the same lock path,
-// released when the object goes or the process ends, however it ends.
+// released when the object goes or the process ends, however it ends. The
+// lock file stays, so what it holds outlives its holders.
 class FileLock {
 public:
     FileLock() = default;
@@ -122,7 +123,11 @@ public:
     FileLock& operator=(const FileLock&) = delete;
     ~FileLock() { Release(); }
 
-    // Waits up to timeoutMs for the lock; 0 once it is held.
+    // One try; 0 once the lock is held. On failure busy says whether another
+    // holder has it, the one failure worth waiting out, and error holds the
+    // system's text.
+    int TryAcquire(std::u16string_view lockPath, bool& busy, std::u16string& error);
+    // Waits up to timeoutMs while another holder has the lock; 0 once it is held.
     int Acquire(std::u16string_view lockPath, unsigned timeoutMs, std::u16string& error);
     void Release() noexcept;
     bool held() const noexcept { return handle_ != kNone; }

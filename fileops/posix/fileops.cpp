@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "fileops/system.h"
 #include "fileops/utf.h"
@@ -28,6 +29,8 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     int get() const noexcept { return fd_; }
+    // Ownership passes to the caller.
+    int Release() noexcept { return std::exchange(fd_, -1); }
     explicit operator bool() const noexcept { return fd_ >= 0; }
     // Closes now and reports the result; don't retry close on EINTR.
     int Close() noexcept {
@@ -247,25 +250,17 @@ FileVersion VersionOf(std::u16string_view name) {
     return version;
 }
 
-int FileLock::Acquire(std::u16string_view lockPath, unsigned timeoutMs, std::u16string& error) {
+int FileLock::TryAcquire(std::u16string_view lockPath, bool& busy, std::u16string& error) {
     Release();
-    const int fd = ::open(Native(lockPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) return Fail(error);
-    timespec start{};
-    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    busy = false;
+    UniqueFd fd(::open(Native(lockPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    if (!fd) return Fail(error);
     // flock locks go with the descriptor, so also with a killed process.
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const long long waited = (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
-        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= timeoutMs) {
-            Fail(error);
-            ::close(fd);
-            return 1;
-        }
-        ::usleep(10000);
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        busy = errno == EWOULDBLOCK || errno == EINTR;
+        return Fail(error);
     }
-    handle_ = fd;
+    handle_ = fd.Release();
     return 0;
 }
 

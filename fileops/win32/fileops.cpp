@@ -254,29 +254,29 @@ FileVersion VersionOf(std::u16string_view name) {
     return version;
 }
 
-int FileLock::Acquire(std::u16string_view lockPath, unsigned timeoutMs, std::u16string& error) {
+int FileLock::TryAcquire(std::u16string_view lockPath, bool& busy, std::u16string& error) {
     Release();
+    busy = false;
     const std::u16string target(lockPath);
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        // Opened by one process at a time; gone with the last handle, also
-        // when the process is killed.
-        const HANDLE file = ::CreateFileW(Wide(target), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                          FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            handle_ = reinterpret_cast<long long>(file);
-            return 0;
-        }
-        const DWORD code = ::GetLastError();
-        // A sharing violation means another holder; access denied, a file
-        // still being deleted after the last holder let go.
-        const bool busy = code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED;
-        if (!busy || ::GetTickCount() - start >= timeoutMs) {
-            error = SystemErrorText(code);
-            return 1;
-        }
-        ::Sleep(10);
+    // Opened by one process at a time; the system closes it when the process
+    // ends, however it ends. The file itself stays: the change token it
+    // holds must reach the next holder.
+    const HANDLE file = ::CreateFileW(Wide(target), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        handle_ = reinterpret_cast<long long>(file);
+        return 0;
     }
+    const DWORD code = ::GetLastError();
+    // A sharing violation means another holder. Access is also denied to a
+    // lock file that is being deleted (by a copy that removed it as its last
+    // holder) for as long as it still stands; its attributes then cannot be
+    // read either, unlike those of a folder or a read-only file of that name.
+    busy = code == ERROR_SHARING_VIOLATION ||
+           (code == ERROR_ACCESS_DENIED && ::GetFileAttributesW(Wide(target)) == INVALID_FILE_ATTRIBUTES &&
+            ::GetLastError() == ERROR_ACCESS_DENIED);
+    error = SystemErrorText(code);
+    return 1;
 }
 
 unsigned long long FileLock::ReadToken() const noexcept {
