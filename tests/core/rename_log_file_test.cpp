@@ -31,6 +31,20 @@ protected:
     test::RecordingSink notices;
     RenameLogFile file{log, path, notices};
 
+    // Each use throws the report that starts with head and goes on with the
+    // system's text.
+    static void EachReports(std::initializer_list<std::function<void()>> uses, std::u16string_view head) {
+        for (const auto& use : uses) {
+            try {
+                use();
+                ADD_FAILURE() << "no report";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.message().substr(0, head.size()), head);
+                EXPECT_GT(e.message().size(), head.size()) << "the system's text is missing";
+            }
+        }
+    }
+
     std::vector<fs::path> KeptAside() const {
         std::vector<fs::path> found;
         for (const auto& e : fs::directory_iterator(dir.root())) {
@@ -166,23 +180,13 @@ TEST_F(RenameLogFileTest, ALogTooLargeToHoldIsRefusedAndLeftAlone) {
     const auto size = RenameLogFile::MaxLogFileBytes() + 1;
     fs::resize_file(test::FsPath(path), size);
     const std::u16string head = u"ファイル " + FullPath(path) + u" は開けません。 ";
-    const std::function<void()> uses[] = {
-        [&] { file.LoadAtStart(); },
-        [&] {
-            RenameLogFile::Session session(file);
-            file.AddEntry(u"C:\\", u"b.txt", u"dovetailmoss2.txt");
-        },
-        [&] { file.SaveAtExit(); },
-    };
-    for (const auto& use : uses) {
-        try {
-            use();
-            ADD_FAILURE() << "the log was read";
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.message().substr(0, head.size()), head);
-            EXPECT_GT(e.message().size(), head.size()) << "the system's text is missing";
-        }
-    }
+    EachReports({[&] { file.LoadAtStart(); },
+                 [&] {
+                     RenameLogFile::Session session(file);
+                     file.AddEntry(u"C:\\", u"b.txt", u"dovetailmoss2.txt");
+                 },
+                 [&] { file.SaveAtExit(); }},
+                head);
     EXPECT_EQ(fs::file_size(test::FsPath(path)), size);
 }
 
@@ -238,20 +242,9 @@ TEST_F(RenameLogFileTest, ALockFileThatCannotBeMadeIsReportedAtOnce) {
     CountingWait wait;
     file.WaitWith(wait);
     const std::u16string head = u"ファイル \"" + FullPath(file.LockPath()) + u"\" を作成できません。";
-    const std::function<void()> uses[] = {
-        [&] { file.LoadAtStart(); },
-        [&] { RenameLogFile::Session session(file); },
-        [&] { file.SaveAtExit(); },
-    };
-    for (const auto& use : uses) {
-        try {
-            use();
-            ADD_FAILURE() << "the lock was taken";
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.message().substr(0, head.size()), head);
-            EXPECT_GT(e.message().size(), head.size()) << "the system's text is missing";
-        }
-    }
+    EachReports({[&] { file.LoadAtStart(); }, [&] { RenameLogFile::Session session(file); },
+                 [&] { file.SaveAtExit(); }},
+                head);
     EXPECT_EQ(wait.pauses, 0);
     EXPECT_EQ(test::ReadFile(path), EncodeLog(kEntry));
 }
