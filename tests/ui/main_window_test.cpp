@@ -273,3 +273,64 @@ TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
 
 }  // namespace
 }  // namespace dtm
+
+namespace dtm {
+namespace {
+
+// Another copy of the program holds the log's lock: the window says in its
+// caption that it waits, goes on answering, shows no message box, and does
+// the pass once the lock is free.
+TEST_F(MainWindowTest, APassWaitsForAnotherCopyWithTheWindowAnswering) {
+    DropFiles(form->Handle(), {File(u"a.txt")});
+    FileLock other;
+    std::u16string error;
+    ASSERT_EQ(other.Acquire(dir.Path(u"dovetailmoss_rename.txt.lock"), 0, error), 0);
+
+    std::atomic<bool> done{false};
+    std::u16string waitingCaption;
+    bool buttonsOff = false;
+    std::thread otherCopy([&] {
+        while (!done && waitingCaption.empty()) {
+            wchar_t text[128] = {};
+            DWORD_PTR ignored = 0;
+            // Answered only by a window that handles its messages.
+            const bool answered = ::SendMessageTimeoutW(form->Handle(), WM_GETTEXT, 128,
+                                                        reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 50, &ignored);
+            const std::u16string caption(reinterpret_cast<const char16_t*>(text));
+            if (answered && caption.find(u"待機中") != std::u16string::npos) {
+                waitingCaption = caption;
+                buttonsOff = !::IsWindowEnabled(form->execute->Handle()) && !::IsWindowEnabled(form->restore->Handle());
+                other.Release();
+            }
+            ::Sleep(5);
+        }
+    });
+    Click(*form->execute);
+    done = true;
+    otherCopy.join();
+
+    EXPECT_EQ(waitingCaption, u"dovetailmoss - 待機中 (別の dovetailmoss がログを使用中です)");
+    EXPECT_TRUE(buttonsOff);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(form->ListView1->Count(), 0);
+    EXPECT_EQ(ui::RenameLog->Count(), 3);
+    wchar_t caption[64];
+    ::GetWindowTextW(form->Handle(), caption, 64);
+    EXPECT_STREQ(caption, L"dovetailmoss");
+}
+
+// A lock file that cannot be made is no other copy: reported at once.
+TEST_F(MainWindowTest, ALockFileThatCannotBeMadeIsReportedAtOnce) {
+    DropFiles(form->Handle(), {File(u"a.txt")});
+    std::filesystem::create_directory(dir.root() / "dovetailmoss_rename.txt.lock");
+    Click(*form->execute);
+    const Texts shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::u16string head = u"ファイル \"" + dir.Path(u"dovetailmoss_rename.txt.lock") + u"\" を作成できません。";
+    EXPECT_EQ(shown[0].substr(0, head.size()), head);
+    EXPECT_EQ(form->ListView1->Count(), 1);
+    EXPECT_TRUE(test::Exists(dir.Path(u"a.txt")));
+}
+
+}  // namespace
+}  // namespace dtm
