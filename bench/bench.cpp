@@ -3,9 +3,13 @@
 //   1. loading and saving a 100,000-entry log against reading and writing
 //      the same bytes raw;
 //   2. the rename pass over 5,000 files against a bare loop of the stamp, the
-//      lock probe, one write of the entry to the log file and the rename;
+//      lock probe, one write of the entry to the log file, one flush for
+//      each group of entries (groups as large as the pass's) before their
+//      renames, and each rename with the look at the disk that tells
+//      whether it happened;
 //   3. the restore pass over 5,000 files against a bare loop of the renames
-//      back, the entry removals and the one write of the log they leave;
+//      back (each with its look at the disk), the entry removals and the
+//      one write of the log they leave;
 //   4. restoring 10,000 files against a 100,000-entry log and a 10-entry one.
 // Prints each ratio with the sizes used. Arguments: [files] [entries] to
 // scale 2-4 and 1.
@@ -21,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/checked_rename.h"
 #include "core/log_format.h"
 #include "core/rename_log.h"
 #include "core/rename_log_file.h"
@@ -132,6 +137,7 @@ void RenameAndRestore(int count) {
     SystemClock clock;
     test::RecordingSink sink;
     std::vector<double> pass, bare, restore, bareRestore;
+    FileOperations& files = SystemFileOperations();
     for (int round = 0; round < 3; ++round) {
         // The pass.
         Batch a;
@@ -172,7 +178,7 @@ void RenameAndRestore(int count) {
                     oldNameOf.emplace(newName, b.names[i]);
                 }
                 out.Flush(error);
-                for (std::size_t i = 0; i < sources.size(); ++i) ShellRename(PathPair(sources[i], targets[i]));
+                for (std::size_t i = 0; i < sources.size(); ++i) RenameAndLook(files, sources[i], targets[i]);
             }
             out.FlushAndClose(error);
         }
@@ -189,7 +195,7 @@ void RenameAndRestore(int count) {
         start = Clock::now();
         for (const auto& newName : newNames) {
             const auto found = oldNameOf.find(newName);
-            ShellRename(PathPair(b.files.Path(newName), b.files.Path(found->second)));
+            RenameAndLook(files, b.files.Path(newName), b.files.Path(found->second));
             oldNameOf.erase(found);
         }
         {
