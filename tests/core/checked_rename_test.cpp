@@ -3,6 +3,7 @@
 // what the log keeps. Wine's shell never lies, so a stand-in does.
 #include <gtest/gtest.h>
 
+#include "core/checked_rename.h"
 #include "core/messages.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
@@ -15,14 +16,15 @@ namespace {
 using Lines = std::vector<std::u16string>;
 using Shell = test::RecordingFiles::Shell;
 
-// The shell's answer is the opposite of what happened.
+// The shell's answer is not what happened.
 const struct Lie {
     const char* what;
     Shell shell;
-    bool happened;
+    RenameOutcome happened;
 } kLies[] = {
-    {"a failure reported after the rename happened", Shell::kSaysFailedAfterRenaming, true},
-    {"success reported for a rename that did not happen", Shell::kSaysDoneWithoutRenaming, false},
+    {"a failure reported after the rename happened", Shell::kSaysFailedAfterRenaming, RenameOutcome::kRenamed},
+    {"success reported for a rename that did not happen", Shell::kSaysDoneWithoutRenaming, RenameOutcome::kNotRenamed},
+    {"success reported for a file that went elsewhere", Shell::kSaysDoneAndLosesTheFile, RenameOutcome::kUnclear},
 };
 
 class CheckedRenameTest : public test::PassFixture {
@@ -45,17 +47,19 @@ TEST_F(CheckedRenameTest, TheRenamePassGoesByWhatTheDiskShows) {
 
         RunRenamePass(list, checked, stamps, messages);
         EXPECT_EQ(LinesOnDisk(), log.Lines());
-        if (c.happened) {
-            EXPECT_TRUE(messages.texts.empty());
-            EXPECT_EQ(list.Count(), 0u);
-            ASSERT_EQ(log.Count(), 3);
+        const bool renamed = c.happened == RenameOutcome::kRenamed;
+        const Lines failure = {folder.Path(u"a.txt") + std::u16string(text::kCannotRename)};
+        EXPECT_EQ(messages.texts, renamed ? Lines{} : failure);
+        EXPECT_EQ(list.Count(), renamed ? 0u : 1u);
+        // Only a file still under its old name loses its entry.
+        ASSERT_EQ(log.Count(), c.happened == RenameOutcome::kNotRenamed ? 0 : 3);
+        if (log.Count() > 0) {
             EXPECT_EQ(log.Get(0), folder.folder());
             EXPECT_EQ(log.Get(1), u"a.txt");
+        }
+        if (renamed) {
             EXPECT_EQ(test::ReadFile(folder.Path(log.Get(2))), "a");
-        } else {
-            EXPECT_EQ(messages.texts, Lines{folder.Path(u"a.txt") + std::u16string(text::kCannotRename)});
-            EXPECT_EQ(list.Count(), 1u);
-            EXPECT_EQ(log.Count(), 0);
+        } else if (c.happened == RenameOutcome::kNotRenamed) {
             EXPECT_EQ(test::ReadFile(folder.Path(u"a.txt")), "a");
         }
         test::WriteFile(dir.Path(kRenameLogFileName), "");
@@ -79,13 +83,15 @@ TEST_F(CheckedRenameTest, TheRestorePassRemovesAnEntryOnlyWhenTheDiskShowsTheOld
         RunRestorePass(list, checked, messages);
         EXPECT_EQ(LinesOnDisk(), log.Lines());
         EXPECT_EQ(list.Count(), 0u);
-        if (c.happened) {
-            EXPECT_TRUE(messages.texts.empty());
-            EXPECT_EQ(log.Count(), 0);
+        const bool restored = c.happened == RenameOutcome::kRenamed;
+        const Lines failure = {folder.Path(newName) + std::u16string(text::kCannotRename)};
+        EXPECT_EQ(messages.texts, restored ? Lines{} : failure);
+        // The entry goes only with the file back under its old name.
+        const Lines entry = {folder.folder(), u"a.txt", newName};
+        EXPECT_EQ(log.Lines(), restored ? Lines{} : entry);
+        if (restored) {
             EXPECT_EQ(test::ReadFile(folder.Path(u"a.txt")), "a");
-        } else {
-            EXPECT_EQ(messages.texts, Lines{folder.Path(newName) + std::u16string(text::kCannotRename)});
-            EXPECT_EQ(log.Lines(), (Lines{folder.folder(), u"a.txt", newName}));
+        } else if (c.happened == RenameOutcome::kNotRenamed) {
             EXPECT_EQ(test::ReadFile(folder.Path(newName)), "a");
         }
     }

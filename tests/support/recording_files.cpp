@@ -1,8 +1,10 @@
 #include "support/recording_files.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/log_format.h"
+#include "support/temp_dir.h"
 
 namespace dtm::test {
 
@@ -49,6 +51,9 @@ int RecordingFiles::ShellRename(const PathPair& pair) {
     case Shell::kTruthful: return FileOperations::ShellRename(pair);
     case Shell::kSaysFailedAfterRenaming: FileOperations::ShellRename(pair); return 1;
     case Shell::kSaysDoneWithoutRenaming: return 0;
+    case Shell::kSaysDoneAndLosesTheFile:
+        std::filesystem::rename(FsPath(from), FsPath(from + u".elsewhere"));
+        return 0;
     }
     return 1;
 }

@@ -17,6 +17,7 @@ public:
         kTruthful,
         kSaysFailedAfterRenaming,   // as a network share can
         kSaysDoneWithoutRenaming,   // as an aborted operation can
+        kSaysDoneAndLosesTheFile,   // the file went neither to its target nor stayed
     };
     Shell shell = Shell::kTruthful;
     // Whether a rename must find, in the bytes on the disk, an entry that
