@@ -6,6 +6,7 @@
 #include "drop.h"
 #include "fileops/fileops.h"
 #include "form_fixture.h"
+#include "other_copy.h"
 #include "support/blocked_file.h"
 #include "support/fakes.h"
 
@@ -282,35 +283,12 @@ namespace {
 // the pass once the lock is free.
 TEST_F(MainWindowTest, APassWaitsForAnotherCopyWithTheWindowAnswering) {
     DropFiles(form->Handle(), {File(u"a.txt")});
-    FileLock other;
-    std::u16string error;
-    ASSERT_EQ(other.Acquire(dir.Path(u"dovetailmoss_rename.txt.lock"), 0, error), 0);
-
-    std::atomic<bool> done{false};
-    std::u16string waitingCaption;
-    bool buttonsOff = false;
-    std::thread otherCopy([&] {
-        while (!done && waitingCaption.empty()) {
-            wchar_t text[128] = {};
-            DWORD_PTR ignored = 0;
-            // Answered only by a window that handles its messages.
-            const bool answered = ::SendMessageTimeoutW(form->Handle(), WM_GETTEXT, 128,
-                                                        reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 50, &ignored);
-            const std::u16string caption(reinterpret_cast<const char16_t*>(text));
-            if (answered && caption.find(u"待機中") != std::u16string::npos) {
-                waitingCaption = caption;
-                buttonsOff = !::IsWindowEnabled(form->execute->Handle()) && !::IsWindowEnabled(form->restore->Handle());
-                other.Release();
-            }
-            ::Sleep(5);
-        }
-    });
+    test::OtherCopy other(dir.Path(u"dovetailmoss_rename.txt.lock"), [this] { return form->Handle(); });
     Click(*form->execute);
-    done = true;
-    otherCopy.join();
+    other.Stop();
 
-    EXPECT_EQ(waitingCaption, u"dovetailmoss - 待機中 (別の dovetailmoss がログを使用中です)");
-    EXPECT_TRUE(buttonsOff);
+    EXPECT_EQ(other.waitingCaption(), u"dovetailmoss - 待機中 (別の dovetailmoss がログを使用中です)");
+    EXPECT_TRUE(other.buttonsOff());
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(form->ListView1->Count(), 0);
     EXPECT_EQ(ui::RenameLog->Count(), 3);
