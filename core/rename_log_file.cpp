@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <thread>
 
 #include "core/app_error.h"
 #include "core/log_format.h"
@@ -19,8 +18,6 @@ RenameLogFile::RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSi
     static SleepingWait sleeping;
     wait_ = &sleeping;
 }
-
-void SleepingWait::Pause(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 unsigned long long RenameLogFile::MaxLogFileBytes() {
     // The text is indexed with 32-bit offsets of UTF-16 units.

@@ -1,12 +1,15 @@
 // What the renaming passes need from the world around them: the pending list,
-// a place to show messages and a clock. The window supplies the real ones;
-// tests supply a vector, a recorder and a frozen clock.
+// a place to show messages, a clock, and what to do while another copy of
+// the program holds the log. The window supplies the real ones; tests supply
+// a vector, a recorder, a frozen clock and a counting wait.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "fileops/system.h"
 
@@ -56,7 +59,7 @@ public:
 
 class SleepingWait final : public LockWait {
 public:
-    void Pause(unsigned ms) override;
+    void Pause(unsigned ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
 class Clock {
