@@ -3,9 +3,13 @@
 //   1. loading and saving a 100,000-entry log against reading and writing
 //      the same bytes raw;
 //   2. the rename pass over 5,000 files against a bare loop of the stamp, the
-//      lock probe, one write of the entry to the log file and the rename;
+//      lock probe, one write of the entry to the log file, one flush for
+//      each group of entries (groups as large as the pass's) before their
+//      renames, and each rename with the look at the disk that tells
+//      whether it happened;
 //   3. the restore pass over 5,000 files against a bare loop of the renames
-//      back, the entry removals and the one write of the log they leave;
+//      back (each with its look at the disk), the entry removals and the
+//      one write of the log they leave;
 //   4. restoring 10,000 files against a 100,000-entry log and a 10-entry one.
 // Prints each ratio with the sizes used. Arguments: [files] [entries] to
 // scale 2-4 and 1.
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "bench_util.h"
+#include "core/checked_rename.h"
 #include "core/log_format.h"
 #include "core/rename_log.h"
 #include "core/rename_log_file.h"
@@ -97,6 +102,7 @@ void RenameAndRestore(int count) {
     SystemClock clock;
     test::RecordingSink sink;
     std::vector<double> pass, bare, restore, bareRestore;
+    FileOperations& files = SystemFileOperations();
     for (int round = 0; round < 3; ++round) {
         // The pass.
         Batch a;
@@ -121,14 +127,23 @@ void RenameAndRestore(int count) {
             AppendingFile out;
             std::u16string error;
             out.Open(b.work.Path(kRenameLogFileName), error);
-            for (const auto& name : b.names) {
-                const std::u16string newName = u"dovetailmoss" + bareStamps.Next() + u".jpg";
-                const std::u16string source = b.files.Path(name);
-                IsLocked(source);
-                out.Append(EncodeLines({b.files.Slash(), name, newName}), error);
-                ShellRename(PathPair(source, b.files.Path(newName)));
-                newNames.push_back(newName);
-                oldNameOf.emplace(newName, name);
+            // Entries reach the disk before their renames, in groups as
+            // large as the pass's.
+            std::size_t group = 1;
+            for (std::size_t first = 0; first < b.names.size(); first += group, group = std::min(2 * group, kMaxRenameGroup)) {
+                const std::size_t end = std::min(first + group, b.names.size());
+                std::vector<std::u16string> sources, targets;
+                for (std::size_t i = first; i < end; ++i) {
+                    const std::u16string newName = u"dovetailmoss" + bareStamps.Next() + u".jpg";
+                    sources.push_back(b.files.Path(b.names[i]));
+                    IsLocked(sources.back());
+                    out.Append(EncodeLines({b.files.Slash(), b.names[i], newName}), error);
+                    targets.push_back(b.files.Path(newName));
+                    newNames.push_back(newName);
+                    oldNameOf.emplace(newName, b.names[i]);
+                }
+                out.Flush(error);
+                for (std::size_t i = 0; i < sources.size(); ++i) RenameAndLook(files, sources[i], targets[i]);
             }
             out.FlushAndClose(error);
         }
@@ -145,7 +160,7 @@ void RenameAndRestore(int count) {
         start = Clock::now();
         for (const auto& newName : newNames) {
             const auto found = oldNameOf.find(newName);
-            ShellRename(PathPair(b.files.Path(newName), b.files.Path(found->second)));
+            RenameAndLook(files, b.files.Path(newName), b.files.Path(found->second));
             oldNameOf.erase(found);
         }
         {

@@ -78,16 +78,24 @@ private:
     ConsoleMessages messages_;
 };
 
+// The new name of a file the pass has just renamed. Its entry is among the
+// last ones: the pass writes the entries of a group of files before it
+// renames them. Of two entries for the same file (named twice), the one
+// whose new name is on the disk is this rename's.
+std::u16string NewNameOf(const RenameLogFile& log, const PendingRow& row) {
+    const TRenameLog& lines = log.Log();
+    for (int entry = lines.LastEntry(); entry >= 0; --entry) {
+        if (lines.EntryLine(entry, 0) != row.folder || lines.EntryLine(entry, 1) != row.name) continue;
+        const std::u16string newName(lines.EntryLine(entry, 2));
+        if (lines.FindEntry(newName) == entry && FileExists(row.folder + newName)) return newName;
+    }
+    throw std::logic_error("a renamed file without its entry");
+}
+
 int Rename(RenameLogFile& log, const std::vector<Argument>& files) {
     Intake intake = TakeFiles(files);
     Batch batch(std::move(intake.rows), [&log](const PendingRow& row) {
-        // The pass removes a row right after its rename, whose entry is then the log's last.
-        const TRenameLog& lines = log.Log();
-        const int last = lines.LastEntry();
-        if (last < 0 || lines.EntryLine(last, 0) != row.folder || lines.EntryLine(last, 1) != row.name) {
-            throw std::logic_error("a renamed file without its entry");
-        }
-        WriteOutputLine(row.folder + row.name + kTab + row.folder + std::u16string(lines.EntryLine(last, 2)));
+        WriteOutputLine(row.folder + row.name + kTab + row.folder + NewNameOf(log, row));
     });
     RunRenamePass(batch.rows(), log, batch.stamps(), batch.messages());
     return batch.Status(intake.refusal);

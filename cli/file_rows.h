@@ -30,6 +30,10 @@ public:
         : rows_(std::move(rows)), removed_(std::move(removed)) {}
     std::size_t Count() const override { return rows_.size() - next_; }
     PendingRow First() const override { return rows_[next_]; }
+    std::optional<PendingRow> Row(std::size_t i) const override {
+        if (next_ + i >= rows_.size()) return std::nullopt;
+        return rows_[next_ + i];
+    }
     void RemoveFirst() override;
 
 private:

@@ -1,5 +1,11 @@
 #include "core/rename_log_file.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
 #include "core/app_error.h"
 #include "core/log_format.h"
 #include "core/messages.h"
@@ -7,8 +13,17 @@
 
 namespace dtm {
 
-RenameLogFile::RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSink& notices)
-    : log_(log), fileName_(std::move(fileName)), notices_(notices) {}
+RenameLogFile::RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSink& notices, FileOperations& files)
+    : log_(log), fileName_(std::move(fileName)), sink_(notices), files_(files) {
+    static SleepingWait sleeping;
+    wait_ = &sleeping;
+}
+
+unsigned long long RenameLogFile::MaxLogFileBytes() {
+    // The text is indexed with 32-bit offsets of UTF-16 units.
+    constexpr unsigned long long kIndexable = 2ull * std::numeric_limits<std::uint32_t>::max();
+    return std::min<unsigned long long>(kIndexable, std::string().max_size());
+}
 
 std::u16string RenameLogFile::LockPath() const { return fileName_ + u".lock"; }
 
@@ -21,30 +36,58 @@ std::u16string RenameLogFile::Create(std::u16string_view error) const {
 }
 
 RenameLogFile::Session::Session(RenameLogFile& file) : file_(file) {
-    std::u16string error;
-    if (lock_.Acquire(file_.LockPath(), kLockTimeoutMs, error) != 0) {
-        throw AppError(FormatText(text::kLogBusy, {FullPath(file_.fileName_)}));
-    }
+    file_.TakeLock(lock_);
     file_.Sync(lock_);
+}
+
+void RenameLogFile::TakeLock(FileLock& lock) {
+    const std::u16string lockPath = LockPath();
+    const auto start = std::chrono::steady_clock::now();
+    bool waited = false;
+    struct Over {
+        LockWait& wait;
+        const bool& waited;
+        ~Over() {
+            if (waited) wait.Over();
+        }
+    } over{*wait_, waited};
+    bool busy = false;
+    std::u16string error;
+    while (lock.TryAcquire(lockPath, busy, error) != 0) {
+        if (!busy) throw AppError(FormatText(text::kCannotCreateFile, {FullPath(lockPath), error}));
+        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kLockTimeoutMs)) {
+            throw AppError(FormatText(text::kLogBusy, {FullPath(fileName_)}));
+        }
+        waited = true;
+        wait_->Pause(kLockRetryMs);
+    }
 }
 
 RenameLogFile::Session::~Session() { file_.EndSession(); }
 
 void RenameLogFile::EndSession() noexcept {
     appending_.Close();
+    unflushed_ = false;
     // Our own changes are no news to us; but changes that never reached the
     // file (a commit that failed) leave the file, not memory, in the right:
     // it is read again next time.
     if (pending_) everSynced_ = false;
-    if (everSynced_) synced_ = VersionOf(fileName_);
+    if (everSynced_) synced_ = files_.VersionOf(fileName_);
     lock_ = nullptr;
     marked_ = false;
 }
 
 void RenameLogFile::Session::Commit() {
-    std::u16string error;
-    if (file_.appending_.open() && file_.appending_.FlushAndClose(error) != 0) throw AppError(file_.Create(error));
+    file_.FlushEntries();
+    file_.appending_.Close();
     if (file_.pending_) file_.Rewrite();
+}
+
+void RenameLogFile::FlushEntries() {
+    if (!unflushed_) return;
+    std::u16string error;
+    if (files_.Flush(appending_, error) != 0) throw AppError(Create(error));
+    unflushed_ = false;
 }
 
 void RenameLogFile::MarkChange() {
@@ -58,7 +101,7 @@ void RenameLogFile::MarkChange() {
 
 void RenameLogFile::Sync(const FileLock& lock) {
     lock_ = &lock;
-    const FileVersion now = VersionOf(fileName_);
+    const FileVersion now = files_.VersionOf(fileName_);
     if (everSynced_ && now == synced_ && lock.ReadToken() == token_) return;
     token_ = lock.ReadToken();
     if (!now.exists) {
@@ -74,7 +117,7 @@ void RenameLogFile::Sync(const FileLock& lock) {
 void RenameLogFile::ReadFile() {
     std::string bytes;
     std::u16string error;
-    if (ReadWholeFile(fileName_, bytes, error) != 0) {
+    if (ReadWholeFile(fileName_, bytes, error, MaxLogFileBytes()) != 0) {
         everSynced_ = false;
         throw AppError(Open(error));
     }
@@ -92,7 +135,7 @@ void RenameLogFile::ReadFile() {
         while (log_.Count() % TRenameLog::kEntryLines != 0) log_.Add(u"");
         Rewrite();
     } else {
-        synced_ = VersionOf(fileName_);
+        synced_ = files_.VersionOf(fileName_);
     }
     everSynced_ = true;
 }
@@ -101,13 +144,39 @@ void RenameLogFile::Rewrite() {
     MarkChange();
     // The file is replaced, not written through a handle still open on it.
     appending_.Close();
+    unflushed_ = false;
     std::u16string error;
-    if (ReplaceFileContent(fileName_, log_.Encode(), error) != 0) throw AppError(Create(error));
-    synced_ = VersionOf(fileName_);
+    if (files_.ReplaceFileContent(fileName_, log_.Encode(), error) != 0) throw AppError(Create(error));
+    synced_ = files_.VersionOf(fileName_);
     pending_ = false;
 }
 
+namespace {
+
+// Tells one file's content from another's (FNV-1a), so that the same damaged
+// content is not kept aside twice.
+unsigned long long Fingerprint(std::string_view bytes) {
+    unsigned long long hash = 14695981039346656037ull;
+    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash ^ bytes.size();
+}
+
+}  // namespace
+
 void RenameLogFile::KeepAside(std::string_view bytes) {
+    // Once a run for each damaged content: a copy made is not made again, and
+    // one that could not be made is not tried again; until the file changes,
+    // every change is refused with the same report, for the damaged file
+    // must not be rewritten before its bytes are safe elsewhere.
+    const unsigned long long fingerprint = Fingerprint(bytes);
+    if (damagedTried_ && damagedFingerprint_ == fingerprint) {
+        if (!damagedError_.empty()) throw AppError(damagedError_);
+        return;
+    }
+    damagedTried_ = true;
+    damagedFingerprint_ = fingerprint;
+    damagedError_.clear();
+
     StampBuffer stamp;
     MakeStamp(stamp, ReadSystemClock());
     const std::string when(stamp.data());
@@ -116,13 +185,22 @@ void RenameLogFile::KeepAside(std::string_view bytes) {
     std::u16string aside = base + u".txt";
     std::u16string error;
     for (int n = 2; CreateNewFile(aside, bytes, error) != 0; ++n) {
+        // A failed copy removes itself; a name still there was taken before.
         if (!VersionOf(aside).exists || n > 99) {
-            throw AppError(FormatText(text::kCannotCreateFile, {FullPath(aside), error}));
+            damagedError_ = FormatText(text::kCannotCreateFile, {FullPath(aside), error});
+            throw AppError(damagedError_);
         }
         const std::string suffix = "-" + std::to_string(n);
         aside = base + std::u16string(suffix.begin(), suffix.end()) + u".txt";
     }
-    notices_.Show(FormatText(text::kDamagedLogKept, {FullPath(fileName_), FullPath(aside)}));
+    notices_.push_back(FormatText(text::kDamagedLogKept, {FullPath(fileName_), FullPath(aside)}));
+}
+
+void RenameLogFile::TellNotices() {
+    // Taken out first: the sink may be a message box that waits for the user.
+    std::vector<std::u16string> texts;
+    texts.swap(notices_);
+    for (const auto& text : texts) sink_.Show(text);
 }
 
 void RenameLogFile::LoadAtStart() {
@@ -134,22 +212,27 @@ void RenameLogFile::LoadAtStart() {
         everSynced_ = true;
         return;
     }
-    Session session(*this);
+    {
+        Session session(*this);
+    }
+    TellNotices();
 }
 
 void RenameLogFile::SaveAtExit() {
     // A file that cannot be read throws here and is left as it is.
-    Session session(*this);
+    std::optional<Session> session(std::in_place, *this);
     if (log_.Count() > 0) {
         Rewrite();
-        session.Commit();
+        session->Commit();
     } else if (FileIsPresent(fileName_) == 0) {
         // The result is not looked at; the shell reports a failed delete itself.
         ShellDelete(PathPair(FullPath(fileName_)));
     }
+    session.reset();
+    TellNotices();
 }
 
-void RenameLogFile::AddEntry(std::u16string folder, std::u16string oldName, std::u16string newName) {
+int RenameLogFile::AddEntry(std::u16string folder, std::u16string oldName, std::u16string newName) {
     std::vector<std::u16string> entry{std::move(folder), std::move(oldName), std::move(newName)};
     MarkChange();
     std::u16string error;
@@ -158,14 +241,17 @@ void RenameLogFile::AddEntry(std::u16string folder, std::u16string oldName, std:
     }
     // A file that is missing or empty starts with the byte-order mark.
     const bool fresh = !synced_.exists || synced_.size == 0;
-    if (appending_.Append(fresh ? EncodeLog(entry) : EncodeLines(entry), error) != 0) {
+    unflushed_ = true;
+    if (files_.Append(appending_, fresh ? EncodeLog(entry) : EncodeLines(entry), error) != 0) {
         // Part of it may have reached the file: read it afresh next time.
         appending_.Close();
+        unflushed_ = false;
         everSynced_ = false;
         throw AppError(Create(error));
     }
-    if (fresh) synced_ = VersionOf(fileName_);
+    if (fresh) synced_ = files_.VersionOf(fileName_);
     for (const auto& line : entry) log_.Add(line);
+    return log_.LastEntry();
 }
 
 void RenameLogFile::TakeBackLastEntry() {

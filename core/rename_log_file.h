@@ -1,6 +1,7 @@
 // Keeps the rename log's file in step with the log in memory, so that no
 // rename is ever without its entry on disk:
-// - an entry is appended to the file before its rename is tried;
+// - an entry is appended to the file, and flushed to the disk, before its
+//   rename is tried;
 // - every change is made under a lock shared by every copy of the program
 //   in the folder, to the file's current content, which is read again
 //   whenever another copy has changed it;
@@ -13,7 +14,9 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/file_operations.h"
 #include "core/rename_log.h"
 #include "core/seams.h"
 #include "fileops/fileops.h"
@@ -22,12 +25,19 @@ namespace dtm {
 
 class RenameLogFile {
 public:
-    // How long a change waits for another copy of the program to finish its own.
+    // How long a change waits for another copy of the program to finish its
+    // own, and how often it looks again meanwhile.
     static constexpr unsigned kLockTimeoutMs = 15000;
+    static constexpr unsigned kLockRetryMs = 10;
 
     // notices receives what the user must be told besides errors: where the
     // bytes of a damaged file were kept.
-    RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSink& notices);
+    RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSink& notices,
+                  FileOperations& files = SystemFileOperations());
+
+    // The largest log file a run reads: one its memory can hold and index.
+    // A larger one is refused with the "cannot open" report.
+    static unsigned long long MaxLogFileBytes();
 
     // At start: the log cleared, then filled from the file when it is
     // present. Throws AppError when the file cannot be read.
@@ -55,21 +65,41 @@ public:
     };
 
     const TRenameLog& Log() const noexcept { return log_; }
+    // The calls through which the log file and the passes reach the disk.
+    FileOperations& Files() const noexcept { return files_; }
     // The entry whose new name is name, the first one in the log; -1 when none is.
     int FindEntry(std::u16string_view name) const { return log_.FindEntry(name); }
     std::u16string_view Folder(int entry) const { return log_.EntryLine(entry, 0); }
     std::u16string_view OldName(int entry) const { return log_.EntryLine(entry, 1); }
 
-    // Appends the entry to the file, then to the log. Throws AppError when
-    // the file cannot take it; the log is then unchanged.
-    void AddEntry(std::u16string folder, std::u16string oldName, std::u16string newName);
+    // Appends the entry to the file, then to the log, and returns its entry
+    // number. Throws AppError when the file cannot take it; the log is then
+    // unchanged. The entry is not yet on the disk: see FlushEntries.
+    int AddEntry(std::u16string folder, std::u16string oldName, std::u16string newName);
+    // Waits until every entry appended so far is on the disk, which is what
+    // makes renaming their files safe. Throws AppError when that fails.
+    void FlushEntries();
     // Takes back the last entry, the one of a rename that failed.
     void TakeBackLastEntry();
+    // Removes an entry: one of a file restored, or one taken back. The file
+    // loses it when the session commits.
     void RemoveEntry(int entry);
 
     std::u16string LockPath() const;
+    // What to do while another copy holds the lock; sleeping unless set.
+    void WaitWith(LockWait& wait) noexcept { wait_ = &wait; }
+
+    // Shows what the user must be told besides errors (where the bytes of a
+    // damaged file were kept). The passes, the start and the exit call it
+    // once their session has let the lock go, so that no copy of the
+    // program waits on another's message box.
+    void TellNotices();
 
 private:
+    // Takes the lock, waiting only while another copy holds it. Throws
+    // AppError: "cannot create" with the system's text for the lock file
+    // when it cannot be made or opened, "in use" when the wait runs out.
+    void TakeLock(FileLock& lock);
     void Sync(const FileLock& lock);
     void EndSession() noexcept;
     // Tells the other copies that the file is about to change.
@@ -82,7 +112,15 @@ private:
 
     TRenameLog& log_;
     std::u16string fileName_;
-    MessageSink& notices_;
+    MessageSink& sink_;
+    FileOperations& files_;
+    LockWait* wait_;
+    std::vector<std::u16string> notices_;  // waiting for the lock to go
+    // The damaged content this run tried to keep aside, and the report of
+    // why that failed (empty when it worked).
+    bool damagedTried_ = false;
+    unsigned long long damagedFingerprint_ = 0;
+    std::u16string damagedError_;
     // The file as the log last matched it; anything else means another
     // copy changed it, or it has not been read yet.
     FileVersion synced_;
@@ -94,6 +132,7 @@ private:
     const FileLock* lock_ = nullptr;  // the session's, while one is open
     bool marked_ = false;             // this session has told the others
     AppendingFile appending_;         // open from a session's first entry to its end
+    bool unflushed_ = false;          // appended since the last flush
     // Entries removed from the log but not yet from the file.
     bool pending_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/checked_rename.h"
 #include "core/messages.h"
 #include "fileops/fileops.h"
 
@@ -13,6 +14,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
     const auto show = [&](const std::u16string& text) {
         session->Commit();
         session.reset();
+        log.TellNotices();
         messages.Show(text);
     };
     while (list.Count() > 0) {
@@ -27,9 +29,10 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
         const std::u16string_view oldName = log.OldName(entry);
         const std::u16string target = std::u16string(log.Folder(entry)).append(oldName);
         // A damaged or edited log must not send the file anywhere but back
-        // into its logged folder.
+        // into its logged folder. The entry goes only when the disk shows
+        // the file under its old name.
         const bool restored = path::IsPlainName(oldName) &&
-                              ShellRename(PathPair(source, target)) == 0;
+                              RenameAndLook(log.Files(), source, target) == RenameOutcome::kRenamed;
         if (!restored) {
             show(source + std::u16string(text::kCannotRename));
             list.RemoveFirst();
@@ -38,7 +41,10 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
         list.RemoveFirst();
         log.RemoveEntry(entry);
     }
-    if (session) session->Commit();
+    if (!session) return;
+    session->Commit();
+    session.reset();
+    log.TellNotices();
 }
 
 }  // namespace dtm

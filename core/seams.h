@@ -1,11 +1,15 @@
 // What the renaming passes need from the world around them: the pending list,
-// a place to show messages and a clock. The window supplies the real ones;
-// tests supply a vector, a recorder and a frozen clock.
+// a place to show messages, a clock, and what to do while another copy of
+// the program holds the log. The window supplies the real ones; tests supply
+// a vector, a recorder, a frozen clock and a counting wait.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "fileops/system.h"
 
@@ -24,6 +28,14 @@ public:
     virtual std::size_t Count() const = 0;
     virtual PendingRow First() const = 0;
     virtual void RemoveFirst() = 0;
+    // Row i counted from the first (i < Count()), for a list that can show
+    // rows beyond the first: the rename pass looks ahead through it to put
+    // the entries of several files on the disk with one flush. A list that
+    // cannot look ahead has them flushed one by one.
+    virtual std::optional<PendingRow> Row(std::size_t i) const {
+        if (i != 0) return std::nullopt;
+        return First();
+    }
 };
 
 class MessageSink {
@@ -31,6 +43,23 @@ public:
     virtual ~MessageSink() = default;
     // Returns once the user has read the text.
     virtual void Show(std::u16string_view text) = 0;
+};
+
+// What a change to the log does while another copy of the program holds
+// the log's lock. The window handles its messages meanwhile and says in its
+// caption that it waits; elsewhere the thread sleeps.
+class LockWait {
+public:
+    virtual ~LockWait() = default;
+    // Returns after about ms milliseconds.
+    virtual void Pause(unsigned ms) = 0;
+    // The wait is over, however it ended; called only after a Pause.
+    virtual void Over() noexcept {}
+};
+
+class SleepingWait final : public LockWait {
+public:
+    void Pause(unsigned ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
 class Clock {

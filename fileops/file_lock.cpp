@@ -1,5 +1,7 @@
 #include "fileops/fileops.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace dtm {
@@ -12,6 +14,16 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
         handle_ = std::exchange(other.handle_, kNone);
     }
     return *this;
+}
+
+int FileLock::Acquire(std::u16string_view lockPath, unsigned timeoutMs, std::u16string& error) {
+    const auto start = std::chrono::steady_clock::now();
+    bool busy = false;
+    while (TryAcquire(lockPath, busy, error) != 0) {
+        if (!busy || std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs)) return 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
 }
 
 }  // namespace dtm

@@ -57,17 +57,21 @@ bool FileExists(std::u16string_view path);
 // File input and output for the rename log. On failure `error` receives the
 // system's own text.
 
-// Reads a whole file, refusing other writers while it reads.
-int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error);
+// Reads a whole file, refusing other writers while it reads. A file larger
+// than maxBytes is refused before anything is read.
+int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error,
+                  unsigned long long maxBytes = ~0ull);
 
 // The name resolved against the working folder.
 std::u16string FullPath(std::u16string_view name);
 
 // Replaces a file's content in one step: the bytes go to a temporary file in
 // the same folder, reach the disk, and the temporary file then takes the
-// file's place. A failure leaves the previous file whole.
+// file's place. A failure leaves the previous file whole and removes the
+// temporary file.
 int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error);
-// Writes a new file; fails when the name is taken.
+// Writes a new file; fails when the name is taken. A file it made and could
+// not write whole is removed again.
 int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error);
 // Waits until what was written to the file is on the disk.
 int FlushToDisk(std::u16string_view name, std::u16string& error);
@@ -84,6 +88,8 @@ public:
 
     int Open(std::u16string_view name, std::u16string& error);
     int Append(std::string_view bytes, std::u16string& error);
+    // Waits until what was appended is on the disk; the file stays open.
+    int Flush(std::u16string& error);
     // Waits until what was appended is on the disk, then closes.
     int FlushAndClose(std::u16string& error);
     void Close() noexcept;
@@ -106,7 +112,8 @@ struct FileVersion {
 FileVersion VersionOf(std::u16string_view name);
 
 // An exclusive lock shared by every process that uses the same lock path,
-// released when the object goes or the process ends, however it ends.
+// released when the object goes or the process ends, however it ends. The
+// lock file stays, so what it holds outlives its holders.
 class FileLock {
 public:
     FileLock() = default;
@@ -116,7 +123,11 @@ public:
     FileLock& operator=(const FileLock&) = delete;
     ~FileLock() { Release(); }
 
-    // Waits up to timeoutMs for the lock; 0 once it is held.
+    // One try; 0 once the lock is held. On failure busy says whether another
+    // holder has it, the one failure worth waiting out, and error holds the
+    // system's text.
+    int TryAcquire(std::u16string_view lockPath, bool& busy, std::u16string& error);
+    // Waits up to timeoutMs while another holder has the lock; 0 once it is held.
     int Acquire(std::u16string_view lockPath, unsigned timeoutMs, std::u16string& error);
     void Release() noexcept;
     bool held() const noexcept { return handle_ != kNone; }

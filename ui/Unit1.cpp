@@ -31,6 +31,8 @@ enum ControlId { kListView1 = 100, kButton3, kButton4, kExecute, kRestore };
 
 // The caption during a pass: the title, then files done and files in all.
 constexpr std::u16string_view kProgressCaption = u"%s - 処理中 %s / %s";
+// The caption while another copy of the program holds the log's lock.
+constexpr std::u16string_view kWaitingCaption = u"%s - 待機中 (別の dovetailmoss がログを使用中です)";
 
 constexpr std::u16string_view kSettingSection = u"setting";
 constexpr std::u16string_view kTopKey = u"Top";
@@ -260,8 +262,7 @@ void TForm1::BeginBusy() {
 
 void TForm1::EndBusy() noexcept {
     ListView1->EndUpdate();
-    const std::u16string caption(kProgramTitle);
-    ::SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption.c_str()));
+    SetCaption(kProgramTitle);
     for (const TButton* button : {Button3.get(), Button4.get(), execute.get(), restore.get()}) button->SetEnabled(true);
     ::DragAcceptFiles(Handle(), TRUE);
     if (focusBeforePass_ && ::IsWindow(focusBeforePass_)) ::SetFocus(focusBeforePass_);
@@ -293,9 +294,7 @@ void TForm1::OnRowDone(TaskbarProgress& taskbar) {
 
 void TForm1::ShowProgress(TaskbarProgress& taskbar) {
     const std::size_t done = passTotal_ - static_cast<std::size_t>(ListView1->Count());
-    const std::u16string caption =
-        FormatText(kProgressCaption, {kProgramTitle, DecimalText(done), DecimalText(passTotal_)});
-    ::SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption.c_str()));
+    SetCaption(FormatText(kProgressCaption, {kProgramTitle, DecimalText(done), DecimalText(passTotal_)}));
     taskbar.Show(done, passTotal_);
     ListView1->Refresh();
 }
@@ -311,6 +310,37 @@ void TForm1::PumpWaitingMessages() {
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
+}
+
+void TForm1::Pause(unsigned ms) {
+    if (!waiting_) {
+        waiting_ = true;
+        // At start and at exit no pass has turned them off.
+        busyForWait_ = !busy_;
+        if (busyForWait_) BeginBusy();
+        captionBeforeWait_ = CaptionText();
+        SetCaption(FormatText(kWaitingCaption, {kProgramTitle}));
+    }
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
+    PumpWaitingMessages();
+}
+
+void TForm1::Over() noexcept {
+    if (!waiting_) return;
+    waiting_ = false;
+    SetCaption(captionBeforeWait_);
+    if (busyForWait_) EndBusy();
+}
+
+std::u16string TForm1::CaptionText() const {
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(Handle())) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
+    return std::u16string(text.begin(), text.end());
+}
+
+void TForm1::SetCaption(std::u16string_view caption) const {
+    const std::u16string text(caption);
+    ::SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(text.c_str()));
 }
 
 void TForm1::Button4Click() { ListView1->Clear(); }
@@ -363,6 +393,7 @@ void TForm1::KeepOnAMonitor() const {
 
 void TForm1::LoadRenameLog() {
     logFile_ = std::make_unique<RenameLogFile>(*RenameLog, std::u16string(kRenameLogFileName), notices_);
+    logFile_->WaitWith(*this);
     logFile_->LoadAtStart();
 }
 

@@ -32,7 +32,9 @@ extern std::unique_ptr<TRenameLog> RenameLog;
 // Full path of the settings file, set when the main window is created.
 extern std::array<char16_t, 512> SettingsPath;
 
-class TForm1 final : public Window {
+// The window is also what a change to the log does while another copy of
+// the program holds the log's lock.
+class TForm1 final : public Window, private LockWait {
 public:
     // Creates the window and its controls, then runs FormCreate.
     TForm1();
@@ -80,6 +82,12 @@ private:
     void OnRowDone(class TaskbarProgress& taskbar);
     void ShowProgress(TaskbarProgress& taskbar);
     void PumpWaitingMessages();
+    // While the lock is held elsewhere: the caption says the window waits,
+    // buttons and drops are off, and messages go on being handled.
+    void Pause(unsigned ms) override;
+    void Over() noexcept override;
+    std::u16string CaptionText() const;
+    void SetCaption(std::u16string_view caption) const;
 
     void OnCommand(int id, int code);
     void OnDpiChanged(int dpi, const RECT& suggested);
@@ -97,6 +105,9 @@ private:
     std::unique_ptr<RenameLogFile> logFile_;
 
     bool busy_ = false;
+    bool waiting_ = false;         // for the lock
+    bool busyForWait_ = false;     // the wait, not a pass, turned the buttons off
+    std::u16string captionBeforeWait_;
     bool closeRequested_ = false;  // asked for while busy: done when the pass ends
     bool quitRequested_ = false;
     std::size_t passTotal_ = 0;

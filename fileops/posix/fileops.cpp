@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "fileops/system.h"
 #include "fileops/utf.h"
@@ -28,6 +29,8 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     int get() const noexcept { return fd_; }
+    // Ownership passes to the caller.
+    int Release() noexcept { return std::exchange(fd_, -1); }
     explicit operator bool() const noexcept { return fd_ >= 0; }
     // Closes now and reports the result; don't retry close on EINTR.
     int Close() noexcept {
@@ -97,7 +100,8 @@ bool FileExists(std::u16string_view path) {
     return ::stat(Native(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error) {
+int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error,
+                  unsigned long long maxBytes) {
     UniqueFd fd(::open(Native(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     struct stat st;
     if (!fd || ::fstat(fd.get(), &st) != 0) {
@@ -106,6 +110,10 @@ int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& 
     }
     if (S_ISDIR(st.st_mode)) {
         error = SystemErrorText(EISDIR);
+        return 1;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        error = SystemErrorText(EFBIG);
         return 1;
     }
     std::string content;
@@ -147,11 +155,22 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Writes a file through to the disk, creating it with the flags given.
+// Writes a file through to the disk, creating it with the flags given. A
+// file it opened and could not write whole is closed and removed.
 int WriteFileWith(const std::string& path, int flags, std::string_view bytes, std::u16string& error) {
     UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | flags, 0666));
-    if (!fd || !WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) return Fail(error);
-    if (fd.Close() != 0) return Fail(error);
+    if (!fd) return Fail(error);
+    if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
+        Fail(error);
+        fd.Close();
+        ::unlink(path.c_str());
+        return 1;
+    }
+    if (fd.Close() != 0) {
+        Fail(error);
+        ::unlink(path.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -174,6 +193,10 @@ int AppendingFile::Append(std::string_view bytes, std::u16string& error) {
     return WriteAll(static_cast<int>(handle_), bytes) ? 0 : Fail(error);
 }
 
+int AppendingFile::Flush(std::u16string& error) {
+    return ::fsync(static_cast<int>(handle_)) == 0 ? 0 : Fail(error);
+}
+
 int AppendingFile::FlushAndClose(std::u16string& error) {
     const int fd = static_cast<int>(handle_);
     handle_ = kNone;
@@ -192,10 +215,7 @@ void AppendingFile::Close() noexcept {
 int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) {
     const std::string target = Native(name);
     const std::string temporary = target + "." + std::to_string(::getpid()) + ".tmp";
-    if (WriteFileWith(temporary, O_CREAT | O_TRUNC, bytes, error) != 0) {
-        ::unlink(temporary.c_str());
-        return 1;
-    }
+    if (WriteFileWith(temporary, O_CREAT | O_TRUNC, bytes, error) != 0) return 1;
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         Fail(error);
         ::unlink(temporary.c_str());
@@ -230,25 +250,17 @@ FileVersion VersionOf(std::u16string_view name) {
     return version;
 }
 
-int FileLock::Acquire(std::u16string_view lockPath, unsigned timeoutMs, std::u16string& error) {
+int FileLock::TryAcquire(std::u16string_view lockPath, bool& busy, std::u16string& error) {
     Release();
-    const int fd = ::open(Native(lockPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) return Fail(error);
-    timespec start{};
-    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    busy = false;
+    UniqueFd fd(::open(Native(lockPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    if (!fd) return Fail(error);
     // flock locks go with the descriptor, so also with a killed process.
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        const long long waited = (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
-        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= timeoutMs) {
-            Fail(error);
-            ::close(fd);
-            return 1;
-        }
-        ::usleep(10000);
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        busy = errno == EWOULDBLOCK || errno == EINTR;
+        return Fail(error);
     }
-    handle_ = fd;
+    handle_ = fd.Release();
     return 0;
 }
 

@@ -22,7 +22,8 @@ int ShellOperation(UINT operation, const PathPair& pair, FILEOP_FLAGS flags, boo
     op.pFrom = Wide(pair.from());
     op.pTo = withTarget ? Wide(pair.to()) : nullptr;
     op.fFlags = flags;
-    return ::SHFileOperationW(&op) == 0 ? 0 : 1;
+    // The call can return 0 for an operation that was aborted.
+    return ::SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted ? 0 : 1;
 }
 
 bool IsFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
@@ -96,13 +97,21 @@ bool FileExists(std::u16string_view path) {
     return !IsFolder(attributes);
 }
 
-int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error) {
+int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error,
+                  unsigned long long maxBytes) {
     const std::u16string target(name);
     win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size;
     if (!file || !::GetFileSizeEx(file.get(), &size)) {
         error = SystemErrorText(::GetLastError());
+        return 1;
+    }
+    // Before the size is cut to size_t, which on a 32-bit build keeps only
+    // its remainder modulo 4 GiB.
+    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes ||
+        static_cast<unsigned long long>(size.QuadPart) > std::string().max_size()) {
+        error = SystemErrorText(ERROR_FILE_TOO_LARGE);
         return 1;
     }
     std::string content;
@@ -153,6 +162,21 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
+// Writes a file through to the disk, creating it as creation says. A file
+// it made and could not write whole is removed: closed first, since our own
+// handle, which shares nothing, would make the delete fail.
+int WriteNewFile(const std::u16string& path, DWORD creation, std::string_view bytes, std::u16string& error) {
+    win32::UniqueFile file(::CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return Fail(error);
+    const bool written = WriteAll(file.get(), bytes) && ::FlushFileBuffers(file.get());
+    if (!written) Fail(error);
+    const bool closed = ::CloseHandle(file.release()) != 0;
+    if (written && !closed) Fail(error);
+    if (written && closed) return 0;
+    ::DeleteFileW(Wide(path));
+    return 1;
+}
+
 unsigned long long Combine(const FILETIME& t) {
     return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
@@ -174,6 +198,10 @@ int AppendingFile::Append(std::string_view bytes, std::u16string& error) {
     return WriteAll(reinterpret_cast<HANDLE>(handle_), bytes) ? 0 : Fail(error);
 }
 
+int AppendingFile::Flush(std::u16string& error) {
+    return ::FlushFileBuffers(reinterpret_cast<HANDLE>(handle_)) ? 0 : Fail(error);
+}
+
 int AppendingFile::FlushAndClose(std::u16string& error) {
     const HANDLE file = reinterpret_cast<HANDLE>(handle_);
     handle_ = kNone;
@@ -192,16 +220,7 @@ int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u1
     const std::u16string target = FullPath(name);
     const std::string pid = std::to_string(::GetCurrentProcessId());
     const std::u16string temporary = target + u"." + std::u16string(pid.begin(), pid.end()) + u".tmp";
-    {
-        win32::UniqueFile file(::CreateFileW(Wide(temporary), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) return Fail(error);
-        if (!WriteAll(file.get(), bytes) || !::FlushFileBuffers(file.get()) || !::CloseHandle(file.release())) {
-            Fail(error);
-            ::DeleteFileW(Wide(temporary));
-            return 1;
-        }
-    }
+    if (WriteNewFile(temporary, CREATE_ALWAYS, bytes, error) != 0) return 1;
     if (!::MoveFileExW(Wide(temporary), Wide(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         Fail(error);
         ::DeleteFileW(Wide(temporary));
@@ -211,12 +230,7 @@ int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u1
 }
 
 int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
-    const std::u16string target(name);
-    win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file || !WriteAll(file.get(), bytes) || !::FlushFileBuffers(file.get())) return Fail(error);
-    if (!::CloseHandle(file.release())) return Fail(error);
-    return 0;
+    return WriteNewFile(std::u16string(name), CREATE_NEW, bytes, error);
 }
 
 int FlushToDisk(std::u16string_view name, std::u16string& error) {
@@ -240,29 +254,29 @@ FileVersion VersionOf(std::u16string_view name) {
     return version;
 }
 
-int FileLock::Acquire(std::u16string_view lockPath, unsigned timeoutMs, std::u16string& error) {
+int FileLock::TryAcquire(std::u16string_view lockPath, bool& busy, std::u16string& error) {
     Release();
+    busy = false;
     const std::u16string target(lockPath);
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        // Opened by one process at a time; gone with the last handle, also
-        // when the process is killed.
-        const HANDLE file = ::CreateFileW(Wide(target), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                          FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            handle_ = reinterpret_cast<long long>(file);
-            return 0;
-        }
-        const DWORD code = ::GetLastError();
-        // A sharing violation means another holder; access denied, a file
-        // still being deleted after the last holder let go.
-        const bool busy = code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED;
-        if (!busy || ::GetTickCount() - start >= timeoutMs) {
-            error = SystemErrorText(code);
-            return 1;
-        }
-        ::Sleep(10);
+    // Opened by one process at a time; the system closes it when the process
+    // ends, however it ends. The file itself stays: the change token it
+    // holds must reach the next holder.
+    const HANDLE file = ::CreateFileW(Wide(target), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        handle_ = reinterpret_cast<long long>(file);
+        return 0;
     }
+    const DWORD code = ::GetLastError();
+    // A sharing violation means another holder. Access is also denied to a
+    // lock file that is being deleted (by a copy that removed it as its last
+    // holder) for as long as it still stands; its attributes then cannot be
+    // read either, unlike those of a folder or a read-only file of that name.
+    busy = code == ERROR_SHARING_VIOLATION ||
+           (code == ERROR_ACCESS_DENIED && ::GetFileAttributesW(Wide(target)) == INVALID_FILE_ATTRIBUTES &&
+            ::GetLastError() == ERROR_ACCESS_DENIED);
+    error = SystemErrorText(code);
+    return 1;
 }
 
 unsigned long long FileLock::ReadToken() const noexcept {

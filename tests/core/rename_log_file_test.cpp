@@ -31,6 +31,20 @@ protected:
     test::RecordingSink notices;
     RenameLogFile file{log, path, notices};
 
+    // Each use throws the report that starts with head and goes on with the
+    // system's text.
+    static void EachReports(std::initializer_list<std::function<void()>> uses, std::u16string_view head) {
+        for (const auto& use : uses) {
+            try {
+                use();
+                ADD_FAILURE() << "no report";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.message().substr(0, head.size()), head);
+                EXPECT_GT(e.message().size(), head.size()) << "the system's text is missing";
+            }
+        }
+    }
+
     std::vector<fs::path> KeptAside() const {
         std::vector<fs::path> found;
         for (const auto& e : fs::directory_iterator(dir.root())) {
@@ -150,6 +164,145 @@ TEST_F(RenameLogFileTest, AFailedRewriteLeavesThePreviousFileWhole) {
         }
     }
     EXPECT_EQ(test::ReadFile(path), EncodeLog(entry));
+}
+
+}  // namespace
+}  // namespace dtm
+
+namespace dtm {
+namespace {
+
+// Larger than a run can hold (a sparse file: it takes no room on the disk).
+// Refused with the "cannot open" report, whatever asks for it, and the file
+// is left as it is.
+TEST_F(RenameLogFileTest, ALogTooLargeToHoldIsRefusedAndLeftAlone) {
+    test::WriteFile(path, EncodeLog({u"C:\\", u"a.txt", u"dovetailmoss1.txt"}));
+    const auto size = RenameLogFile::MaxLogFileBytes() + 1;
+    fs::resize_file(test::FsPath(path), size);
+    const std::u16string head = u"ファイル " + FullPath(path) + u" は開けません。 ";
+    EachReports({[&] { file.LoadAtStart(); },
+                 [&] {
+                     RenameLogFile::Session session(file);
+                     file.AddEntry(u"C:\\", u"b.txt", u"dovetailmoss2.txt");
+                 },
+                 [&] { file.SaveAtExit(); }},
+                head);
+    EXPECT_EQ(fs::file_size(test::FsPath(path)), size);
+}
+
+// A message box may wait long for its OK: the lock is free by then.
+TEST_F(RenameLogFileTest, TheDamagedLogNoticeWaitsUntilTheLockIsFree) {
+    class LockChecker final : public MessageSink {
+    public:
+        explicit LockChecker(std::u16string lockPath) : lockPath_(std::move(lockPath)) {}
+        std::vector<bool> lockFree;
+        void Show(std::u16string_view) override {
+            FileLock lock;
+            std::u16string error;
+            lockFree.push_back(lock.Acquire(lockPath_, 0, error) == 0);
+        }
+
+    private:
+        std::u16string lockPath_;
+    };
+    LockChecker checker(file.LockPath());
+    RenameLogFile checked(log, path, checker);
+    test::WriteFile(path, EncodeLog({u"C:\\", u"a.txt", u"dovetailmoss1.txt"}) + "x");
+    checked.LoadAtStart();
+    EXPECT_EQ(checker.lockFree, std::vector<bool>{true});
+    EXPECT_EQ(KeptAside().size(), 1u);
+}
+
+}  // namespace
+}  // namespace dtm
+
+namespace dtm {
+namespace {
+
+const Lines kEntry = {u"C:\\", u"a.txt", u"dovetailmossA.txt"};
+
+class CountingWait final : public LockWait {
+public:
+    std::function<void()> onPause;
+    int pauses = 0;
+    int overs = 0;
+    void Pause(unsigned) override {
+        ++pauses;
+        if (onPause) onPause();
+    }
+    void Over() noexcept override { ++overs; }
+};
+
+// Only another holder is waited for; a lock file that cannot be made is
+// reported at once, by name and with the system's reason, wherever the log
+// is needed.
+TEST_F(RenameLogFileTest, ALockFileThatCannotBeMadeIsReportedAtOnce) {
+    test::WriteFile(path, EncodeLog(kEntry));
+    fs::create_directory(test::FsPath(file.LockPath()));
+    CountingWait wait;
+    file.WaitWith(wait);
+    const std::u16string head = u"ファイル \"" + FullPath(file.LockPath()) + u"\" を作成できません。";
+    EachReports({[&] { file.LoadAtStart(); }, [&] { RenameLogFile::Session session(file); },
+                 [&] { file.SaveAtExit(); }},
+                head);
+    EXPECT_EQ(wait.pauses, 0);
+    EXPECT_EQ(test::ReadFile(path), EncodeLog(kEntry));
+}
+
+TEST_F(RenameLogFileTest, ALockHeldByAnotherCopyIsWaitedFor) {
+    test::WriteFile(path, EncodeLog(kEntry));
+    FileLock other;
+    std::u16string error;
+    ASSERT_EQ(other.Acquire(file.LockPath(), 0, error), 0);
+    CountingWait wait;
+    wait.onPause = [&] {
+        if (wait.pauses == 3) other.Release();
+    };
+    file.WaitWith(wait);
+    file.LoadAtStart();
+    EXPECT_EQ(wait.pauses, 3);
+    EXPECT_EQ(wait.overs, 1);
+    EXPECT_EQ(log.Lines(), kEntry);
+}
+
+// Times too coarse to tell two quick changes apart, and a replaced file that
+// keeps its identity: as on FAT and exFAT, or with NTFS's tunnelling.
+class CoarseTimes final : public FileOperations {
+public:
+    FileVersion VersionOf(std::u16string_view name) override {
+        FileVersion version = FileOperations::VersionOf(name);
+        version.identity = 0;
+        version.modified = 0;
+        return version;
+    }
+};
+
+TEST_F(RenameLogFileTest, TwoCopiesSeeEachOthersChangesWhenSizeAndTimesStayTheSame) {
+    CoarseTimes coarse;
+    RenameLogFile mine(log, path, notices, coarse);
+    TRenameLog theirLog;
+    RenameLogFile theirs(theirLog, path, notices, coarse);
+    const Lines second = {u"C:\\", u"b.txt", u"dovetailmossB.txt"};
+    test::WriteFile(path, EncodeLog(kEntry));
+    mine.LoadAtStart();
+    theirs.LoadAtStart();
+    {
+        // The other copy restores one file and renames another.
+        RenameLogFile::Session session(theirs);
+        theirs.RemoveEntry(theirs.FindEntry(kEntry[2]));
+        theirs.AddEntry(second[0], second[1], second[2]);
+        session.Commit();
+    }
+    ASSERT_EQ(test::ReadFile(path), EncodeLog(second));
+    ASSERT_EQ(EncodeLog(second).size(), EncodeLog(kEntry).size());
+    {
+        // A change of ours that rewrites the file from memory.
+        RenameLogFile::Session session(mine);
+        EXPECT_EQ(mine.FindEntry(kEntry[2]), -1);
+        mine.RemoveEntry(mine.AddEntry(u"C:\\", u"c.txt", u"dovetailmossC.txt"));
+        session.Commit();
+    }
+    EXPECT_EQ(DecodeLog(test::ReadFile(path)), second);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "drop.h"
 #include "fileops/win32/unique_handle.h"
 #include "form_fixture.h"
+#include "other_copy.h"
 #include "support/fakes.h"
 
 namespace dtm {
@@ -111,6 +112,38 @@ TEST_F(LifecycleTest, WhileTheLogCannotBeReadNothingIsRenamedAndTheFileIsLeftAlo
     EXPECT_EQ(Shown().size(), 1u);  // the exit cannot read it either, and says so
     writer.reset();
     EXPECT_EQ(test::ReadFile(logFile()), earlier);
+}
+
+// At start and at exit too, another copy's hold on the lock is waited out
+// with the window answering and saying so, and without a message box.
+TEST_F(LifecycleTest, StartAndExitWaitForAnotherCopyWithTheWindowAnswering) {
+    test::WriteFile(logFile(), earlier);
+    const auto lockPath = logFile() + u".lock";
+    const auto findForm = [] { return ::FindWindowW(L"TForm1", nullptr); };
+    form.reset();
+    ui::RenameLog = std::make_unique<TRenameLog>();
+    {
+        test::OtherCopy other(lockPath, findForm);
+        form = std::make_unique<ui::TForm1>();
+        other.Stop();
+        EXPECT_NE(other.waitingCaption(), u"");
+        EXPECT_TRUE(other.buttonsOff());
+    }
+    EXPECT_EQ(ui::RenameLog->Count(), 3);
+    EXPECT_TRUE(::IsWindowEnabled(form->execute->Handle()));
+    wchar_t caption[64];
+    ::GetWindowTextW(form->Handle(), caption, 64);
+    EXPECT_STREQ(caption, L"dovetailmoss");
+
+    RenameOneFile();
+    {
+        test::OtherCopy other(lockPath, findForm);
+        Close();
+        other.Stop();
+        EXPECT_NE(other.waitingCaption(), u"");
+    }
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(DecodeLog(test::ReadFile(logFile())).size(), 6u);
 }
 
 }  // namespace

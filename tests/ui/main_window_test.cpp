@@ -6,6 +6,7 @@
 #include "drop.h"
 #include "fileops/fileops.h"
 #include "form_fixture.h"
+#include "other_copy.h"
 #include "support/blocked_file.h"
 #include "support/fakes.h"
 
@@ -269,6 +270,44 @@ TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
         ::Sleep(5);
     }
     EXPECT_TRUE(quit);
+}
+
+}  // namespace
+}  // namespace dtm
+
+namespace dtm {
+namespace {
+
+// Another copy of the program holds the log's lock: the window says in its
+// caption that it waits, goes on answering, shows no message box, and does
+// the pass once the lock is free.
+TEST_F(MainWindowTest, APassWaitsForAnotherCopyWithTheWindowAnswering) {
+    DropFiles(form->Handle(), {File(u"a.txt")});
+    test::OtherCopy other(dir.Path(u"dovetailmoss_rename.txt.lock"), [this] { return form->Handle(); });
+    Click(*form->execute);
+    other.Stop();
+
+    EXPECT_EQ(other.waitingCaption(), u"dovetailmoss - 待機中 (別の dovetailmoss がログを使用中です)");
+    EXPECT_TRUE(other.buttonsOff());
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(form->ListView1->Count(), 0);
+    EXPECT_EQ(ui::RenameLog->Count(), 3);
+    wchar_t caption[64];
+    ::GetWindowTextW(form->Handle(), caption, 64);
+    EXPECT_STREQ(caption, L"dovetailmoss");
+}
+
+// A lock file that cannot be made is no other copy: reported at once.
+TEST_F(MainWindowTest, ALockFileThatCannotBeMadeIsReportedAtOnce) {
+    DropFiles(form->Handle(), {File(u"a.txt")});
+    std::filesystem::create_directory(dir.root() / "dovetailmoss_rename.txt.lock");
+    Click(*form->execute);
+    const Texts shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::u16string head = u"ファイル \"" + dir.Path(u"dovetailmoss_rename.txt.lock") + u"\" を作成できません。";
+    EXPECT_EQ(shown[0].substr(0, head.size()), head);
+    EXPECT_EQ(form->ListView1->Count(), 1);
+    EXPECT_TRUE(test::Exists(dir.Path(u"a.txt")));
 }
 
 }  // namespace

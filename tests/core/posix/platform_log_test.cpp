@@ -92,5 +92,88 @@ TEST_F(ReadOnlyLogTest, AReadOnlyLogIsReadButNothingIsRenamedWithoutItsEntry) {
     EXPECT_EQ(test::ReadFile(dir.Path(kRenameLogFileName)), before);
 }
 
+// What a failure leaves behind, on a disk made full by a file-size limit:
+// nothing of its own.
+class FullDiskLeftoversTest : public test::PassFixture {
+protected:
+    // Runs body in a child process whose writes stop at limit bytes a file;
+    // the child's exit status is body's result.
+    static int InChild(rlim_t limit, const std::function<int()>& body) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit r{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+            ::_exit(body());
+        }
+        int status = 0;
+        if (child == -1 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+    std::vector<std::u16string> Leftovers() const {
+        std::vector<std::u16string> found;
+        for (const auto& e : std::filesystem::directory_iterator(dir.root())) {
+            const std::u16string name = e.path().filename().u16string();
+            if (name.starts_with(u"dovetailmoss_rename.damaged-") || name.ends_with(u".tmp")) found.push_back(name);
+        }
+        return found;
+    }
+    // 1 unless action throws the "cannot create" report naming what.
+    static int Reports(const std::function<void()>& action, std::u16string_view what) {
+        try {
+            action();
+        } catch (const AppError& e) {
+            const bool named = e.message().find(what) != std::u16string::npos &&
+                               e.message().find(u"を作成できません") != std::u16string::npos;
+            return named ? 0 : 1;
+        }
+        return 1;
+    }
+};
+
+// The copy of a damaged log is tried once: start, button and exit are each
+// told why, and no copy, whole or partial, is left; the damaged file is not
+// rewritten while its bytes are nowhere else.
+TEST_F(FullDiskLeftoversTest, ADamagedLogThatCannotBeKeptAsideIsTriedOnce) {
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < 20; ++i) lines.insert(lines.end(), {u"/x/", u"old.txt", u"dovetailmoss" + test::Number(i)});
+    WriteLogFile(lines);
+    const std::string damaged = test::ReadFile(dir.Path(kRenameLogFileName)) + "x";
+    test::WriteFile(dir.Path(kRenameLogFileName), damaged);
+    test::WriteFile(dir.Path(u"photo.jpg"), "p");
+    EXPECT_EQ(InChild(damaged.size() / 2,
+                      [&] {
+                          list.Add(dir.folder(), u"photo.jpg");
+                          const std::u16string aside = u"dovetailmoss_rename.damaged-";
+                          return Reports([&] { logFile.LoadAtStart(); }, aside) |
+                                 Reports([&] { RunRenamePass(list, logFile, stamps, messages); }, aside) << 1 |
+                                 Reports([&] { logFile.SaveAtExit(); }, aside) << 2 |
+                                 (notices.texts.empty() ? 0 : 8);
+                      }),
+              0);
+    EXPECT_EQ(Leftovers(), std::vector<std::u16string>{});
+    EXPECT_EQ(test::ReadFile(dir.Path(kRenameLogFileName)), damaged);
+    EXPECT_EQ(test::ReadFile(dir.Path(u"photo.jpg")), "p");
+}
+
+TEST_F(FullDiskLeftoversTest, AFailedRewriteLeavesNoTemporaryFile) {
+    WriteLogFile({u"/x/", u"a.txt", u"dovetailmoss1.txt", u"/x/", u"b.txt", u"dovetailmoss2.txt"});
+    const std::string before = test::ReadFile(dir.Path(kRenameLogFileName));
+    EXPECT_EQ(InChild(16,
+                      [&] {
+                          logFile.LoadAtStart();
+                          return Reports(
+                              [&] {
+                                  RenameLogFile::Session session(logFile);
+                                  logFile.RemoveEntry(0);
+                                  session.Commit();
+                              },
+                              kRenameLogFileName);
+                      }),
+              0);
+    EXPECT_EQ(Leftovers(), std::vector<std::u16string>{});
+    EXPECT_EQ(test::ReadFile(dir.Path(kRenameLogFileName)), before);
+}
+
 }  // namespace
 }  // namespace dtm

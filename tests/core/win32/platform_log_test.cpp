@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "core/app_error.h"
 #include "core/log_format.h"
 #include "core/rename_pass.h"
@@ -35,6 +38,36 @@ TEST_F(HeldLogTest, ALogHeldOpenForWritingIsNeitherReadNorChanged) {
     RunRenamePass(list, logFile, stamps, messages);
     EXPECT_EQ(log.Count(), 6);
     EXPECT_EQ(DecodeLog(test::ReadFile(dir.Path(kRenameLogFileName))), log.Lines());
+}
+
+// A full disk: the test `full_disk_tests` runs this program with a limit on
+// the size of the files it writes (DTM_FILE_SIZE_LIMIT bytes), past which a
+// write fails as on a full disk. Without the limit there is nothing to show.
+class FullDiskTest : public test::PassFixture {};
+
+TEST_F(FullDiskTest, AFailedRewriteLeavesNoTemporaryFile) {
+    const char* limitText = std::getenv("DTM_FILE_SIZE_LIMIT");
+    if (limitText == nullptr) GTEST_SKIP() << "no file-size limit set";
+    const std::size_t limit = std::stoul(limitText);
+    // Two lines, the second long enough to bring the file to just under the
+    // limit. An incomplete entry is made whole with an empty line when the
+    // file is read, and the file rewritten: four bytes more than it may hold.
+    // The byte-order mark, "a" CR LF and the second line's CR LF: 12 bytes.
+    const std::size_t fill = (limit - 12) / 2;
+    const std::vector<std::u16string> lines = {u"a", std::u16string(fill, u'x')};
+    WriteLogFile(lines);
+    const std::string before = test::ReadFile(dir.Path(kRenameLogFileName));
+    ASSERT_LE(before.size(), limit);
+    ASSERT_GT(before.size() + 4, limit);
+
+    EXPECT_THROW(logFile.LoadAtStart(), AppError);
+    std::vector<std::u16string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.root())) {
+        const std::u16string name = e.path().filename().u16string();
+        if (name != kRenameLogFileName && name != logFile.LockPath().substr(dir.folder().size())) left.push_back(name);
+    }
+    EXPECT_EQ(left, std::vector<std::u16string>{});
+    EXPECT_EQ(test::ReadFile(dir.Path(kRenameLogFileName)), before);
 }
 
 }  // namespace

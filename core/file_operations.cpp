@@ -1,0 +1,28 @@
+#include "core/file_operations.h"
+
+namespace dtm {
+
+int FileOperations::IsLocked(std::u16string_view path) { return dtm::IsLocked(path); }
+
+int FileOperations::FileIsPresent(std::u16string_view name) { return dtm::FileIsPresent(name); }
+
+int FileOperations::ShellRename(const PathPair& pair) { return dtm::ShellRename(pair); }
+
+int FileOperations::Append(AppendingFile& file, std::string_view bytes, std::u16string& error) {
+    return file.Append(bytes, error);
+}
+
+int FileOperations::Flush(AppendingFile& file, std::u16string& error) { return file.Flush(error); }
+
+int FileOperations::ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+    return dtm::ReplaceFileContent(name, bytes, error);
+}
+
+FileVersion FileOperations::VersionOf(std::u16string_view name) { return dtm::VersionOf(name); }
+
+FileOperations& SystemFileOperations() {
+    static FileOperations system;
+    return system;
+}
+
+}  // namespace dtm

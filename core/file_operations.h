@@ -1,0 +1,32 @@
+// The file-system calls through which the passes and the log file reach the
+// disk. The base class forwards each to fileops; a test overrides a few to
+// record the order of the calls, or to stand in for answers the real system
+// cannot be made to give (a shell that reports the opposite of what it did,
+// a file system with coarse times).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "fileops/fileops.h"
+
+namespace dtm {
+
+class FileOperations {
+public:
+    virtual ~FileOperations() = default;
+
+    virtual int IsLocked(std::u16string_view path);
+    virtual int FileIsPresent(std::u16string_view name);
+    // The shell's own answer, which the passes check against the disk.
+    virtual int ShellRename(const PathPair& pair);
+    virtual int Append(AppendingFile& file, std::string_view bytes, std::u16string& error);
+    virtual int Flush(AppendingFile& file, std::u16string& error);
+    virtual int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error);
+    virtual FileVersion VersionOf(std::u16string_view name);
+};
+
+// The one that only forwards.
+FileOperations& SystemFileOperations();
+
+}  // namespace dtm

@@ -1,0 +1,101 @@
+// The shell's answer is checked against the disk: a shell that reports a
+// rename it did not do, or a failure after doing it, changes nothing about
+// what the log keeps. Wine's shell never lies, so a stand-in does.
+#include <gtest/gtest.h>
+
+#include "core/checked_rename.h"
+#include "core/messages.h"
+#include "core/rename_pass.h"
+#include "core/restore_pass.h"
+#include "support/pass_fixture.h"
+#include "support/recording_files.h"
+
+namespace dtm {
+namespace {
+
+using Lines = std::vector<std::u16string>;
+using Shell = test::RecordingFiles::Shell;
+
+// The shell's answer is not what happened.
+const struct Lie {
+    const char* what;
+    Shell shell;
+    RenameOutcome happened;
+} kLies[] = {
+    {"a failure reported after the rename happened", Shell::kSaysFailedAfterRenaming, RenameOutcome::kRenamed},
+    {"success reported for a rename that did not happen", Shell::kSaysDoneWithoutRenaming, RenameOutcome::kNotRenamed},
+    {"success reported for a file that went elsewhere", Shell::kSaysDoneAndLosesTheFile, RenameOutcome::kUnclear},
+};
+
+class CheckedRenameTest : public test::PassFixture {
+protected:
+    test::RecordingFiles files;
+    RenameLogFile checked{log, dir.Path(kRenameLogFileName), notices, files};
+    const std::u16string newName = u"dovetailmoss20261215-093000-00001000.txt";
+};
+
+TEST_F(CheckedRenameTest, TheRenamePassGoesByWhatTheDiskShows) {
+    for (const Lie& c : kLies) {
+        SCOPED_TRACE(c.what);
+        test::TempDir folder;
+        test::WriteFile(folder.Path(u"a.txt"), "a");
+        list.rows.clear();
+        list.Add(folder.folder(), u"a.txt");
+        messages.texts.clear();
+        checked.LoadAtStart();
+        files.shell = c.shell;
+
+        RunRenamePass(list, checked, stamps, messages);
+        EXPECT_EQ(LinesOnDisk(), log.Lines());
+        const bool renamed = c.happened == RenameOutcome::kRenamed;
+        const Lines failure = {folder.Path(u"a.txt") + std::u16string(text::kCannotRename)};
+        EXPECT_EQ(messages.texts, renamed ? Lines{} : failure);
+        EXPECT_EQ(list.Count(), renamed ? 0u : 1u);
+        // Only a file still under its old name loses its entry.
+        ASSERT_EQ(log.Count(), c.happened == RenameOutcome::kNotRenamed ? 0 : 3);
+        if (log.Count() > 0) {
+            EXPECT_EQ(log.Get(0), folder.folder());
+            EXPECT_EQ(log.Get(1), u"a.txt");
+        }
+        if (renamed) {
+            EXPECT_EQ(test::ReadFile(folder.Path(log.Get(2))), "a");
+        } else if (c.happened == RenameOutcome::kNotRenamed) {
+            EXPECT_EQ(test::ReadFile(folder.Path(u"a.txt")), "a");
+        }
+        test::WriteFile(dir.Path(kRenameLogFileName), "");
+        files.durable.clear();
+    }
+}
+
+TEST_F(CheckedRenameTest, TheRestorePassRemovesAnEntryOnlyWhenTheDiskShowsTheOldName) {
+    files.renamesNeedEntries = false;
+    for (const Lie& c : kLies) {
+        SCOPED_TRACE(c.what);
+        test::TempDir folder;
+        test::WriteFile(folder.Path(newName), "a");
+        WriteLogFile({folder.folder(), u"a.txt", newName});
+        list.rows.clear();
+        list.Add(folder.folder(), newName);
+        messages.texts.clear();
+        checked.LoadAtStart();
+        files.shell = c.shell;
+
+        RunRestorePass(list, checked, messages);
+        EXPECT_EQ(LinesOnDisk(), log.Lines());
+        EXPECT_EQ(list.Count(), 0u);
+        const bool restored = c.happened == RenameOutcome::kRenamed;
+        const Lines failure = {folder.Path(newName) + std::u16string(text::kCannotRename)};
+        EXPECT_EQ(messages.texts, restored ? Lines{} : failure);
+        // The entry goes only with the file back under its old name.
+        const Lines entry = {folder.folder(), u"a.txt", newName};
+        EXPECT_EQ(log.Lines(), restored ? Lines{} : entry);
+        if (restored) {
+            EXPECT_EQ(test::ReadFile(folder.Path(u"a.txt")), "a");
+        } else if (c.happened == RenameOutcome::kNotRenamed) {
+            EXPECT_EQ(test::ReadFile(folder.Path(newName)), "a");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dtm

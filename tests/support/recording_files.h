@@ -1,0 +1,43 @@
+// Stands between the log file and the disk. Records the order of the calls,
+// and keeps what a power cut would leave of the log file: the bytes that a
+// flush (or a rewrite, which flushes itself) put on the disk. Each rename is
+// checked against those bytes. The shell's answer can be made to lie.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/file_operations.h"
+
+namespace dtm::test {
+
+class RecordingFiles : public FileOperations {
+public:
+    enum class Shell {
+        kTruthful,
+        kSaysFailedAfterRenaming,   // as a network share can
+        kSaysDoneWithoutRenaming,   // as an aborted operation can
+        kSaysDoneAndLosesTheFile,   // the file went neither to its target nor stayed
+    };
+    Shell shell = Shell::kTruthful;
+    // Whether a rename must find, in the bytes on the disk, an entry that
+    // leads its target back to its source (so for the rename pass only).
+    bool renamesNeedEntries = true;
+
+    std::vector<std::string> calls;  // "append", "flush", "replace", "rename"
+    // The targets of renames tried before their entry was on the disk.
+    std::vector<std::u16string> renamedWithoutEntry;
+    std::string durable;  // the log file as a power cut would leave it
+
+    int Append(AppendingFile& file, std::string_view bytes, std::u16string& error) override;
+    int Flush(AppendingFile& file, std::u16string& error) override;
+    int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) override;
+    int ShellRename(const PathPair& pair) override;
+
+    int Count(std::string_view call) const;
+
+private:
+    std::string unflushed_;
+};
+
+}  // namespace dtm::test
