@@ -10,7 +10,6 @@
 #include "ui/framework/dpi.h"
 #include "ui/framework/ini_file.h"
 #include "ui/framework/messages.h"
-#include "ui/framework/taskbar_progress.h"
 #include "ui/list_view_rows.h"
 
 namespace dtm::ui {
@@ -29,7 +28,8 @@ constexpr int kFontHeight = -11;
 
 enum ControlId { kListView1 = 100, kButton3, kButton4, kExecute, kRestore };
 
-// The caption during a pass: the title, then files done and files in all.
+// The caption during a pass, once progress is drawn: the title, then files
+// done and files in all.
 constexpr std::u16string_view kProgressCaption = u"%s - 処理中 %s / %s";
 
 constexpr std::u16string_view kSettingSection = u"setting";
@@ -59,6 +59,11 @@ std::u16string ExecutableFolder() {
 
 std::u16string SettingsFile() { return std::u16string(SettingsPath.data()); }
 
+std::u16string CaptionOf(const PassState& pass) {
+    if (!pass.busy || !pass.drawn) return std::u16string(kProgramTitle);
+    return FormatText(kProgressCaption, {kProgramTitle, DecimalText(*pass.drawn), DecimalText(pass.total)});
+}
+
 // The outer window's top-left corner in screen pixels. A minimised window
 // stands far off screen; its position is then the one it returns to.
 POINT OuterPosition(HWND window) {
@@ -81,9 +86,9 @@ POINT OuterPosition(HWND window) {
 TForm1::TForm1() {
     Register(kClassName, ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)),
              reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    const std::u16string caption(kProgramTitle);
-    Create(kClassName, reinterpret_cast<const wchar_t*>(caption.c_str()), kStyle, ExStyle(), kDesignedPosition.x,
-           kDesignedPosition.y, kClientSize.cx, kClientSize.cy);
+    // The caption comes with the rest of the state, in BindUI.
+    Create(kClassName, L"", kStyle, ExStyle(), kDesignedPosition.x, kDesignedPosition.y, kClientSize.cx,
+           kClientSize.cy);
     if (!::IsWindow(Application.MainWindow())) Application.SetMainWindow(Handle());
     // Created in tab order.
     ListView1 = std::make_unique<TListView>(Handle(), kListView1, DesignRect{8, 56, 600, 244}, std::vector<int>{300, 250});
@@ -91,6 +96,10 @@ TForm1::TForm1() {
     Button4 = std::make_unique<TButton>(Handle(), kButton4, DesignRect{200, 8, 75, 25}, u"クリア");
     execute = std::make_unique<TButton>(Handle(), kExecute, DesignRect{8, 8, 75, 25}, u"実行");
     restore = std::make_unique<TButton>(Handle(), kRestore, DesignRect{95, 8, 75, 25}, u"復元");
+    execute->onClick = [this] { executeClick(); };
+    restore->onClick = [this] { restoreClick(); };
+    Button4->onClick = [this] { Button4Click(); };
+    Button3->onClick = [this] { Button3Click(); };
     ApplyLayout(DpiOf(Handle()));
     try {
         FormCreate();
@@ -126,47 +135,30 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DROPFILES:
         WMDropFiles(DropOf(wParam));
         return 0;
-    case WM_COMMAND: {
-        const Command command = CommandOf(wParam);
-        OnCommand(command.id, command.code);
-        return 0;
-    }
+    case WM_COMMAND:
+    case WM_NOTIFY:
+        return ToSender(message, wParam, lParam);
     case WM_DPICHANGED: {
         const DpiChange change = DpiChangeOf(wParam, lParam);
         OnDpiChanged(change.dpi, change.suggested);
         return 0;
     }
-    case WM_NOTIFY: {
-        const NMHDR& header = NotifyOf(lParam);
-        if (header.hwndFrom == ListView1->Handle() && header.code == LVN_GETDISPINFOW) {
-            ListView1->OnGetDispInfo(DispInfoOf(lParam));
-            return 0;
-        }
-        return Default(message, wParam, lParam);
-    }
     case WM_CLOSE:
-        // A pass under way finishes first.
-        if (busy_) {
-            closeRequested_ = true;
-            return 0;
-        }
-        // The shutdown work runs when the window is destroyed after the loop.
-        if (Handle() == Application.MainWindow()) Application.Terminate();
+        OnClose();
         return 0;
     default:
         return Default(message, wParam, lParam);
     }
 }
 
-void TForm1::OnCommand(int id, int code) {
-    if (code != BN_CLICKED) return;
-    switch (id) {
-    case kExecute: executeClick(); break;
-    case kRestore: restoreClick(); break;
-    case kButton4: Button4Click(); break;
-    case kButton3: Button3Click(); break;
-    default: break;
+void TForm1::OnClose() {
+    // A pass under way finishes first.
+    if (pass_.busy) {
+        closeRequested_ = true;
+        return;
     }
+    // The shutdown work runs when the window is destroyed after the loop.
+    if (Handle() == Application.MainWindow()) Application.Terminate();
 }
 
 void TForm1::OnDpiChanged(int dpi, const RECT& suggested) {
@@ -194,7 +186,7 @@ void TForm1::ApplyLayout(int dpi) {
 
 void TForm1::WMDropFiles(HDROP drop) {
     const UniqueDrop release(drop);  // DragFinish however the handler ends
-    if (busy_) return;  // a drop that was already on its way when a pass began
+    if (pass_.busy) return;  // a drop that was already on its way when a pass began
     std::vector<std::u16string> paths;
     const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, MAX_PATH);
     for (UINT i = 0; i < count; ++i) {
@@ -237,35 +229,31 @@ void TForm1::restoreClick() {
 }
 
 void TForm1::RunPass(const std::function<void(PendingList&)>& pass) {
-    if (busy_) return;
+    if (pass_.busy) return;
     BeginBusy();
     struct Busy {
         TForm1& form;
         ~Busy() { form.EndBusy(); }
     } busy{*this};
-    TaskbarProgress taskbar(Handle());
-    ListViewRows rows(*ListView1, [this, &taskbar] { OnRowDone(taskbar); });
+    ListViewRows rows(*ListView1, [this] { OnRowDone(); });
     pass(rows);
 }
 
 void TForm1::BeginBusy() {
-    busy_ = true;
-    passTotal_ = static_cast<std::size_t>(ListView1->Count());
+    pass_ = PassState{true, static_cast<std::size_t>(ListView1->Count()), std::nullopt};
     lastProgress_ = lastPump_ = ::GetTickCount();
     focusBeforePass_ = ::GetFocus();
-    for (const TButton* button : {Button3.get(), Button4.get(), execute.get(), restore.get()}) button->SetEnabled(false);
-    ::DragAcceptFiles(Handle(), FALSE);
+    taskbar_.emplace(Handle());
+    BindUI();
     ListView1->BeginUpdate();
 }
 
 void TForm1::EndBusy() noexcept {
     ListView1->EndUpdate();
-    const std::u16string caption(kProgramTitle);
-    ::SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption.c_str()));
-    for (const TButton* button : {Button3.get(), Button4.get(), execute.get(), restore.get()}) button->SetEnabled(true);
-    ::DragAcceptFiles(Handle(), TRUE);
+    taskbar_.reset();
+    pass_ = PassState{};
+    BindUI();
     if (focusBeforePass_ && ::IsWindow(focusBeforePass_)) ::SetFocus(focusBeforePass_);
-    busy_ = false;
     if (quitRequested_) {
         quitRequested_ = false;
         ::PostQuitMessage(0);
@@ -275,7 +263,7 @@ void TForm1::EndBusy() noexcept {
     }
 }
 
-void TForm1::OnRowDone(TaskbarProgress& taskbar) {
+void TForm1::OnRowDone() {
     // Waiting messages are handled often enough that the window answers at
     // once; the progress is drawn less often, since each drawing of the list
     // and the caption costs about as much as several renames.
@@ -286,18 +274,24 @@ void TForm1::OnRowDone(TaskbarProgress& taskbar) {
     lastPump_ = now;
     if (now - lastProgress_ >= kProgressIntervalMs) {
         lastProgress_ = now;
-        ShowProgress(taskbar);
+        ShowProgress();
     }
     PumpWaitingMessages();
 }
 
-void TForm1::ShowProgress(TaskbarProgress& taskbar) {
-    const std::size_t done = passTotal_ - static_cast<std::size_t>(ListView1->Count());
-    const std::u16string caption =
-        FormatText(kProgressCaption, {kProgramTitle, DecimalText(done), DecimalText(passTotal_)});
-    ::SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption.c_str()));
-    taskbar.Show(done, passTotal_);
+void TForm1::ShowProgress() {
+    pass_.drawn = pass_.total - static_cast<std::size_t>(ListView1->Count());
+    BindUI();
     ListView1->Refresh();
+}
+
+void TForm1::BindUI() {
+    const bool idle = !pass_.busy;
+    const std::u16string caption = CaptionOf(pass_);
+    ::SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption.c_str()));
+    for (const TButton* button : {Button3.get(), Button4.get(), execute.get(), restore.get()}) button->SetEnabled(idle);
+    ::DragAcceptFiles(Handle(), idle);
+    if (taskbar_ && pass_.drawn) taskbar_->Show(*pass_.drawn, pass_.total);
 }
 
 void TForm1::PumpWaitingMessages() {
@@ -331,7 +325,7 @@ void TForm1::FormCreate() {
             KeepOnAMonitor();
         }
     }
-    ::DragAcceptFiles(Handle(), TRUE);
+    BindUI();  // drops are accepted from here on
     LoadRenameLog();
 }
 
