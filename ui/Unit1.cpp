@@ -10,6 +10,7 @@
 #include "ui/framework/dpi.h"
 #include "ui/framework/ini_file.h"
 #include "ui/framework/messages.h"
+#include "ui/framework/placement.h"
 #include "ui/list_view_rows.h"
 
 namespace dtm::ui {
@@ -322,7 +323,7 @@ void TForm1::FormCreate() {
         if (FileExists(SettingsFile())) {
             SetTop(ini.ReadInteger(kSettingSection, kTopKey, 0));
             SetLeft(ini.ReadInteger(kSettingSection, kLeftKey, 0));
-            KeepOnAMonitor();
+            KeepCaptionReachable(Handle(), DpiOf(Handle()));
         }
     }
     BindUI();  // drops are accepted from here on
@@ -338,21 +339,6 @@ void TForm1::FormDestroy() {
     }
     logFile_.reset();
     RenameLog.reset();
-}
-
-void TForm1::KeepOnAMonitor() const {
-    RECT window;
-    ::GetWindowRect(Handle(), &window);
-    if (::MonitorFromRect(&window, MONITOR_DEFAULTTONULL)) return;
-    // On no monitor at all: bring the whole window into the nearest work area.
-    MONITORINFO monitor{sizeof monitor};
-    if (!::GetMonitorInfoW(::MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST), &monitor)) return;
-    const RECT& work = monitor.rcWork;
-    const int width = window.right - window.left;
-    const int height = window.bottom - window.top;
-    const int left = std::max<int>(work.left, std::min<int>(window.left, work.right - width));
-    const int top = std::max<int>(work.top, std::min<int>(window.top, work.bottom - height));
-    ::SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm1::LoadRenameLog() {

@@ -97,7 +97,6 @@ private:
     void OnDpiChanged(int dpi, const RECT& suggested);
     // The one place the designed layout is pushed into the controls.
     void ApplyLayout(int dpi);
-    void KeepOnAMonitor() const;
     void LoadRenameLog();
     void SaveRenameLog();
 

@@ -26,19 +26,13 @@ protected:
     std::u16string logFile() const { return dir.Path(u"dovetailmoss_rename.txt"); }
     const std::string earlier = EncodeLog({u"C:\\", u"earlier.txt", u"dovetailmoss20200101-000000-00000001.txt"});
 
-    // Makes the window again, now that the test has set the scene.
-    void Reopen() {
-        form.reset();
-        ui::RenameLog = std::make_unique<TRenameLog>();
-        form = std::make_unique<ui::TForm1>();
-    }
     // Starts the window while another program holds the log file, with the
     // earlier entries, open for writing; the hold lasts as long as the result.
-    win32::UniqueFile ReopenWhileTheLogIsHeld() {
+    win32::UniqueFile StartWhileTheLogIsHeld() {
         test::WriteFile(logFile(), earlier);
         auto writer = HoldForWriting(logFile());
         EXPECT_TRUE(writer);
-        Reopen();
+        Start();
         EXPECT_EQ(Shown().size(), 1u);  // the report that the file cannot be read
         return writer;
     }
@@ -58,7 +52,7 @@ TEST_F(LifecycleTest, ALogEmptiedByRestoringIsDeletedAtExit) {
     const std::u16string renamed = u"dovetailmoss20261215-093000-00001000.txt";
     test::WriteFile(dir.Path(renamed), "r");
     test::WriteFile(logFile(), EncodeLog({dir.folder(), u"元の名前.txt", renamed}));
-    Reopen();
+    Start();
     ASSERT_EQ(ui::RenameLog->Count(), 3);
     test::DropFiles(form->Handle(), {dir.Path(renamed)});
     ::SendMessageW(form->restore->Handle(), BM_CLICK, 0, 0);
@@ -74,12 +68,12 @@ TEST_F(LifecycleTest, RenamesAreSavedAtExitAndLoadedByTheNextStart) {
     const Lines renamed = ui::RenameLog->Lines();
     Close();
     EXPECT_EQ(DecodeLog(test::ReadFile(logFile())), renamed);
-    Reopen();
+    Start();
     EXPECT_EQ(ui::RenameLog->Lines(), renamed);
 }
 
 TEST_F(LifecycleTest, AnUnreadableLogGetsThisRunsEntriesAddedOnceItCanBeRead) {
-    ReopenWhileTheLogIsHeld().reset();
+    StartWhileTheLogIsHeld().reset();
     EXPECT_EQ(ui::RenameLog->Count(), 0);
     // The first change reads the file, now that it can be read, and adds to it.
     RenameOneFile();
@@ -94,7 +88,7 @@ TEST_F(LifecycleTest, AnUnreadableLogGetsThisRunsEntriesAddedOnceItCanBeRead) {
 }
 
 TEST_F(LifecycleTest, WhileTheLogCannotBeReadNothingIsRenamedAndTheFileIsLeftAlone) {
-    auto writer = ReopenWhileTheLogIsHeld();
+    auto writer = StartWhileTheLogIsHeld();
 
     // No rename without its entry in the file: the pass stops before it.
     test::WriteFile(dir.Path(u"新しい.txt"), "new");

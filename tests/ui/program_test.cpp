@@ -60,7 +60,7 @@ TEST_F(ProgramTest, AStoredPositionIsAppliedAsItStands) {
         LONG expectedTop, expectedLeft;
     } cases[] = {
         {u"0x20", u"100", 32, 100},
-        {u"  -50", u"$-10", -50, 0},     // partly off screen but on it; "$-10" is no integer
+        {u"  900", u"$-10", 900, 0},     // partly off screen, its caption bar on it; "$-10" is no integer
         {u"x40", nullptr, 64, 0},        // a missing key puts that edge at 0
         {u"-0X10", u"+7", 0, 7},          // "-0X10" keeps its sign before the prefix: no integer
     };
