@@ -6,6 +6,7 @@
 #include "drop.h"
 #include "fileops/fileops.h"
 #include "form_fixture.h"
+#include "layout_check.h"
 #include "support/blocked_file.h"
 #include "support/fakes.h"
 
@@ -27,19 +28,10 @@ protected:
     }
 };
 
-RECT ChildRect(HWND child) {
-    RECT r;
-    ::GetWindowRect(child, &r);
-    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
 TEST_F(MainWindowTest, IsLaidOutAsDesigned) {
     const HWND window = form->Handle();
-    RECT client;
-    ::GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 616);
-    EXPECT_EQ(client.bottom, 308);
+    DropFiles(window, {File(u"見積書.xlsx")});
+    test::ExpectLaidOutAt(*form, 96);
     const LONG style = ::GetWindowLongW(window, GWL_STYLE);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
@@ -53,32 +45,6 @@ TEST_F(MainWindowTest, IsLaidOutAsDesigned) {
     EXPECT_EQ(outer.left, 354);
     EXPECT_EQ(outer.top, 666);
 
-    const struct {
-        const ui::Control* control;
-        RECT bounds;
-        const char16_t* caption;
-    } controls[] = {
-        {form->execute.get(), {8, 8, 83, 33}, u"実行"},
-        {form->restore.get(), {95, 8, 170, 33}, u"復元"},
-        {form->Button4.get(), {200, 8, 275, 33}, u"クリア"},
-        {form->Button3.get(), {496, 8, 608, 33}, u"バージョン情報"},
-        {form->ListView1.get(), {8, 56, 608, 300}, nullptr},
-    };
-    for (const auto& c : controls) {
-        const RECT r = ChildRect(c.control->Handle());
-        EXPECT_EQ(r.left, c.bounds.left);
-        EXPECT_EQ(r.top, c.bounds.top);
-        EXPECT_EQ(r.right, c.bounds.right);
-        EXPECT_EQ(r.bottom, c.bounds.bottom);
-        if (c.caption) {
-            EXPECT_EQ(static_cast<const ui::TButton*>(c.control)->Caption(), c.caption);
-        }
-        LOGFONTW font{};
-        ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(c.control->Handle(), WM_GETFONT, 0, 0)), sizeof font, &font);
-        EXPECT_STREQ(font.lfFaceName, L"Tahoma");
-        EXPECT_EQ(font.lfHeight, -11);
-    }
-
     const HWND list = form->ListView1->Handle();
     const LONG listStyle = ::GetWindowLongW(list, GWL_STYLE);
     EXPECT_EQ(listStyle & LVS_TYPEMASK, LVS_REPORT);
@@ -86,8 +52,6 @@ TEST_F(MainWindowTest, IsLaidOutAsDesigned) {
     EXPECT_FALSE(listStyle & WS_BORDER);
     EXPECT_FALSE(::GetWindowLongW(list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     EXPECT_TRUE(ListView_GetExtendedListViewStyle(list) & LVS_EX_GRIDLINES);
-    EXPECT_EQ(ListView_GetColumnWidth(list, 0), 300);
-    EXPECT_EQ(ListView_GetColumnWidth(list, 1), 250);
 
     // Tab order: list, version, clear, run, restore.
     std::vector<HWND> order;
