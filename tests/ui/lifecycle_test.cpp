@@ -9,17 +9,12 @@
 #include "fileops/win32/unique_handle.h"
 #include "form_fixture.h"
 #include "support/fakes.h"
+#include "support/win32/held_open.h"
 
 namespace dtm {
 namespace {
 
 using Lines = std::vector<std::u16string>;
-
-// Holds the log file open for writing, as another program might.
-win32::UniqueFile HoldForWriting(const std::u16string& path) {
-    return win32::UniqueFile(::CreateFileW(win32::Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                           nullptr, OPEN_EXISTING, 0, nullptr));
-}
 
 class LifecycleTest : public test::FormFixture {
 protected:
@@ -30,7 +25,7 @@ protected:
     // earlier entries, open for writing; the hold lasts as long as the result.
     win32::UniqueFile StartWhileTheLogIsHeld() {
         test::WriteFile(logFile(), earlier);
-        auto writer = HoldForWriting(logFile());
+        auto writer = test::HoldForWriting(logFile());
         EXPECT_TRUE(writer);
         Start();
         EXPECT_EQ(Shown().size(), 1u);  // the report that the file cannot be read

@@ -122,10 +122,9 @@ TEST_F(MainWindowTest, MessagesAppearInTheMessageBoxWithTheirExactTexts) {
     Click(*form->restore);
     EXPECT_EQ(Shown(), Texts{u"メモリー上に保存されていません。中断します"});
 
+    // Lines apart by single LF characters.
     Click(*form->Button3);
-    EXPECT_EQ(Shown(), Texts{std::u16string(u"dovetailmoss v0.10\n\n") + std::u16string(ui::kAboutText.substr(20))});
-    EXPECT_EQ(ui::kAboutText.substr(0, 20), u"dovetailmoss v0.10\n\n");
-    EXPECT_EQ(ui::kAboutText.find(u'\r'), std::u16string_view::npos);
+    EXPECT_EQ(Shown(), Texts{u"dovetailmoss v0.10\n\nCopyright (C) 2026 the dovetailmoss developers"});
 }
 
 // A path longer than the shell's 259-unit buffer is read whole: it is never
@@ -164,12 +163,6 @@ TEST_F(MainWindowTest, APathTooLongForTheRenameFailsWithTheUsualMessage) {
     EXPECT_EQ(ui::RenameLog->Count(), 0);
     EXPECT_EQ(test::ReadFile(folder + name), "x");
 }
-
-}  // namespace
-}  // namespace dtm
-
-namespace dtm {
-namespace {
 
 // A long pass keeps the window alive: from another thread the caption shows
 // progress and the buttons are off; a close asked for meanwhile waits for
