@@ -177,6 +177,7 @@ TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
     std::atomic<bool> done{false};
     std::vector<std::u16string> captions;
     bool buttonsOffWhileBusy = true;
+    bool dropsOffWhileBusy = true;
     bool closeSent = false;
     std::thread watcher([&] {
         while (!done) {
@@ -189,9 +190,11 @@ TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
             const std::u16string caption(reinterpret_cast<const char16_t*>(text));
             if (caption.find(u"処理中") != std::u16string::npos) {
                 if (captions.empty() || captions.back() != caption) captions.push_back(caption);
-                if (::IsWindowEnabled(form->execute->Handle()) || ::IsWindowEnabled(form->restore->Handle())) {
-                    buttonsOffWhileBusy = false;
+                for (const ui::TButton* button : {form->execute.get(), form->restore.get(), form->Button4.get(),
+                                                  form->Button3.get()}) {
+                    if (::IsWindowEnabled(button->Handle())) buttonsOffWhileBusy = false;
                 }
+                if (::GetWindowLongW(form->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES) dropsOffWhileBusy = false;
                 if (!closeSent) closeSent = ::PostMessageW(form->Handle(), WM_CLOSE, 0, 0) != 0;
             }
             ::Sleep(5);
@@ -209,10 +212,14 @@ TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
     EXPECT_TRUE(captions.front().ends_with(u" / 600"));
     EXPECT_NE(captions.front(), captions.back());
     EXPECT_TRUE(buttonsOffWhileBusy);
+    EXPECT_TRUE(dropsOffWhileBusy);
     wchar_t caption[64];
     ::GetWindowTextW(form->Handle(), caption, 64);
     EXPECT_STREQ(caption, L"dovetailmoss");
-    EXPECT_TRUE(::IsWindowEnabled(form->execute->Handle()));
+    for (const ui::TButton* button : {form->execute.get(), form->restore.get(), form->Button4.get(), form->Button3.get()}) {
+        EXPECT_TRUE(::IsWindowEnabled(button->Handle()));
+    }
+    EXPECT_TRUE(::GetWindowLongW(form->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 
     // The close waited for the pass; it arrives now.
     ASSERT_TRUE(closeSent);
