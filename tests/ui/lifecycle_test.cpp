@@ -34,7 +34,7 @@ protected:
     void RenameOneFile() {
         test::WriteFile(dir.Path(u"新しい.txt"), "new");
         test::DropFiles(form->Handle(), {dir.Path(u"新しい.txt")});
-        ::SendMessageW(form->execute->Handle(), BM_CLICK, 0, 0);
+        Click(*form->execute);
         ASSERT_EQ(form->ListView1->Count(), 0);
     }
     void Close() {
@@ -50,7 +50,7 @@ TEST_F(LifecycleTest, ALogEmptiedByRestoringIsDeletedAtExit) {
     Start();
     ASSERT_EQ(ui::RenameLog->Count(), 3);
     test::DropFiles(form->Handle(), {dir.Path(renamed)});
-    ::SendMessageW(form->restore->Handle(), BM_CLICK, 0, 0);
+    Click(*form->restore);
     EXPECT_EQ(test::ReadFile(dir.Path(u"元の名前.txt")), "r");
     Close();
     EXPECT_FALSE(test::Exists(logFile()));
@@ -88,7 +88,7 @@ TEST_F(LifecycleTest, WhileTheLogCannotBeReadNothingIsRenamedAndTheFileIsLeftAlo
     // No rename without its entry in the file: the pass stops before it.
     test::WriteFile(dir.Path(u"新しい.txt"), "new");
     test::DropFiles(form->Handle(), {dir.Path(u"新しい.txt")});
-    ::SendMessageW(form->execute->Handle(), BM_CLICK, 0, 0);
+    Click(*form->execute);
     const Lines texts = Shown();
     ASSERT_EQ(texts.size(), 1u);
     const std::u16string head = u"ファイル " + logFile() + u" は開けません。 ";
