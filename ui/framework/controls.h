@@ -32,18 +32,18 @@ public:
     void Place(int dpi, HFONT font) const noexcept;
     void SetEnabled(bool enabled) const noexcept { ::EnableWindow(handle_, enabled); }
 
-    // The control that sent a WM_COMMAND or WM_NOTIFY to its parent, if it
-    // is one of these; the message as a typed call. Returns false when no
-    // control takes it, so the parent's default handling applies.
+    // Hands a WM_COMMAND or WM_NOTIFY to the control of this layer that sent
+    // it, as a typed call; false when none takes it, so that the parent's
+    // default handling applies.
     static bool Route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 protected:
     Control(HWND parent, int id, DesignRect bounds, const wchar_t* className, std::u16string_view text,
             DWORD style, DWORD exStyle);
 
-    // A WM_COMMAND notification code from this control.
+    // A WM_COMMAND notification code from this control; true when it is handled.
     virtual bool OnCommand(int /*code*/) { return false; }
-    // A WM_NOTIFY from this control.
+    // A WM_NOTIFY from this control; true when it is handled, with its result.
     virtual bool OnNotify(NMHDR& /*header*/, LRESULT& /*result*/) { return false; }
 
 private:
