@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes a screenshot of the main window with a few dropped sample files:
-# docs/window.png. Needs the Windows build and ImageMagick.
+# Takes screenshots of the main window with a few dropped sample files, at
+# the system DPIs the window is tested at: docs/window.png (96 DPI) and
+# docs/window-144dpi.png. Needs the Windows build and ImageMagick.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-host.sh"
 cd "$dtm_root"
@@ -11,8 +12,9 @@ command -v import >/dev/null || apt-get install -y -qq imagemagick >/dev/null
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target screenshot_demo
 mkdir -p docs
+# shoot DPI FILE
 shoot() {
-  scripts/wine-test.sh "$bits" "build/$preset/tools/screenshot/screenshot_demo.exe" 8 &
+  DTM_WINE_DPI=$1 scripts/wine-test.sh "$bits" "build/$preset/tools/screenshot/screenshot_demo.exe" 8 &
   demo=$!
   for _ in $(seq 1 60); do
     id=$(xwininfo -root -tree 2>/dev/null | awk '/"dovetailmoss"/ {print $1; exit}')
@@ -20,9 +22,9 @@ shoot() {
     sleep 0.25
   done
   sleep 2
-  import -window "$id" docs/window.png
+  import -window "$id" "$2"
   wait "$demo"
 }
 export -f shoot
-scripts/with-display.sh bash -c shoot
-echo "wrote docs/window.png"
+scripts/with-display.sh bash -c 'shoot 96 docs/window.png && shoot 144 docs/window-144dpi.png'
+echo "wrote docs/window.png and docs/window-144dpi.png"

@@ -12,22 +12,28 @@ shift
 preset=$(dtm_build_of "$bits")
 [ -f "build/$preset/CTestTestfile.cmake" ] ||
   { echo "the $bits-bit build is not built: cmake --preset $preset && cmake --build --preset $preset" >&2; exit 1; }
-scripts/wine-test.sh "$bits"  # makes the prefix once, before tests start in parallel
-export DTM_PREFIX_BASE="$dtm_root/build/wine-test-prefix"
-dtm_use_wine "$bits"
-# One Wine server for the whole run saves its start-up in every test. Its
-# service processes and desktop start with the first program: start them
-# here, on this display and away from ctest's output pipes, which they would
-# otherwise hold open.
-wineserver -k 2>/dev/null || true
-wineserver -p
-# Wine's services keep whatever output they were started with: a file, not a pipe.
+# The tests' prefixes: the one at 96 DPI for all tests, the one at 144 DPI
+# for the layout test at that DPI.
+dpis=(96 144)
+prefixes=()
 out=$(mktemp)
-trap 'wineserver -k 2>/dev/null || true; rm -f "$out"' EXIT
-if ! scripts/wine-test.sh "$bits" cmd.exe /c exit </dev/null >"$out" 2>&1; then
-  echo "Wine could not start a $bits-bit program in $WINEPREFIX on display $DISPLAY:" >&2
-  tail -5 "$out" >&2
-  exit 1
-fi
+trap 'for p in "${prefixes[@]}"; do WINEPREFIX=$p wineserver -k 2>/dev/null || true; done; rm -f "$out"' EXIT
+for dpi in "${dpis[@]}"; do
+  DTM_WINE_DPI=$dpi scripts/wine-test.sh "$bits"  # makes the prefix once, before tests start in parallel
+  DTM_PREFIX_BASE=$(dtm_test_prefix_base "$dpi") dtm_use_wine "$bits"
+  prefixes+=("$WINEPREFIX")
+  # One Wine server per prefix for the whole run saves its start-up in every
+  # test. Its service processes and desktop start with the first program:
+  # start them here, on this display and away from ctest's output pipes,
+  # which they would otherwise hold open.
+  wineserver -k 2>/dev/null || true
+  wineserver -p
+  # Wine's services keep whatever output they were started with: a file, not a pipe.
+  if ! DTM_WINE_DPI=$dpi scripts/wine-test.sh "$bits" cmd.exe /c exit </dev/null >"$out" 2>&1; then
+    echo "Wine could not start a $bits-bit program in $WINEPREFIX on display $DISPLAY:" >&2
+    tail -5 "$out" >&2
+    exit 1
+  fi
+done
 # A test that hangs fails instead of stopping the run.
 ctest --preset "$preset" --timeout 900 "$@"

@@ -56,6 +56,15 @@ dtm_pick_build() {
   dtm_preset=$(dtm_build_of "$dtm_bits")
 }
 
+# The base of the tests' prefixes at a system DPI: the word size completes it.
+dtm_test_prefix_base() {
+  if [ "$1" = 96 ]; then
+    echo "$dtm_root/build/wine-test-prefix"
+  else
+    echo "$dtm_root/build/wine-test-prefix-dpi$1-"
+  fi
+}
+
 # Sets up the environment for Wine programs of one word size: WINEARCH,
 # WINEPREFIX (build/wine-prefix32 or -64 unless DTM_PREFIX_BASE names another
 # base), WINELOADER and dtm_loader, the loader to start them with. Fails with

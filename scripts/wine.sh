@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the given word size under Wine, in a prefix of
 # the project's (build/wine-prefix32 or build/wine-prefix64 unless
-# DTM_PREFIX_BASE names another base), making the prefix on first use.
+# DTM_PREFIX_BASE names another base), making the prefix on first use; a
+# prefix made with DTM_WINE_DPI set has that system DPI.
 #   wine.sh 32|64 [PROGRAM [ARGUMENTS...]]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-host.sh"
@@ -35,6 +36,11 @@ if [ ! -f "$WINEPREFIX/.dtm-ready" ]; then
       "$dtm_loader" reg.exe add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
         /v "$face" /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK JP' /f >/dev/null 2>&1
     done
+    if [ -n "${DTM_WINE_DPI:-}" ] && [ "$DTM_WINE_DPI" != 96 ]; then
+      # The system DPI, which Wine reads here when each program starts.
+      "$dtm_loader" reg.exe add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$DTM_WINE_DPI" /f \
+        >/dev/null 2>&1
+    fi
     if [ "${DTM_WINE_UNMANAGED:-0}" = 1 ]; then
       # The tests' display has no window manager: Wine then places and frames
       # its windows itself instead of waiting for a manager that never answers.

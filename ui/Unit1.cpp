@@ -10,7 +10,7 @@
 #include "ui/framework/dpi.h"
 #include "ui/framework/ini_file.h"
 #include "ui/framework/messages.h"
-#include "ui/framework/taskbar_progress.h"
+#include "ui/framework/placement.h"
 #include "ui/list_view_rows.h"
 
 namespace dtm::ui {
@@ -29,7 +29,8 @@ constexpr int kFontHeight = -11;
 
 enum ControlId { kListView1 = 100, kButton3, kButton4, kExecute, kRestore };
 
-// The caption during a pass: the title, then files done and files in all.
+// The caption during a pass, once progress is drawn: the title, then files
+// done and files in all.
 constexpr std::u16string_view kProgressCaption = u"%s - 処理中 %s / %s";
 // The caption while another copy of the program holds the log's lock.
 constexpr std::u16string_view kWaitingCaption = u"%s - 待機中 (別の dovetailmoss がログを使用中です)";
@@ -61,6 +62,12 @@ std::u16string ExecutableFolder() {
 
 std::u16string SettingsFile() { return std::u16string(SettingsPath.data()); }
 
+std::u16string CaptionOf(const PassState& pass) {
+    if (pass.waiting) return FormatText(kWaitingCaption, {kProgramTitle});
+    if (!pass.busy || !pass.drawn) return std::u16string(kProgramTitle);
+    return FormatText(kProgressCaption, {kProgramTitle, DecimalText(*pass.drawn), DecimalText(pass.total)});
+}
+
 // The outer window's top-left corner in screen pixels. A minimised window
 // stands far off screen; its position is then the one it returns to.
 POINT OuterPosition(HWND window) {
@@ -83,9 +90,9 @@ POINT OuterPosition(HWND window) {
 TForm1::TForm1() {
     Register(kClassName, ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)),
              reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    const std::u16string caption(kProgramTitle);
-    Create(kClassName, reinterpret_cast<const wchar_t*>(caption.c_str()), kStyle, ExStyle(), kDesignedPosition.x,
-           kDesignedPosition.y, kClientSize.cx, kClientSize.cy);
+    // The caption comes with the rest of the state, in BindUI.
+    Create(kClassName, L"", kStyle, ExStyle(), kDesignedPosition.x, kDesignedPosition.y, kClientSize.cx,
+           kClientSize.cy);
     if (!::IsWindow(Application.MainWindow())) Application.SetMainWindow(Handle());
     // Created in tab order.
     ListView1 = std::make_unique<TListView>(Handle(), kListView1, DesignRect{8, 56, 600, 244}, std::vector<int>{300, 250});
@@ -93,6 +100,10 @@ TForm1::TForm1() {
     Button4 = std::make_unique<TButton>(Handle(), kButton4, DesignRect{200, 8, 75, 25}, u"クリア");
     execute = std::make_unique<TButton>(Handle(), kExecute, DesignRect{8, 8, 75, 25}, u"実行");
     restore = std::make_unique<TButton>(Handle(), kRestore, DesignRect{95, 8, 75, 25}, u"復元");
+    execute->onClick = [this] { executeClick(); };
+    restore->onClick = [this] { restoreClick(); };
+    Button4->onClick = [this] { Button4Click(); };
+    Button3->onClick = [this] { Button3Click(); };
     ApplyLayout(DpiOf(Handle()));
     try {
         FormCreate();
@@ -128,47 +139,30 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DROPFILES:
         WMDropFiles(DropOf(wParam));
         return 0;
-    case WM_COMMAND: {
-        const Command command = CommandOf(wParam);
-        OnCommand(command.id, command.code);
-        return 0;
-    }
+    case WM_COMMAND:
+    case WM_NOTIFY:
+        return ToSender(message, wParam, lParam);
     case WM_DPICHANGED: {
         const DpiChange change = DpiChangeOf(wParam, lParam);
         OnDpiChanged(change.dpi, change.suggested);
         return 0;
     }
-    case WM_NOTIFY: {
-        const NMHDR& header = NotifyOf(lParam);
-        if (header.hwndFrom == ListView1->Handle() && header.code == LVN_GETDISPINFOW) {
-            ListView1->OnGetDispInfo(DispInfoOf(lParam));
-            return 0;
-        }
-        return Default(message, wParam, lParam);
-    }
     case WM_CLOSE:
-        // A pass under way finishes first.
-        if (busy_) {
-            closeRequested_ = true;
-            return 0;
-        }
-        // The shutdown work runs when the window is destroyed after the loop.
-        if (Handle() == Application.MainWindow()) Application.Terminate();
+        OnClose();
         return 0;
     default:
         return Default(message, wParam, lParam);
     }
 }
 
-void TForm1::OnCommand(int id, int code) {
-    if (code != BN_CLICKED) return;
-    switch (id) {
-    case kExecute: executeClick(); break;
-    case kRestore: restoreClick(); break;
-    case kButton4: Button4Click(); break;
-    case kButton3: Button3Click(); break;
-    default: break;
+void TForm1::OnClose() {
+    // A pass under way, or a wait for the lock, finishes first.
+    if (!pass_.idle()) {
+        closeRequested_ = true;
+        return;
     }
+    // The shutdown work runs when the window is destroyed after the loop.
+    if (Handle() == Application.MainWindow()) Application.Terminate();
 }
 
 void TForm1::OnDpiChanged(int dpi, const RECT& suggested) {
@@ -196,7 +190,7 @@ void TForm1::ApplyLayout(int dpi) {
 
 void TForm1::WMDropFiles(HDROP drop) {
     const UniqueDrop release(drop);  // DragFinish however the handler ends
-    if (busy_) return;  // a drop that was already on its way when a pass began
+    if (!pass_.idle()) return;  // a drop that was already on its way when a pass began
     std::vector<std::u16string> paths;
     const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, MAX_PATH);
     for (UINT i = 0; i < count; ++i) {
@@ -239,34 +233,35 @@ void TForm1::restoreClick() {
 }
 
 void TForm1::RunPass(const std::function<void(PendingList&)>& pass) {
-    if (busy_) return;
+    if (!pass_.idle()) return;
     BeginBusy();
     struct Busy {
         TForm1& form;
         ~Busy() { form.EndBusy(); }
     } busy{*this};
-    TaskbarProgress taskbar(Handle());
-    ListViewRows rows(*ListView1, [this, &taskbar] { OnRowDone(taskbar); });
+    ListViewRows rows(*ListView1, [this] { OnRowDone(); });
     pass(rows);
 }
 
 void TForm1::BeginBusy() {
-    busy_ = true;
-    passTotal_ = static_cast<std::size_t>(ListView1->Count());
+    pass_ = PassState{true, static_cast<std::size_t>(ListView1->Count()), std::nullopt};
     lastProgress_ = lastPump_ = ::GetTickCount();
     focusBeforePass_ = ::GetFocus();
-    for (const TButton* button : {Button3.get(), Button4.get(), execute.get(), restore.get()}) button->SetEnabled(false);
-    ::DragAcceptFiles(Handle(), FALSE);
+    taskbar_.emplace(Handle());
+    BindUI();
     ListView1->BeginUpdate();
 }
 
 void TForm1::EndBusy() noexcept {
     ListView1->EndUpdate();
-    SetCaption(kProgramTitle);
-    for (const TButton* button : {Button3.get(), Button4.get(), execute.get(), restore.get()}) button->SetEnabled(true);
-    ::DragAcceptFiles(Handle(), TRUE);
+    taskbar_.reset();
+    pass_ = PassState{};
+    BindUI();
     if (focusBeforePass_ && ::IsWindow(focusBeforePass_)) ::SetFocus(focusBeforePass_);
-    busy_ = false;
+    PostDeferredClose();
+}
+
+void TForm1::PostDeferredClose() noexcept {
     if (quitRequested_) {
         quitRequested_ = false;
         ::PostQuitMessage(0);
@@ -276,7 +271,7 @@ void TForm1::EndBusy() noexcept {
     }
 }
 
-void TForm1::OnRowDone(TaskbarProgress& taskbar) {
+void TForm1::OnRowDone() {
     // Waiting messages are handled often enough that the window answers at
     // once; the progress is drawn less often, since each drawing of the list
     // and the caption costs about as much as several renames.
@@ -287,16 +282,41 @@ void TForm1::OnRowDone(TaskbarProgress& taskbar) {
     lastPump_ = now;
     if (now - lastProgress_ >= kProgressIntervalMs) {
         lastProgress_ = now;
-        ShowProgress(taskbar);
+        ShowProgress();
     }
     PumpWaitingMessages();
 }
 
-void TForm1::ShowProgress(TaskbarProgress& taskbar) {
-    const std::size_t done = passTotal_ - static_cast<std::size_t>(ListView1->Count());
-    SetCaption(FormatText(kProgressCaption, {kProgramTitle, DecimalText(done), DecimalText(passTotal_)}));
-    taskbar.Show(done, passTotal_);
+void TForm1::ShowProgress() {
+    pass_.drawn = pass_.total - static_cast<std::size_t>(ListView1->Count());
+    BindUI();
     ListView1->Refresh();
+}
+
+void TForm1::BindUI() {
+    const bool idle = pass_.idle();
+    const std::u16string caption = CaptionOf(pass_);
+    ::SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption.c_str()));
+    for (const TButton* button : {Button3.get(), Button4.get(), execute.get(), restore.get()}) button->SetEnabled(idle);
+    ::DragAcceptFiles(Handle(), idle);
+    if (taskbar_ && pass_.drawn) taskbar_->Show(*pass_.drawn, pass_.total);
+}
+
+void TForm1::Pause(unsigned ms) {
+    if (!pass_.waiting) {
+        pass_.waiting = true;
+        BindUI();
+    }
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
+    PumpWaitingMessages();
+}
+
+void TForm1::Over() noexcept {
+    if (!pass_.waiting) return;
+    pass_.waiting = false;
+    BindUI();
+    // At start and at exit no pass ends to carry out a close asked for meanwhile.
+    if (!pass_.busy) PostDeferredClose();
 }
 
 void TForm1::PumpWaitingMessages() {
@@ -310,37 +330,6 @@ void TForm1::PumpWaitingMessages() {
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
-}
-
-void TForm1::Pause(unsigned ms) {
-    if (!waiting_) {
-        waiting_ = true;
-        // At start and at exit no pass has turned them off.
-        busyForWait_ = !busy_;
-        if (busyForWait_) BeginBusy();
-        captionBeforeWait_ = CaptionText();
-        SetCaption(FormatText(kWaitingCaption, {kProgramTitle}));
-    }
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
-    PumpWaitingMessages();
-}
-
-void TForm1::Over() noexcept {
-    if (!waiting_) return;
-    waiting_ = false;
-    SetCaption(captionBeforeWait_);
-    if (busyForWait_) EndBusy();
-}
-
-std::u16string TForm1::CaptionText() const {
-    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(Handle())) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
-    return std::u16string(text.begin(), text.end());
-}
-
-void TForm1::SetCaption(std::u16string_view caption) const {
-    const std::u16string text(caption);
-    ::SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(text.c_str()));
 }
 
 void TForm1::Button4Click() { ListView1->Clear(); }
@@ -358,10 +347,10 @@ void TForm1::FormCreate() {
         if (FileExists(SettingsFile())) {
             SetTop(ini.ReadInteger(kSettingSection, kTopKey, 0));
             SetLeft(ini.ReadInteger(kSettingSection, kLeftKey, 0));
-            KeepOnAMonitor();
+            KeepCaptionReachable(Handle(), DpiOf(Handle()));
         }
     }
-    ::DragAcceptFiles(Handle(), TRUE);
+    BindUI();  // drops are accepted from here on
     LoadRenameLog();
 }
 
@@ -374,21 +363,6 @@ void TForm1::FormDestroy() {
     }
     logFile_.reset();
     RenameLog.reset();
-}
-
-void TForm1::KeepOnAMonitor() const {
-    RECT window;
-    ::GetWindowRect(Handle(), &window);
-    if (::MonitorFromRect(&window, MONITOR_DEFAULTTONULL)) return;
-    // On no monitor at all: bring the whole window into the nearest work area.
-    MONITORINFO monitor{sizeof monitor};
-    if (!::GetMonitorInfoW(::MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST), &monitor)) return;
-    const RECT& work = monitor.rcWork;
-    const int width = window.right - window.left;
-    const int height = window.bottom - window.top;
-    const int left = std::max<int>(work.left, std::min<int>(window.left, work.right - width));
-    const int top = std::max<int>(work.top, std::min<int>(window.top, work.bottom - height));
-    ::SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm1::LoadRenameLog() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,9 @@
 #include "core/stamp.h"
 #include "ui/framework/controls.h"
 #include "ui/framework/handles.h"
-#include "ui/list_view_rows.h"
+#include "ui/framework/taskbar_progress.h"
 #include "ui/framework/window.h"
+#include "ui/list_view_rows.h"
 
 namespace dtm::ui {
 
@@ -31,6 +33,16 @@ inline constexpr std::u16string_view kAboutText =
 extern std::unique_ptr<TRenameLog> RenameLog;
 // Full path of the settings file, set when the main window is created.
 extern std::array<char16_t, 512> SettingsPath;
+
+// What the window shows of a pass: the caption, the buttons, drop intake and
+// the taskbar button all follow from it.
+struct PassState {
+    bool busy = false;
+    std::size_t total = 0;             // rows when the pass began
+    std::optional<std::size_t> drawn;  // rows done as last drawn; none before the first drawing
+    bool waiting = false;              // for another copy of the program to let the log's lock go
+    bool idle() const noexcept { return !busy && !waiting; }
+};
 
 // The window is also what a change to the log does while another copy of
 // the program holds the log's lock.
@@ -79,21 +91,22 @@ private:
     void RunPass(const std::function<void(PendingList&)>& pass);
     void BeginBusy();
     void EndBusy() noexcept;
-    void OnRowDone(class TaskbarProgress& taskbar);
-    void ShowProgress(TaskbarProgress& taskbar);
+    void OnRowDone();
+    void ShowProgress();
     void PumpWaitingMessages();
+    // The one place the pass state is pushed into the window.
+    void BindUI();
+    // A close or quit asked for while busy or waiting, carried out now.
+    void PostDeferredClose() noexcept;
     // While the lock is held elsewhere: the caption says the window waits,
     // buttons and drops are off, and messages go on being handled.
     void Pause(unsigned ms) override;
     void Over() noexcept override;
-    std::u16string CaptionText() const;
-    void SetCaption(std::u16string_view caption) const;
 
-    void OnCommand(int id, int code);
+    void OnClose();
     void OnDpiChanged(int dpi, const RECT& suggested);
     // The one place the designed layout is pushed into the controls.
     void ApplyLayout(int dpi);
-    void KeepOnAMonitor() const;
     void LoadRenameLog();
     void SaveRenameLog();
 
@@ -104,13 +117,10 @@ private:
     // Keeps RenameLog's file in step; made in FormCreate, gone with RenameLog.
     std::unique_ptr<RenameLogFile> logFile_;
 
-    bool busy_ = false;
-    bool waiting_ = false;         // for the lock
-    bool busyForWait_ = false;     // the wait, not a pass, turned the buttons off
-    std::u16string captionBeforeWait_;
+    PassState pass_;
+    std::optional<TaskbarProgress> taskbar_;  // during a pass
     bool closeRequested_ = false;  // asked for while busy: done when the pass ends
     bool quitRequested_ = false;
-    std::size_t passTotal_ = 0;
     DWORD lastProgress_ = 0;
     DWORD lastPump_ = 0;
     HWND focusBeforePass_ = nullptr;

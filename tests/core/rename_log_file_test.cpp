@@ -10,6 +10,7 @@
 #include "core/log_format.h"
 #include "core/rename_log_file.h"
 #include "fileops/utf.h"
+#include "support/bytes.h"
 #include "support/child_process.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
@@ -20,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::u16string>;
 
-std::string Le(std::u16string_view text) { return test::ToBytes(text); }
-const std::string kBom = "\xFF\xFE";
+using test::kBom;
+using test::Utf16Le;
 
 class RenameLogFileTest : public ::testing::Test {
 protected:
@@ -64,15 +65,15 @@ TEST_F(RenameLogFileTest, EveryKindOfFileLoadsWithNothingLost) {
     } cases[] = {
         {"empty", "", {}, false},
         {"BOM only", kBom, {}, false},
-        {"no BOM", Le(u"a\r\nb\r\nc\r\n"), {u"a", u"b", u"c"}, false},
-        {"bare LF", kBom + Le(u"a\nb\nc\n"), {u"a", u"b", u"c"}, false},
-        {"bare CR", kBom + Le(u"a\rb\rc\r"), {u"a", u"b", u"c"}, false},
-        {"U+0000 in the middle", kBom + Le(u"a\r\nb\r\nc\r\n") + std::string("\0\0", 2) + Le(u"d\r\n"),
+        {"no BOM", Utf16Le(u"a\r\nb\r\nc\r\n"), {u"a", u"b", u"c"}, false},
+        {"bare LF", kBom + Utf16Le(u"a\nb\nc\n"), {u"a", u"b", u"c"}, false},
+        {"bare CR", kBom + Utf16Le(u"a\rb\rc\r"), {u"a", u"b", u"c"}, false},
+        {"U+0000 in the middle", kBom + Utf16Le(u"a\r\nb\r\nc\r\n") + std::string("\0\0", 2) + Utf16Le(u"d\r\n"),
          {u"a", u"b", u"c"}, true},
         {"odd length", EncodeLog(entry) + "x", entry, true},
         {"unpaired surrogates", EncodeLog({u"\xD800", u"a\xDC00z", u"\xDBFF"}), {u"\xD800", u"a\xDC00z", u"\xDBFF"}, false},
         {"an incomplete last entry", EncodeLog({u"a", u"b", u"c", u"d"}), {u"a", u"b", u"c", u"d", u"", u""}, false},
-        {"no terminator at the end", kBom + Le(u"a\r\nb\r\nc"), {u"a", u"b", u"c"}, false},
+        {"no terminator at the end", kBom + Utf16Le(u"a\r\nb\r\nc"), {u"a", u"b", u"c"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -80,12 +80,6 @@ TEST(RenameLog, SaveFailureNamesTheFileInQuotes) {
     }
 }
 
-}  // namespace
-}  // namespace dtm
-
-namespace dtm {
-namespace {
-
 // The first complete entry whose new name equals name, by scanning.
 int ScanForNewName(const std::vector<std::u16string>& lines, std::u16string_view name) {
     for (std::size_t k = 2; k < lines.size(); k += 3) {

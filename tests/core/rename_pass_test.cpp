@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/rename_pass.h"
 #include "support/blocked_file.h"
+#include "support/bytes.h"
 #include "support/pass_fixture.h"
 
 namespace dtm {
@@ -36,7 +37,7 @@ TEST_F(RenamePassTest, RenamesEveryRowToAStampedNameKeepingTheExtension) {
     };
     Lines expectedLog;
     for (const auto& c : cases) {
-        Drop(c.oldName, test::ToBytes(c.oldName));
+        Drop(c.oldName, test::Utf16Le(c.oldName));
         expectedLog.insert(expectedLog.end(), {dir.folder(), c.oldName, c.newName});
     }
     Run();
@@ -45,7 +46,7 @@ TEST_F(RenamePassTest, RenamesEveryRowToAStampedNameKeepingTheExtension) {
     EXPECT_EQ(log.Lines(), expectedLog);
     for (const auto& c : cases) {
         EXPECT_FALSE(test::Exists(dir.Path(c.oldName)));
-        EXPECT_EQ(test::ReadFile(dir.Path(c.newName)), test::ToBytes(c.oldName));
+        EXPECT_EQ(test::ReadFile(dir.Path(c.newName)), test::Utf16Le(c.oldName));
     }
 }
 
@@ -104,12 +105,6 @@ TEST_F(RenamePassTest, AnEmptyListDoesNothing) {
     EXPECT_TRUE(messages.texts.empty());
     EXPECT_EQ(log.Count(), 0);
 }
-
-}  // namespace
-}  // namespace dtm
-
-namespace dtm {
-namespace {
 
 // An entry whose rename never happened (the program was killed between the
 // two) still holds its new name: no other file may be given it.

@@ -6,6 +6,7 @@
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
 #include "fileops/fileops.h"
+#include "support/bytes.h"
 #include "support/pass_fixture.h"
 
 namespace dtm {
@@ -18,7 +19,7 @@ protected:
     // Renames the files with the rename pass and returns their new names.
     Lines RenameAll(std::initializer_list<std::u16string> names) {
         for (const auto& name : names) {
-            test::WriteFile(dir.Path(name), test::ToBytes(name));
+            test::WriteFile(dir.Path(name), test::Utf16Le(name));
             list.Add(dir.folder(), name);
         }
         const int before = log.Count();
@@ -46,8 +47,8 @@ TEST_F(RestorePassTest, RoundTripGivesBackEveryOldNameAndEmptiesTheLog) {
     EXPECT_TRUE(messages.texts.empty());
     EXPECT_EQ(list.Count(), 0u);
     EXPECT_EQ(log.Count(), 0);
-    EXPECT_EQ(test::ReadFile(dir.Path(u"見積書.xlsx")), test::ToBytes(u"見積書.xlsx"));
-    EXPECT_EQ(test::ReadFile(dir.Path(u"議事録 第3回.docx")), test::ToBytes(u"議事録 第3回.docx"));
+    EXPECT_EQ(test::ReadFile(dir.Path(u"見積書.xlsx")), test::Utf16Le(u"見積書.xlsx"));
+    EXPECT_EQ(test::ReadFile(dir.Path(u"議事録 第3回.docx")), test::Utf16Le(u"議事録 第3回.docx"));
     EXPECT_FALSE(test::Exists(dir.Path(newNames[0])));
 }
 
@@ -135,7 +136,7 @@ TEST_F(RestorePassTest, AnOldNameThatIsNoPlainFileNameIsNeverATarget) {
     const std::u16string sep(1, path::Separator());
     const Lines unsafe = {u"", u".", u"..", u".." + sep + u"escaped.txt", u"sub/x.txt", u"C:x.txt"};
     for (const auto& oldName : unsafe) {
-        SCOPED_TRACE(test::ToBytes(oldName));
+        SCOPED_TRACE(test::Utf16Le(oldName));
         messages.texts.clear();
         const std::u16string name = u"dovetailmoss20261215-093000-00009999.txt";
         test::WriteFile(dir.Path(name), "kept");

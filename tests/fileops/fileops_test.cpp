@@ -88,12 +88,6 @@ TEST_F(FileOpsTest, IsLockedOpensAnOrdinaryFileAndFailsOnAMissingOne) {
     EXPECT_EQ(IsLocked(dir.folder()), 1);
 }
 
-}  // namespace
-}  // namespace dtm
-
-namespace dtm {
-namespace {
-
 TEST_F(FileOpsTest, ShellRenameNeverMovesAFileToAnotherFolder) {
     test::TempDir other;
     const auto from = dir.Path(u"a.txt");

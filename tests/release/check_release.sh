@@ -20,7 +20,7 @@ esac
 [ -f "$zip" ] || { echo "no release zip at $zip: build the Windows build first"; exit 1; }
 
 unzip -q "$zip" -d "$tmp"
-for f in dovetailmoss.exe dovetailmoss-cli.exe README.md LICENSE docs/window.png; do
+for f in dovetailmoss.exe dovetailmoss-cli.exe README.md LICENSE docs/window.png docs/window-144dpi.png; do
   [ -f "$tmp/dovetailmoss/$f" ] || { echo "missing from $(basename "$zip"): $f"; exit 1; }
 done
 

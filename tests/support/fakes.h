@@ -43,23 +43,9 @@ public:
     ClockReading Read() override { return reading; }
 };
 
-}  // namespace dtm::test
-
-namespace dtm::test {
-
 inline std::u16string Number(int n) {
     const std::string digits = std::to_string(n);
     return std::u16string(digits.begin(), digits.end());
-}
-
-// Distinct file contents made from a name.
-inline std::string ToBytes(std::u16string_view text) {
-    std::string out;
-    for (char16_t u : text) {
-        out += static_cast<char>(u & 0xFF);
-        out += static_cast<char>(u >> 8);
-    }
-    return out;
 }
 
 }  // namespace dtm::test

@@ -33,8 +33,14 @@ protected:
         ui::Application.Title = u"dovetailmoss";
         ui::Application.Initialize();
         std::filesystem::current_path(dir.root());
-        ui::RenameLog = std::make_unique<TRenameLog>();
         boxes = std::make_unique<DialogCatcher>();
+        Start();
+    }
+    // Makes the window, with a fresh rename log, as the program's start does;
+    // a window made before goes first.
+    void Start() {
+        form.reset();
+        ui::RenameLog = std::make_unique<TRenameLog>();
         form = std::make_unique<ui::TForm1>();
     }
     void TearDown() override {

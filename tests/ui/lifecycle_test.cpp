@@ -10,43 +10,32 @@
 #include "form_fixture.h"
 #include "other_copy.h"
 #include "support/fakes.h"
+#include "support/win32/held_open.h"
 
 namespace dtm {
 namespace {
 
 using Lines = std::vector<std::u16string>;
 
-// Holds the log file open for writing, as another program might.
-win32::UniqueFile HoldForWriting(const std::u16string& path) {
-    return win32::UniqueFile(::CreateFileW(win32::Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                           nullptr, OPEN_EXISTING, 0, nullptr));
-}
-
 class LifecycleTest : public test::FormFixture {
 protected:
     std::u16string logFile() const { return dir.Path(u"dovetailmoss_rename.txt"); }
     const std::string earlier = EncodeLog({u"C:\\", u"earlier.txt", u"dovetailmoss20200101-000000-00000001.txt"});
 
-    // Makes the window again, now that the test has set the scene.
-    void Reopen() {
-        form.reset();
-        ui::RenameLog = std::make_unique<TRenameLog>();
-        form = std::make_unique<ui::TForm1>();
-    }
     // Starts the window while another program holds the log file, with the
     // earlier entries, open for writing; the hold lasts as long as the result.
-    win32::UniqueFile ReopenWhileTheLogIsHeld() {
+    win32::UniqueFile StartWhileTheLogIsHeld() {
         test::WriteFile(logFile(), earlier);
-        auto writer = HoldForWriting(logFile());
+        auto writer = test::HoldForWriting(logFile());
         EXPECT_TRUE(writer);
-        Reopen();
+        Start();
         EXPECT_EQ(Shown().size(), 1u);  // the report that the file cannot be read
         return writer;
     }
     void RenameOneFile() {
         test::WriteFile(dir.Path(u"新しい.txt"), "new");
         test::DropFiles(form->Handle(), {dir.Path(u"新しい.txt")});
-        ::SendMessageW(form->execute->Handle(), BM_CLICK, 0, 0);
+        Click(*form->execute);
         ASSERT_EQ(form->ListView1->Count(), 0);
     }
     void Close() {
@@ -59,10 +48,10 @@ TEST_F(LifecycleTest, ALogEmptiedByRestoringIsDeletedAtExit) {
     const std::u16string renamed = u"dovetailmoss20261215-093000-00001000.txt";
     test::WriteFile(dir.Path(renamed), "r");
     test::WriteFile(logFile(), EncodeLog({dir.folder(), u"元の名前.txt", renamed}));
-    Reopen();
+    Start();
     ASSERT_EQ(ui::RenameLog->Count(), 3);
     test::DropFiles(form->Handle(), {dir.Path(renamed)});
-    ::SendMessageW(form->restore->Handle(), BM_CLICK, 0, 0);
+    Click(*form->restore);
     EXPECT_EQ(test::ReadFile(dir.Path(u"元の名前.txt")), "r");
     Close();
     EXPECT_FALSE(test::Exists(logFile()));
@@ -75,12 +64,12 @@ TEST_F(LifecycleTest, RenamesAreSavedAtExitAndLoadedByTheNextStart) {
     const Lines renamed = ui::RenameLog->Lines();
     Close();
     EXPECT_EQ(DecodeLog(test::ReadFile(logFile())), renamed);
-    Reopen();
+    Start();
     EXPECT_EQ(ui::RenameLog->Lines(), renamed);
 }
 
 TEST_F(LifecycleTest, AnUnreadableLogGetsThisRunsEntriesAddedOnceItCanBeRead) {
-    ReopenWhileTheLogIsHeld().reset();
+    StartWhileTheLogIsHeld().reset();
     EXPECT_EQ(ui::RenameLog->Count(), 0);
     // The first change reads the file, now that it can be read, and adds to it.
     RenameOneFile();
@@ -95,12 +84,12 @@ TEST_F(LifecycleTest, AnUnreadableLogGetsThisRunsEntriesAddedOnceItCanBeRead) {
 }
 
 TEST_F(LifecycleTest, WhileTheLogCannotBeReadNothingIsRenamedAndTheFileIsLeftAlone) {
-    auto writer = ReopenWhileTheLogIsHeld();
+    auto writer = StartWhileTheLogIsHeld();
 
     // No rename without its entry in the file: the pass stops before it.
     test::WriteFile(dir.Path(u"新しい.txt"), "new");
     test::DropFiles(form->Handle(), {dir.Path(u"新しい.txt")});
-    ::SendMessageW(form->execute->Handle(), BM_CLICK, 0, 0);
+    Click(*form->execute);
     const Lines texts = Shown();
     ASSERT_EQ(texts.size(), 1u);
     const std::u16string head = u"ファイル " + logFile() + u" は開けません。 ";

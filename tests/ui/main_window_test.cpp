@@ -6,6 +6,7 @@
 #include "drop.h"
 #include "fileops/fileops.h"
 #include "form_fixture.h"
+#include "layout_check.h"
 #include "other_copy.h"
 #include "support/blocked_file.h"
 #include "support/fakes.h"
@@ -28,19 +29,10 @@ protected:
     }
 };
 
-RECT ChildRect(HWND child) {
-    RECT r;
-    ::GetWindowRect(child, &r);
-    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
 TEST_F(MainWindowTest, IsLaidOutAsDesigned) {
     const HWND window = form->Handle();
-    RECT client;
-    ::GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 616);
-    EXPECT_EQ(client.bottom, 308);
+    DropFiles(window, {File(u"見積書.xlsx")});
+    test::ExpectLaidOutAt(*form, 96);
     const LONG style = ::GetWindowLongW(window, GWL_STYLE);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
@@ -54,32 +46,6 @@ TEST_F(MainWindowTest, IsLaidOutAsDesigned) {
     EXPECT_EQ(outer.left, 354);
     EXPECT_EQ(outer.top, 666);
 
-    const struct {
-        const ui::Control* control;
-        RECT bounds;
-        const char16_t* caption;
-    } controls[] = {
-        {form->execute.get(), {8, 8, 83, 33}, u"実行"},
-        {form->restore.get(), {95, 8, 170, 33}, u"復元"},
-        {form->Button4.get(), {200, 8, 275, 33}, u"クリア"},
-        {form->Button3.get(), {496, 8, 608, 33}, u"バージョン情報"},
-        {form->ListView1.get(), {8, 56, 608, 300}, nullptr},
-    };
-    for (const auto& c : controls) {
-        const RECT r = ChildRect(c.control->Handle());
-        EXPECT_EQ(r.left, c.bounds.left);
-        EXPECT_EQ(r.top, c.bounds.top);
-        EXPECT_EQ(r.right, c.bounds.right);
-        EXPECT_EQ(r.bottom, c.bounds.bottom);
-        if (c.caption) {
-            EXPECT_EQ(static_cast<const ui::TButton*>(c.control)->Caption(), c.caption);
-        }
-        LOGFONTW font{};
-        ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(c.control->Handle(), WM_GETFONT, 0, 0)), sizeof font, &font);
-        EXPECT_STREQ(font.lfFaceName, L"Tahoma");
-        EXPECT_EQ(font.lfHeight, -11);
-    }
-
     const HWND list = form->ListView1->Handle();
     const LONG listStyle = ::GetWindowLongW(list, GWL_STYLE);
     EXPECT_EQ(listStyle & LVS_TYPEMASK, LVS_REPORT);
@@ -87,8 +53,6 @@ TEST_F(MainWindowTest, IsLaidOutAsDesigned) {
     EXPECT_FALSE(listStyle & WS_BORDER);
     EXPECT_FALSE(::GetWindowLongW(list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     EXPECT_TRUE(ListView_GetExtendedListViewStyle(list) & LVS_EX_GRIDLINES);
-    EXPECT_EQ(ListView_GetColumnWidth(list, 0), 300);
-    EXPECT_EQ(ListView_GetColumnWidth(list, 1), 250);
 
     // Tab order: list, version, clear, run, restore.
     std::vector<HWND> order;
@@ -159,10 +123,9 @@ TEST_F(MainWindowTest, MessagesAppearInTheMessageBoxWithTheirExactTexts) {
     Click(*form->restore);
     EXPECT_EQ(Shown(), Texts{u"メモリー上に保存されていません。中断します"});
 
+    // Lines apart by single LF characters.
     Click(*form->Button3);
-    EXPECT_EQ(Shown(), Texts{std::u16string(u"dovetailmoss v0.10\n\n") + std::u16string(ui::kAboutText.substr(20))});
-    EXPECT_EQ(ui::kAboutText.substr(0, 20), u"dovetailmoss v0.10\n\n");
-    EXPECT_EQ(ui::kAboutText.find(u'\r'), std::u16string_view::npos);
+    EXPECT_EQ(Shown(), Texts{u"dovetailmoss v0.10\n\nCopyright (C) 2026 the dovetailmoss developers"});
 }
 
 // A path longer than the shell's 259-unit buffer is read whole: it is never
@@ -202,12 +165,6 @@ TEST_F(MainWindowTest, APathTooLongForTheRenameFailsWithTheUsualMessage) {
     EXPECT_EQ(test::ReadFile(folder + name), "x");
 }
 
-}  // namespace
-}  // namespace dtm
-
-namespace dtm {
-namespace {
-
 // A long pass keeps the window alive: from another thread the caption shows
 // progress and the buttons are off; a close asked for meanwhile waits for
 // the pass to end.
@@ -221,6 +178,7 @@ TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
     std::atomic<bool> done{false};
     std::vector<std::u16string> captions;
     bool buttonsOffWhileBusy = true;
+    bool dropsOffWhileBusy = true;
     bool closeSent = false;
     std::thread watcher([&] {
         while (!done) {
@@ -233,9 +191,11 @@ TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
             const std::u16string caption(reinterpret_cast<const char16_t*>(text));
             if (caption.find(u"処理中") != std::u16string::npos) {
                 if (captions.empty() || captions.back() != caption) captions.push_back(caption);
-                if (::IsWindowEnabled(form->execute->Handle()) || ::IsWindowEnabled(form->restore->Handle())) {
-                    buttonsOffWhileBusy = false;
+                for (const ui::TButton* button : {form->execute.get(), form->restore.get(), form->Button4.get(),
+                                                  form->Button3.get()}) {
+                    if (::IsWindowEnabled(button->Handle())) buttonsOffWhileBusy = false;
                 }
+                if (::GetWindowLongW(form->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES) dropsOffWhileBusy = false;
                 if (!closeSent) closeSent = ::PostMessageW(form->Handle(), WM_CLOSE, 0, 0) != 0;
             }
             ::Sleep(5);
@@ -253,10 +213,14 @@ TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
     EXPECT_TRUE(captions.front().ends_with(u" / 600"));
     EXPECT_NE(captions.front(), captions.back());
     EXPECT_TRUE(buttonsOffWhileBusy);
+    EXPECT_TRUE(dropsOffWhileBusy);
     wchar_t caption[64];
     ::GetWindowTextW(form->Handle(), caption, 64);
     EXPECT_STREQ(caption, L"dovetailmoss");
-    EXPECT_TRUE(::IsWindowEnabled(form->execute->Handle()));
+    for (const ui::TButton* button : {form->execute.get(), form->restore.get(), form->Button4.get(), form->Button3.get()}) {
+        EXPECT_TRUE(::IsWindowEnabled(button->Handle()));
+    }
+    EXPECT_TRUE(::GetWindowLongW(form->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 
     // The close waited for the pass; it arrives now.
     ASSERT_TRUE(closeSent);

@@ -1,5 +1,6 @@
 #include "program_run.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "find_window.h"
@@ -14,6 +15,8 @@ std::u16string BuiltProgram() {
     }
     return HelperProgram(DTM_PROGRAM_PATH);
 }
+
+ProgramCopy::ProgramCopy() { std::filesystem::copy_file(FsPath(BuiltProgram()), FsPath(exe)); }
 
 ProgramRun::ProgramRun(const std::u16string& exe, const std::u16string& workingFolder,
                        const std::vector<std::u16string>& args) {

@@ -10,11 +10,20 @@
 
 #include "dialog_catcher.h"
 #include "fileops/win32/unique_handle.h"
+#include "support/temp_dir.h"
 
 namespace dtm::test {
 
 // The built dovetailmoss.exe as a Windows path, or the one DTM_PROGRAM names.
 std::u16string BuiltProgram();
+
+// The built program copied into a temporary folder of its own, so that the
+// settings file it keeps beside itself lands there.
+struct ProgramCopy {
+    ProgramCopy();
+    TempDir folder;
+    std::u16string exe = folder.Path(u"dovetailmoss.exe");
+};
 
 class ProgramRun {
 public:

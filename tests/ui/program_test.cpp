@@ -6,8 +6,10 @@
 
 #include "core/log_format.h"
 #include "program_run.h"
+#include "support/bytes.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
+#include "support/win32/held_open.h"
 
 namespace dtm {
 namespace {
@@ -16,13 +18,12 @@ namespace fs = std::filesystem;
 
 class ProgramTest : public ::testing::Test {
 protected:
-    test::TempDir exeDir;
+    test::ProgramCopy program;
+    const test::TempDir& exeDir = program.folder;
     test::TempDir workDir;
-    std::u16string exe = exeDir.Path(u"dovetailmoss.exe");
+    std::u16string exe = program.exe;
     std::u16string ini = exeDir.Path(u"dovetailmoss.ini");
     std::u16string log = workDir.Path(u"dovetailmoss_rename.txt");
-
-    void SetUp() override { fs::copy_file(test::FsPath(test::BuiltProgram()), test::FsPath(exe)); }
 
     void WriteSettings(const char16_t* top, const char16_t* left) const {
         if (top) ::WritePrivateProfileStringW(L"setting", L"Top", win32::Wide(top), win32::Wide(ini));
@@ -60,12 +61,12 @@ TEST_F(ProgramTest, AStoredPositionIsAppliedAsItStands) {
         LONG expectedTop, expectedLeft;
     } cases[] = {
         {u"0x20", u"100", 32, 100},
-        {u"  -50", u"$-10", -50, 0},     // partly off screen but on it; "$-10" is no integer
+        {u"  900", u"$-10", 900, 0},     // partly off screen, its caption bar on it; "$-10" is no integer
         {u"x40", nullptr, 64, 0},        // a missing key puts that edge at 0
         {u"-0X10", u"+7", 0, 7},          // "-0X10" keeps its sign before the prefix: no integer
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(test::ToBytes(c.top));
+        SCOPED_TRACE(test::Utf16Le(c.top));
         fs::remove(test::FsPath(ini));
         WriteSettings(c.top, c.left);
         RECT placed;
@@ -102,7 +103,7 @@ TEST_F(ProgramTest, TheNextStartPutsTheWindowWhereItWasLeft) {
 
 TEST_F(ProgramTest, SettingsLiveBesideTheProgramAndTheLogInTheWorkingFolder) {
     // One entry with bare LF endings: the exit writes it back in its own form.
-    const std::string lf = "\xFF\xFE" + test::ToBytes(u"C:\\写真\\\nold.jpg\ndovetailmoss20261215-093000-00001000.jpg\n");
+    const std::string lf = test::kBom + test::Utf16Le(u"C:\\写真\\\nold.jpg\ndovetailmoss20261215-093000-00001000.jpg\n");
     test::WriteFile(log, lf);
     EXPECT_TRUE(Run().empty());
     EXPECT_EQ(test::ReadFile(log), EncodeLog(DecodeLog(lf)));
@@ -120,13 +121,12 @@ TEST_F(ProgramTest, AnUnwritableSettingsFileIsReportedWithItsPath) {
 }
 
 TEST_F(ProgramTest, ALogFileThatCannotBeReadAtStartIsNeitherDeletedNorOverwritten) {
-    const std::string entries = "\xFF\xFE" + test::ToBytes(u"C:\\\r\nold.txt\r\ndovetailmoss1.txt\r\n");
+    const std::string entries = test::kBom + test::Utf16Le(u"C:\\\r\nold.txt\r\ndovetailmoss1.txt\r\n");
     test::WriteFile(log, entries);
     std::vector<std::u16string> texts;
     {
         // Another program has the file open for writing while this one starts.
-        win32::UniqueFile writer(::CreateFileW(win32::Wide(log), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                               nullptr, OPEN_EXISTING, 0, nullptr));
+        win32::UniqueFile writer = test::HoldForWriting(log);
         ASSERT_TRUE(writer);
         test::ProgramRun run(exe, workDir.folder());
         ASSERT_TRUE(run.boxes->WaitFor(1, 10000));

@@ -35,6 +35,8 @@ int wmain(int argc, wchar_t** argv) {
     Application.MainFormOnTaskBar = true;
     Application.Title = std::u16string(kProgramTitle);
     Form1 = std::make_unique<TForm1>();
+    // Wholly on the screen at any DPI, so that the picture holds all of it.
+    ::SetWindowPos(Form1->Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Form1->Show(SW_SHOWNORMAL);
     dtm::test::DropFiles(Form1->Handle(), paths);
     ::SetTimer(Form1->Handle(), 1, seconds * 1000, &EndDemo);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "ui/framework/dpi.h"
+#include "ui/framework/messages.h"
 
 namespace dtm::ui {
 namespace {
@@ -17,7 +18,7 @@ wchar_t* Wide(std::u16string& text) { return reinterpret_cast<wchar_t*>(text.dat
 
 Control::Control(HWND parent, int id, DesignRect bounds, const wchar_t* className, std::u16string_view text,
                  DWORD style, DWORD exStyle)
-    : id_(id), bounds_(bounds) {
+    : bounds_(bounds) {
     const std::u16string caption(text);
     handle_ = ::CreateWindowExW(exStyle, className, Wide(caption), WS_CHILD | WS_VISIBLE | style, bounds.left,
                                 bounds.top, bounds.width, bounds.height, parent,
@@ -26,6 +27,25 @@ Control::Control(HWND parent, int id, DesignRect bounds, const wchar_t* classNam
     if (!handle_) {
         throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), "CreateWindowExW");
     }
+    // The system's control classes leave GWLP_USERDATA to the application.
+    ::SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+Control::~Control() {
+    // The window may outlive this object, until its parent is destroyed.
+    if (::IsWindow(handle_)) ::SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+}
+
+bool Control::Route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    const HWND sender = message == WM_COMMAND ? CommandOf(wParam, lParam).control : NotifyOf(lParam).hwndFrom;
+    if (!sender) return false;  // a menu or an accelerator, not a control
+    auto* control = reinterpret_cast<Control*>(::GetWindowLongPtrW(sender, GWLP_USERDATA));
+    if (!control) return false;
+    if (message == WM_COMMAND) {
+        result = 0;
+        return control->OnCommand(CommandOf(wParam, lParam).code);
+    }
+    return control->OnNotify(NotifyOf(lParam), result);
 }
 
 void Control::Place(int dpi, HFONT font) const noexcept {
@@ -36,6 +56,12 @@ void Control::Place(int dpi, HFONT font) const noexcept {
 
 TButton::TButton(HWND parent, int id, DesignRect bounds, std::u16string_view caption)
     : Control(parent, id, bounds, L"BUTTON", caption, WS_TABSTOP | BS_PUSHBUTTON, 0) {}
+
+bool TButton::OnCommand(int code) {
+    if (code != BN_CLICKED || !onClick) return false;
+    onClick();
+    return true;
+}
 
 std::u16string TButton::Caption() const {
     std::u16string text(static_cast<std::size_t>(::GetWindowTextLengthW(Handle())) + 1, u'\0');
@@ -83,6 +109,13 @@ void TListView::EndUpdate() noexcept {
 void TListView::Refresh() const noexcept {
     ::SendMessageW(Handle(), LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOSCROLL);
     ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+bool TListView::OnNotify(NMHDR& header, LRESULT& result) {
+    if (header.code != LVN_GETDISPINFOW) return false;
+    OnGetDispInfo(DispInfoOf(header));
+    result = 0;
+    return true;
 }
 
 void TListView::OnGetDispInfo(NMLVDISPINFOW& info) const noexcept {

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -18,21 +19,35 @@ struct DesignRect {
     int left, top, width, height;
 };
 
+// A child window that knows its own object: the parent routes the
+// notifications a control sends (WM_COMMAND, WM_NOTIFY) back to it.
 class Control {
 public:
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    virtual ~Control();
+
     HWND Handle() const noexcept { return handle_; }
-    int Id() const noexcept { return id_; }
     // Places the control at its designed bounds scaled to dpi, in the given font.
     void Place(int dpi, HFONT font) const noexcept;
     void SetEnabled(bool enabled) const noexcept { ::EnableWindow(handle_, enabled); }
+
+    // Hands a WM_COMMAND or WM_NOTIFY to the control of this layer that sent
+    // it, as a typed call; false when none takes it, so that the parent's
+    // default handling applies.
+    static bool Route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 protected:
     Control(HWND parent, int id, DesignRect bounds, const wchar_t* className, std::u16string_view text,
             DWORD style, DWORD exStyle);
 
+    // A WM_COMMAND notification code from this control; true when it is handled.
+    virtual bool OnCommand(int /*code*/) { return false; }
+    // A WM_NOTIFY from this control; true when it is handled, with its result.
+    virtual bool OnNotify(NMHDR& /*header*/, LRESULT& /*result*/) { return false; }
+
 private:
     HWND handle_ = nullptr;  // owned by the parent window, destroyed with it
-    int id_;
     DesignRect bounds_;
 };
 
@@ -40,6 +55,12 @@ class TButton : public Control {
 public:
     TButton(HWND parent, int id, DesignRect bounds, std::u16string_view caption);
     std::u16string Caption() const;
+
+    // Runs when the button is pressed (BN_CLICKED).
+    std::function<void()> onClick;
+
+protected:
+    bool OnCommand(int code) override;
 };
 
 // A report-view list whose rows live here, not in the control: the control
@@ -67,10 +88,12 @@ public:
     // Shows the rows as they are now.
     void Refresh() const noexcept;
 
-    // The control's request for a row's text, which the parent window passes on.
-    void OnGetDispInfo(NMLVDISPINFOW& info) const noexcept;
+protected:
+    // The control asks for a row's text (LVN_GETDISPINFOW).
+    bool OnNotify(NMHDR& header, LRESULT& result) override;
 
 private:
+    void OnGetDispInfo(NMLVDISPINFOW& info) const noexcept;
     void Changed() const noexcept;
 
     std::vector<int> columnWidths_;

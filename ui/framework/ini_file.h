@@ -10,7 +10,6 @@ class TIniFile {
 public:
     explicit TIniFile(std::u16string fileName) : fileName_(std::move(fileName)) {}
 
-    const std::u16string& FileName() const noexcept { return fileName_; }
     // At most 2047 units of the value are read.
     std::u16string ReadString(std::u16string_view section, std::u16string_view key,
                               std::u16string_view fallback) const;

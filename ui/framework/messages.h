@@ -13,15 +13,16 @@ inline constexpr UINT WM_DPICHANGED = 0x02E0;
 #endif
 
 struct Command {
-    int id;
     int code;
+    HWND control;  // null for a menu or an accelerator
 };
-inline Command CommandOf(WPARAM wParam) { return {LOWORD(wParam), HIWORD(wParam)}; }
+inline Command CommandOf(WPARAM wParam, LPARAM lParam) { return {HIWORD(wParam), reinterpret_cast<HWND>(lParam)}; }
 
 inline HDROP DropOf(WPARAM wParam) { return reinterpret_cast<HDROP>(wParam); }
 
-inline const NMHDR& NotifyOf(LPARAM lParam) { return *reinterpret_cast<const NMHDR*>(lParam); }
-inline NMLVDISPINFOW& DispInfoOf(LPARAM lParam) { return *reinterpret_cast<NMLVDISPINFOW*>(lParam); }
+inline NMHDR& NotifyOf(LPARAM lParam) { return *reinterpret_cast<NMHDR*>(lParam); }
+// The header of an LVN_GETDISPINFOW is the start of this larger structure.
+inline NMLVDISPINFOW& DispInfoOf(NMHDR& header) { return reinterpret_cast<NMLVDISPINFOW&>(header); }
 
 struct DpiChange {
     int dpi;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "ui/framework/application.h"
+#include "ui/framework/controls.h"
 
 namespace dtm::ui {
 
@@ -46,6 +47,11 @@ LRESULT Window::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT Window::Default(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     return ::DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+LRESULT Window::ToSender(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    return Control::Route(message, wParam, lParam, result) ? result : Default(message, wParam, lParam);
 }
 
 LRESULT CALLBACK Window::Thunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {

@@ -26,6 +26,8 @@ protected:
     // Called for every message; the default hands it to DefWindowProc.
     virtual LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    // WM_COMMAND and WM_NOTIFY: to the control that sent them, else Default.
+    LRESULT ToSender(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     static LRESULT CALLBACK Thunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;

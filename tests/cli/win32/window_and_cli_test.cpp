@@ -3,23 +3,15 @@
 // console program works.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "cli_fixture.h"
 #include "program_run.h"
 
 namespace dtm {
 namespace {
 
-namespace fs = std::filesystem;
-
 class WindowAndCliTest : public test::CliFixture {
 protected:
-    // The window's copy, so that its settings file lands in a folder of the test's.
-    test::TempDir exeDir;
-    std::u16string exe = exeDir.Path(u"dovetailmoss.exe");
-
-    void SetUp() override { fs::copy_file(test::FsPath(test::BuiltProgram()), test::FsPath(exe)); }
+    test::ProgramCopy program;
 };
 
 TEST_F(WindowAndCliTest, EachRestoresWhatTheOtherRenamed) {
@@ -27,7 +19,7 @@ TEST_F(WindowAndCliTest, EachRestoresWhatTheOtherRenamed) {
     Make(u"by console.txt");
     std::u16string consoleNew;
     {
-        test::ProgramRun window(exe, dir.folder(), {dir.Path(u"by window.txt")});
+        test::ProgramRun window(program.exe, dir.folder(), {dir.Path(u"by window.txt")});
         window.Press(L"実行");
 
         const test::CliResult renamed = Run({"rename", "by console.txt"});
@@ -56,7 +48,7 @@ TEST_F(WindowAndCliTest, EachRestoresWhatTheOtherRenamed) {
     ASSERT_EQ(LogLines().size(), 3u);
     EXPECT_EQ(LogLines()[1], u"by console.txt");
     {
-        test::ProgramRun window(exe, dir.folder(), {consoleNew});
+        test::ProgramRun window(program.exe, dir.folder(), {consoleNew});
         window.Press(L"復元");
         EXPECT_EQ(window.Close(), 0u);
         EXPECT_TRUE(window.boxes->Take().empty());

@@ -12,6 +12,7 @@
 #include "core/rename_pass.h"
 #include "fileops/win32/unique_handle.h"
 #include "support/pass_fixture.h"
+#include "support/win32/held_open.h"
 
 namespace dtm {
 namespace {
@@ -22,8 +23,7 @@ TEST_F(HeldLogTest, ALogHeldOpenForWritingIsNeitherReadNorChanged) {
     WriteLogFile({u"C:\\", u"old.txt", u"dovetailmoss20200101-000000-00000001.txt"});
     const std::string before = test::ReadFile(dir.Path(kRenameLogFileName));
     test::WriteFile(dir.Path(u"photo.jpg"), "p");
-    win32::UniqueFile writer(::CreateFileW(win32::Wide(dir.Path(kRenameLogFileName)), GENERIC_WRITE,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    win32::UniqueFile writer = test::HoldForWriting(dir.Path(kRenameLogFileName));
     ASSERT_TRUE(writer);
 
     EXPECT_THROW(logFile.LoadAtStart(), AppError);

@@ -3,27 +3,24 @@
 
 #include "fileops/fileops.h"
 #include "fileops/win32/unique_handle.h"
+#include "support/bytes.h"
 #include "support/temp_dir.h"
+#include "support/win32/held_open.h"
 
 namespace dtm {
 namespace {
-
-win32::UniqueFile OpenElsewhere(const std::u16string& path, DWORD access, DWORD sharing) {
-    return win32::UniqueFile(::CreateFileW(win32::Wide(path), access, sharing, nullptr,
-                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
 
 TEST(Win32FileOps, IsLockedFollowsTheSharingOfAnotherOpen) {
     test::TempDir dir;
     const auto file = dir.Path(u"写真.jpg");
     test::WriteFile(file, "jpeg");
     {
-        auto held = OpenElsewhere(file, GENERIC_READ, FILE_SHARE_READ);
+        auto held = test::HoldOpen(file, GENERIC_READ, FILE_SHARE_READ);
         ASSERT_TRUE(held);
         EXPECT_EQ(IsLocked(file), 1);
     }
     {
-        auto held = OpenElsewhere(file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        auto held = test::HoldOpen(file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
         ASSERT_TRUE(held);
         EXPECT_EQ(IsLocked(file), 0);
     }
@@ -33,8 +30,8 @@ TEST(Win32FileOps, IsLockedFollowsTheSharingOfAnotherOpen) {
 TEST(Win32FileOps, ReadWholeFileRefusesAFileHeldOpenForWriting) {
     test::TempDir dir;
     const auto file = dir.Path(u"dovetailmoss_rename.txt");
-    test::WriteFile(file, "\xFF\xFE");
-    auto writer = OpenElsewhere(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    test::WriteFile(file, test::kBom);
+    auto writer = test::HoldForWriting(file);
     ASSERT_TRUE(writer);
     std::string bytes;
     std::u16string error;
@@ -42,7 +39,7 @@ TEST(Win32FileOps, ReadWholeFileRefusesAFileHeldOpenForWriting) {
     EXPECT_FALSE(error.empty());
     writer.reset();
     EXPECT_EQ(ReadWholeFile(file, bytes, error), 0);
-    EXPECT_EQ(bytes, "\xFF\xFE");
+    EXPECT_EQ(bytes, test::kBom);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "fileops/win32/unique_handle.h"
+#include "support/win32/held_open.h"
 
 namespace dtm::test {
 
@@ -13,9 +13,7 @@ struct BlockedFile::State {
 };
 
 BlockedFile::BlockedFile(std::u16string_view path) : state_(std::make_unique<State>()) {
-    const std::u16string target(path);
-    state_->handle.reset(::CreateFileW(win32::Wide(target), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    state_->handle = HoldOpen(path, GENERIC_READ, FILE_SHARE_READ);
     if (!state_->handle) throw std::runtime_error("cannot hold the test file open");
 }
 
