@@ -67,6 +67,15 @@ int IsLocked(std::u16string_view path) {
 
 int FileIsPresent(std::u16string_view name) {
     const std::u16string target(name);
+    // The attributes answer for most names at the cost of one look-up; a
+    // directory search reads the folder, which Wine does entry by entry, so
+    // it decides only what the attributes cannot: names with wildcards, and
+    // names whose attributes cannot be read (access denied, in use).
+    if (target.find_first_of(u"*?") == std::u16string::npos) {
+        if (::GetFileAttributesW(Wide(target)) != INVALID_FILE_ATTRIBUTES) return 0;
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return 1;
+    }
     WIN32_FIND_DATAW data;
     win32::UniqueFind find(::FindFirstFileW(Wide(target), &data));
     return find ? 0 : 1;

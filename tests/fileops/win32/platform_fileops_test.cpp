@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fileops/fileops.h"
+#include "fileops/utf.h"
 #include "fileops/win32/unique_handle.h"
 #include "support/bytes.h"
 #include "support/temp_dir.h"
@@ -25,6 +26,36 @@ TEST(Win32FileOps, IsLockedFollowsTheSharingOfAnotherOpen) {
         EXPECT_EQ(IsLocked(file), 0);
     }
     EXPECT_EQ(IsLocked(file), 0);
+}
+
+// The presence test answers from the attributes where it can; a directory
+// search, which finds what is in the folder whatever else holds it, must
+// agree with it on every kind of name.
+TEST(Win32FileOps, FileIsPresentAgreesWithADirectorySearch) {
+    test::TempDir dir;
+    const auto file = dir.Path(u"写真.jpg");
+    test::WriteFile(file, "jpeg");
+    ::CreateDirectoryW(win32::Wide(dir.Path(u"フォルダ")), nullptr);
+    auto held = test::HoldOpen(file, GENERIC_READ | GENERIC_WRITE, 0);
+    ASSERT_TRUE(held);
+    const struct {
+        std::u16string path;
+        int present;
+    } cases[] = {
+        {file, 0},                                  // held open without sharing
+        {dir.Path(u"写真.JPG"), 0},                 // another letter case
+        {dir.Path(u"フォルダ"), 0},                 // a folder
+        {dir.Path(u"写真.png"), 1},                 // missing
+        {dir.Path(u"ない\\写真.jpg"), 1},           // in a missing folder
+        {dir.Path(u"写*.jpg"), 0},                  // a wildcard, which only a search reads
+        {dir.Path(u"無*.jpg"), 1},
+    };
+    for (const auto& c : cases) {
+        WIN32_FIND_DATAW data;
+        const win32::UniqueFind search(::FindFirstFileW(win32::Wide(c.path), &data));
+        EXPECT_EQ(FileIsPresent(c.path), c.present) << ToUtf8(c.path);
+        EXPECT_EQ(search ? 0 : 1, c.present) << ToUtf8(c.path);
+    }
 }
 
 TEST(Win32FileOps, ReadWholeFileRefusesAFileHeldOpenForWriting) {
