@@ -106,20 +106,6 @@ int TRenameLog::IndexOf(std::u16string_view text) const {
     return -1;
 }
 
-int TRenameLog::IndexOfNewName(std::u16string_view name) const {
-    Compact();
-    const int entry = FindEntry(name);
-    return entry < 0 ? -1 : entry * kEntryLines + kEntryLines - 1;
-}
-
-void TRenameLog::DeleteEntry(int first) {
-    Compact();
-    if (first < 0 || first % kEntryLines != 0 || first + kEntryLines > Count()) {
-        throw std::out_of_range("rename log entry position");
-    }
-    RemoveEntry(first / kEntryLines);
-}
-
 void TRenameLog::IndexEntry(int entry) const {
     index_[TextKey(EntryLine(entry, kEntryLines - 1))].push_back(entry);
 }

@@ -34,12 +34,6 @@ public:
     // The first line equal to text when letter case is ignored; -1 when none is.
     int IndexOf(std::u16string_view text) const;
 
-    // The position of the first new-name line (the third of a complete entry)
-    // equal to name when letter case is ignored; -1 when there is none.
-    int IndexOfNewName(std::u16string_view name) const;
-    // Removes the three lines of the entry that starts at position first.
-    void DeleteEntry(int first);
-
     // The same look-up and removal by entry number, in constant expected
     // time whatever the log's size: what the passes use. Entry numbers stay
     // valid until one of the positional calls above (or Lines) is made.

@@ -73,8 +73,6 @@ int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u1
 // Writes a new file; fails when the name is taken. A file it made and could
 // not write whole is removed again.
 int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error);
-// Waits until what was written to the file is on the disk.
-int FlushToDisk(std::u16string_view name, std::u16string& error);
 
 // A file held open to have bytes added at its end, created when missing.
 // Once Append returns 0 the bytes are the operating system's: they survive

@@ -231,12 +231,6 @@ int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16stri
     return WriteFileWith(Native(name), O_CREAT | O_EXCL, bytes, error);
 }
 
-int FlushToDisk(std::u16string_view name, std::u16string& error) {
-    UniqueFd fd(::open(Native(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!fd || ::fsync(fd.get()) != 0) return Fail(error);
-    return 0;
-}
-
 FileVersion VersionOf(std::u16string_view name) {
     struct stat st;
     FileVersion version;

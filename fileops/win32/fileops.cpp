@@ -233,14 +233,6 @@ int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16stri
     return WriteNewFile(std::u16string(name), CREATE_NEW, bytes, error);
 }
 
-int FlushToDisk(std::u16string_view name, std::u16string& error) {
-    const std::u16string target(name);
-    win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file || !::FlushFileBuffers(file.get())) return Fail(error);
-    return 0;
-}
-
 FileVersion VersionOf(std::u16string_view name) {
     const std::u16string target(name);
     WIN32_FILE_ATTRIBUTE_DATA data;

@@ -7,12 +7,12 @@
 #include <functional>
 
 #include "core/app_error.h"
-#include "core/log_format.h"
 #include "core/rename_log_file.h"
 #include "fileops/utf.h"
 #include "support/bytes.h"
 #include "support/child_process.h"
 #include "support/fakes.h"
+#include "support/log_lines.h"
 #include "support/temp_dir.h"
 
 namespace dtm {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/log_format.h"
 #include "core/rename_log.h"
 #include "core/rename_log_file.h"
 #include "core/stamp.h"
 #include "support/fakes.h"
+#include "support/log_lines.h"
 #include "support/temp_dir.h"
 
 namespace dtm::test {

@@ -4,12 +4,12 @@
 
 #include <windows.h>
 
-#include "core/log_format.h"
 #include "drop.h"
 #include "fileops/win32/unique_handle.h"
 #include "form_fixture.h"
 #include "other_copy.h"
 #include "support/fakes.h"
+#include "support/log_lines.h"
 #include "support/win32/held_open.h"
 
 namespace dtm {
