@@ -13,8 +13,8 @@
 
 namespace dtm {
 
-RenameLogFile::RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSink& notices, FileOperations& files)
-    : log_(log), fileName_(std::move(fileName)), sink_(notices), files_(files) {
+RenameLogFile::RenameLogFile(std::u16string fileName, MessageSink& notices, FileOperations& files)
+    : fileName_(std::move(fileName)), sink_(notices), files_(files) {
     static SleepingWait sleeping;
     wait_ = &sleeping;
 }
@@ -145,6 +145,7 @@ void RenameLogFile::Rewrite() {
     // The file is replaced, not written through a handle still open on it.
     appending_.Close();
     unflushed_ = false;
+    log_.Compact();
     std::u16string error;
     if (files_.ReplaceFileContent(fileName_, log_.Encode(), error) != 0) throw AppError(Create(error));
     synced_ = files_.VersionOf(fileName_);
