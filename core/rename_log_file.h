@@ -110,8 +110,9 @@ private:
     void ReadFile();
     void Rewrite();
     void KeepAside(std::string_view bytes);
-    std::u16string Open(std::u16string_view error) const;
-    std::u16string Create(std::u16string_view error) const;
+    // The reports that the log file cannot be read, or written, with the system's text.
+    std::u16string CannotOpenText(std::u16string_view error) const;
+    std::u16string CannotCreateText(std::u16string_view error) const;
 
     TRenameLog log_;
     std::u16string fileName_;

@@ -41,7 +41,7 @@ private:
 int IsLocked(std::u16string_view path);
 
 // 0 when a directory search finds the name (relative names use the working folder).
-int FileIsPresent(std::u16string_view name);
+int FindName(std::u16string_view name);
 
 // Renames exactly one file inside its folder. Fails rather than replace an
 // existing target, and fails when the to-path lies in another folder, as the

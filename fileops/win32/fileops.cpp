@@ -65,7 +65,7 @@ int IsLocked(std::u16string_view path) {
     return file ? 0 : 1;
 }
 
-int FileIsPresent(std::u16string_view name) {
+int FindName(std::u16string_view name) {
     const std::u16string target(name);
     WIN32_FIND_DATAW data;
     win32::UniqueFind find(::FindFirstFileW(Wide(target), &data));
