@@ -107,8 +107,8 @@ void RenameAndRestore(int count) {
         // The pass.
         Batch a;
         a.names = MakeFiles(a.files, count);
-        TRenameLog log;
-        RenameLogFile logFile(log, a.work.Path(kRenameLogFileName), sink);
+        RenameLogFile logFile(a.work.Path(kRenameLogFileName), sink);
+        const TRenameLog& log = logFile.InMemory();
         StampMaker stamps(clock);
         test::VectorList list;
         for (const auto& n : a.names) list.Add(a.files.Slash(), n);
@@ -178,8 +178,8 @@ double RestoreAgainst(int files, int otherEntries) {
     Batch batch;
     batch.names = MakeFiles(batch.files, files);
     test::RecordingSink sink;
-    TRenameLog log;
-    RenameLogFile logFile(log, batch.work.Path(kRenameLogFileName), sink);
+    RenameLogFile logFile(batch.work.Path(kRenameLogFileName), sink);
+    const TRenameLog& log = logFile.InMemory();
     {
         std::u16string error;
         ReplaceFileContent(batch.work.Path(kRenameLogFileName), EncodeLog(LogLines(otherEntries)), error);

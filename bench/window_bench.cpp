@@ -133,7 +133,7 @@ class Window {
 public:
     explicit Window(const Folder& work) {
         fs::current_path(work.path());
-        ui::RenameLog = std::make_unique<TRenameLog>();
+        ui::RenameLog = ui::NewRenameLog();
         form_ = std::make_unique<ui::TForm1>();
         ::ShowWindow(form_->Handle(), SW_SHOWNOACTIVATE);
         ::UpdateWindow(form_->Handle());

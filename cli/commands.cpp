@@ -30,7 +30,7 @@ std::function<void(std::u16string_view)> TerminalWriter() {
 // The log's lines by entry: folder, old name, new name.
 template <typename Visit>
 void ForEachEntry(const RenameLogFile& log, Visit visit) {
-    const std::vector<std::u16string> lines = log.Log().Lines();
+    const std::vector<std::u16string> lines = log.InMemory().Lines();
     for (std::size_t i = 0; i + 2 < lines.size(); i += TRenameLog::kEntryLines) visit(lines[i], lines[i + 1], lines[i + 2]);
 }
 
@@ -83,7 +83,7 @@ private:
 // renames them. Of two entries for the same file (named twice), the one
 // whose new name is on the disk is this rename's.
 std::u16string NewNameOf(const RenameLogFile& log, const PendingRow& row) {
-    const TRenameLog& lines = log.Log();
+    const TRenameLog& lines = log.InMemory();
     for (int entry = lines.LastEntry(); entry >= 0; --entry) {
         if (lines.EntryLine(entry, 0) != row.folder || lines.EntryLine(entry, 1) != row.name) continue;
         const std::u16string newName(lines.EntryLine(entry, 2));
@@ -135,9 +135,8 @@ int List(const RenameLogFile& log) {
 }
 
 int RunOnLog(const Request& request) {
-    TRenameLog lines;
     ConsoleMessages notices(nullptr, nullptr);
-    RenameLogFile log(lines, std::u16string(kRenameLogFileName), notices);
+    RenameLogFile log(std::u16string(kRenameLogFileName), notices);
     log.LoadAtStart();
     int status = kDone;
     switch (request.command) {
@@ -149,7 +148,7 @@ int RunOnLog(const Request& request) {
     }
     // As the window does at exit; the file is read again under the lock
     // first, so another copy's new entries keep it.
-    if (lines.Count() == 0) log.SaveAtExit();
+    if (log.InMemory().Count() == 0) log.SaveAtExit();
     return status;
 }
 

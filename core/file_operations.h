@@ -17,7 +17,7 @@ public:
     virtual ~FileOperations() = default;
 
     virtual int IsLocked(std::u16string_view path);
-    virtual int FileIsPresent(std::u16string_view name);
+    virtual int FindName(std::u16string_view name);
     // The shell's own answer, which the passes check against the disk.
     virtual int ShellRename(const PathPair& pair);
     virtual int Append(AppendingFile& file, std::string_view bytes, std::u16string& error);

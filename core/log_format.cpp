@@ -39,18 +39,6 @@ char* PutUnits(char* out, std::u16string_view units) {
 
 }  // namespace
 
-std::vector<std::u16string> DecodeLog(std::string_view bytes) { return DecodeLogChecked(bytes).lines; }
-
-DecodedLog DecodeLogChecked(std::string_view bytes) {
-    const LogText text = DecodeLogText(bytes);
-    DecodedLog decoded;
-    decoded.complete = text.complete;
-    decoded.terminated = text.terminated;
-    decoded.lines.reserve(text.lines.size());
-    for (const auto& line : text.lines) decoded.lines.push_back(text.units.substr(line.start, line.length));
-    return decoded;
-}
-
 LogText DecodeLogText(std::string_view bytes) {
     LogText decoded;
     std::size_t offset = 0;

@@ -9,12 +9,6 @@
 
 namespace dtm {
 
-// Reads the file's bytes as UTF-16LE whether or not they start with the
-// byte-order mark FF FE. CR LF, a lone CR and a lone LF all end a line; text
-// after a last terminator makes no extra empty line. Decoding stops at the
-// first U+0000 and ignores an odd last byte.
-std::vector<std::u16string> DecodeLog(std::string_view bytes);
-
 // The decoded text in one piece, with where each line lies in it: what a
 // large log loads into without a string per line.
 struct LogText {
@@ -24,20 +18,17 @@ struct LogText {
     };
     std::u16string units;
     std::vector<Line> lines;
-    bool complete = true;
-    bool terminated = true;
-};
-LogText DecodeLogText(std::string_view bytes);
-
-struct DecodedLog {
-    std::vector<std::u16string> lines;
     // False when bytes were left unread: a U+0000 and what follows it, or an odd last byte.
     bool complete = true;
     // True when the text is empty or ends with a line terminator, so that
     // lines appended to the file start lines of their own.
     bool terminated = true;
 };
-DecodedLog DecodeLogChecked(std::string_view bytes);
+// Reads the file's bytes as UTF-16LE whether or not they start with the
+// byte-order mark FF FE. CR LF, a lone CR and a lone LF all end a line; text
+// after a last terminator makes no extra empty line. Decoding stops at the
+// first U+0000 and ignores an odd last byte.
+LogText DecodeLogText(std::string_view bytes);
 
 // The byte-order mark, then every line followed by CR LF.
 std::string EncodeLog(const std::vector<std::u16string>& lines);

@@ -51,43 +51,53 @@ void TRenameLog::Add(std::u16string_view line) {
     }
 }
 
+std::size_t TRenameLog::Position(int i) const {
+    const auto line = static_cast<std::size_t>(i);
+    if (removed_ == 0) return line;
+    std::size_t wanted = line / kEntry;
+    for (std::size_t entry = 0; entry < removedEntry_.size(); ++entry) {
+        if (removedEntry_[entry]) continue;
+        if (wanted-- == 0) return entry * kEntry + line % kEntry;
+    }
+    // Past the last entry kept: the lines that belong to none.
+    return line + kEntry * static_cast<std::size_t>(removed_);
+}
+
 std::u16string_view TRenameLog::Get(int i) const {
-    Compact();
     if (i < 0 || i >= Count()) throw std::out_of_range("rename log line index");
-    return Line(i);
+    return Line(Position(i));
 }
 
-std::vector<std::u16string> TRenameLog::Lines() const {
-    Compact();
-    std::vector<std::u16string> lines;
-    lines.reserve(text_.lines.size());
-    for (int i = 0; i < Count(); ++i) lines.emplace_back(Line(i));
-    return lines;
-}
-
-std::string TRenameLog::Encode() const {
-    Compact();
-    return EncodeLog(text_);
-}
-
-void TRenameLog::Compact() const {
-    if (removed_ == 0) return;
+LogText TRenameLog::Kept() const {
     LogText kept;
     kept.units.reserve(text_.units.size());
     kept.lines.reserve(text_.lines.size() - kEntry * static_cast<std::size_t>(removed_));
     for (std::size_t i = 0; i < text_.lines.size(); ++i) {
-        const std::size_t entry = i / kEntry;
-        if (entry < removedEntry_.size() && removedEntry_[entry]) continue;
-        const auto line = Line(static_cast<int>(i));
+        if (Removed(i)) continue;
+        const auto line = Line(i);
         kept.lines.push_back({static_cast<std::uint32_t>(kept.units.size()), static_cast<std::uint32_t>(line.size())});
         kept.units += line;
     }
-    text_ = std::move(kept);
-    removedEntry_.assign(text_.lines.size() / kEntry, 0);
-    removed_ = 0;
-    // Entry numbers have moved.
-    index_.clear();
-    indexed_ = false;
+    return kept;
+}
+
+std::vector<std::u16string> TRenameLog::Lines() const {
+    std::vector<std::u16string> lines;
+    lines.reserve(static_cast<std::size_t>(Count()));
+    for (std::size_t i = 0; i < text_.lines.size(); ++i) {
+        if (!Removed(i)) lines.emplace_back(Line(i));
+    }
+    return lines;
+}
+
+std::string TRenameLog::Encode() const {
+    if (removed_ == 0) return EncodeLog(text_);
+    return EncodeLog(Kept());
+}
+
+void TRenameLog::Compact() {
+    // Assign renumbers the entries, and so rebuilds the look-up when next needed.
+    if (removed_ != 0) Assign(Kept());
 }
 
 void TRenameLog::Delete(int i) {
@@ -99,25 +109,13 @@ void TRenameLog::Delete(int i) {
 }
 
 int TRenameLog::IndexOf(std::u16string_view text) const {
-    Compact();
-    for (int i = 0; i < Count(); ++i) {
-        if (SameTextIgnoringCase(Line(i), text)) return i;
+    int position = 0;
+    for (std::size_t i = 0; i < text_.lines.size(); ++i) {
+        if (Removed(i)) continue;
+        if (SameTextIgnoringCase(Line(i), text)) return position;
+        ++position;
     }
     return -1;
-}
-
-int TRenameLog::IndexOfNewName(std::u16string_view name) const {
-    Compact();
-    const int entry = FindEntry(name);
-    return entry < 0 ? -1 : entry * kEntryLines + kEntryLines - 1;
-}
-
-void TRenameLog::DeleteEntry(int first) {
-    Compact();
-    if (first < 0 || first % kEntryLines != 0 || first + kEntryLines > Count()) {
-        throw std::out_of_range("rename log entry position");
-    }
-    RemoveEntry(first / kEntryLines);
 }
 
 void TRenameLog::IndexEntry(int entry) const {

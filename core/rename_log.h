@@ -3,6 +3,7 @@
 // kept in memory during a run and carried between runs in a UTF-16 file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,19 +35,18 @@ public:
     // The first line equal to text when letter case is ignored; -1 when none is.
     int IndexOf(std::u16string_view text) const;
 
-    // The position of the first new-name line (the third of a complete entry)
-    // equal to name when letter case is ignored; -1 when there is none.
-    int IndexOfNewName(std::u16string_view name) const;
-    // Removes the three lines of the entry that starts at position first.
-    void DeleteEntry(int first);
-
     // The same look-up and removal by entry number, in constant expected
     // time whatever the log's size: what the passes use. Entry numbers stay
-    // valid until one of the positional calls above (or Lines) is made.
+    // valid until Delete, Assign, Clear or Compact is called.
     int FindEntry(std::u16string_view newName) const;
-    std::u16string_view EntryLine(int entry, int line) const { return Line(entry * kEntryLines + line); }
+    std::u16string_view EntryLine(int entry, int line) const {
+        return Line(static_cast<std::size_t>(entry * kEntryLines + line));
+    }
     void RemoveEntry(int entry);
     int LastEntry() const noexcept { return static_cast<int>(text_.lines.size()) / kEntryLines - 1; }
+    // Removed entries stay in the text, marked, so that removing one costs
+    // little; this sweeps them out in one go, and renumbers the entries.
+    void Compact();
 
     // Replaces the contents with the file's lines. Throws AppError with the
     // "cannot open" text when the file cannot be read; the contents then stay.
@@ -61,20 +61,25 @@ public:
     std::string Encode() const;
 
 private:
-    std::u16string_view Line(int i) const {
-        const auto& line = text_.lines[static_cast<std::size_t>(i)];
+    std::u16string_view Line(std::size_t i) const {
+        const auto& line = text_.lines[i];
         return std::u16string_view(text_.units).substr(line.start, line.length);
     }
-    // Removed entries stay in the text, marked, until a positional call needs
-    // the lines in order again; then they go in one sweep.
-    void Compact() const;
+    bool Removed(std::size_t line) const noexcept {
+        const std::size_t entry = line / kEntryLines;
+        return entry < removedEntry_.size() && removedEntry_[entry];
+    }
+    // Where line i of the log lies in the text, removed entries skipped.
+    std::size_t Position(int i) const;
+    // The lines still in the log, in one piece of text.
+    LogText Kept() const;
     void IndexEntry(int entry) const;
 
-    mutable LogText text_;
-    mutable std::vector<char> removedEntry_;
-    mutable int removed_ = 0;
-    // New-name lines by the key of their text, each list in entry order;
-    // built when first needed.
+    LogText text_;
+    std::vector<char> removedEntry_;
+    int removed_ = 0;
+    // The look-up cache: new-name lines by the key of their text, each list
+    // in entry order; built when first needed.
     mutable std::unordered_map<std::string, std::vector<int>> index_;
     mutable bool indexed_ = false;
 };

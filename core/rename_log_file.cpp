@@ -13,8 +13,8 @@
 
 namespace dtm {
 
-RenameLogFile::RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSink& notices, FileOperations& files)
-    : log_(log), fileName_(std::move(fileName)), sink_(notices), files_(files) {
+RenameLogFile::RenameLogFile(std::u16string fileName, MessageSink& notices, FileOperations& files)
+    : fileName_(std::move(fileName)), sink_(notices), files_(files) {
     static SleepingWait sleeping;
     wait_ = &sleeping;
 }
@@ -27,11 +27,11 @@ unsigned long long RenameLogFile::MaxLogFileBytes() {
 
 std::u16string RenameLogFile::LockPath() const { return fileName_ + u".lock"; }
 
-std::u16string RenameLogFile::Open(std::u16string_view error) const {
+std::u16string RenameLogFile::CannotOpenText(std::u16string_view error) const {
     return FormatText(text::kCannotOpenFile, {FullPath(fileName_), error});
 }
 
-std::u16string RenameLogFile::Create(std::u16string_view error) const {
+std::u16string RenameLogFile::CannotCreateText(std::u16string_view error) const {
     return FormatText(text::kCannotCreateFile, {FullPath(fileName_), error});
 }
 
@@ -86,7 +86,7 @@ void RenameLogFile::Session::Commit() {
 void RenameLogFile::FlushEntries() {
     if (!unflushed_) return;
     std::u16string error;
-    if (files_.Flush(appending_, error) != 0) throw AppError(Create(error));
+    if (files_.Flush(appending_, error) != 0) throw AppError(CannotCreateText(error));
     unflushed_ = false;
 }
 
@@ -119,7 +119,7 @@ void RenameLogFile::ReadFile() {
     std::u16string error;
     if (ReadWholeFile(fileName_, bytes, error, MaxLogFileBytes()) != 0) {
         everSynced_ = false;
-        throw AppError(Open(error));
+        throw AppError(CannotOpenText(error));
     }
     LogText decoded = DecodeLogText(bytes);
     const bool complete = decoded.complete;
@@ -145,8 +145,9 @@ void RenameLogFile::Rewrite() {
     // The file is replaced, not written through a handle still open on it.
     appending_.Close();
     unflushed_ = false;
+    log_.Compact();
     std::u16string error;
-    if (files_.ReplaceFileContent(fileName_, log_.Encode(), error) != 0) throw AppError(Create(error));
+    if (files_.ReplaceFileContent(fileName_, log_.Encode(), error) != 0) throw AppError(CannotCreateText(error));
     synced_ = files_.VersionOf(fileName_);
     pending_ = false;
 }
@@ -208,7 +209,7 @@ void RenameLogFile::LoadAtStart() {
     synced_ = {};
     everSynced_ = false;
     pending_ = false;
-    if (FileIsPresent(fileName_) != 0) {
+    if (FindName(fileName_) != 0) {
         everSynced_ = true;
         return;
     }
@@ -224,7 +225,7 @@ void RenameLogFile::SaveAtExit() {
     if (log_.Count() > 0) {
         Rewrite();
         session->Commit();
-    } else if (FileIsPresent(fileName_) == 0) {
+    } else if (FindName(fileName_) == 0) {
         // The result is not looked at; the shell reports a failed delete itself.
         ShellDelete(PathPair(FullPath(fileName_)));
     }
@@ -237,7 +238,7 @@ int RenameLogFile::AddEntry(std::u16string folder, std::u16string oldName, std::
     MarkChange();
     std::u16string error;
     if (!appending_.open()) {
-        if (appending_.Open(fileName_, error) != 0) throw AppError(Create(error));
+        if (appending_.Open(fileName_, error) != 0) throw AppError(CannotCreateText(error));
     }
     // A file that is missing or empty starts with the byte-order mark.
     const bool fresh = !synced_.exists || synced_.size == 0;
@@ -247,7 +248,7 @@ int RenameLogFile::AddEntry(std::u16string folder, std::u16string oldName, std::
         appending_.Close();
         unflushed_ = false;
         everSynced_ = false;
-        throw AppError(Create(error));
+        throw AppError(CannotCreateText(error));
     }
     if (fresh) synced_ = files_.VersionOf(fileName_);
     for (const auto& line : entry) log_.Add(line);

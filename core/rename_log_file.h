@@ -1,5 +1,7 @@
-// Keeps the rename log's file in step with the log in memory, so that no
-// rename is ever without its entry on disk:
+// The rename log as one object: its lines in memory with their look-up
+// index, its file and the lock every copy of the program in the folder
+// shares. Every change goes through it, so that no rename is ever without
+// its entry on disk:
 // - an entry is appended to the file, and flushed to the disk, before its
 //   rename is tried;
 // - every change is made under a lock shared by every copy of the program
@@ -32,8 +34,7 @@ public:
 
     // notices receives what the user must be told besides errors: where the
     // bytes of a damaged file were kept.
-    RenameLogFile(TRenameLog& log, std::u16string fileName, MessageSink& notices,
-                  FileOperations& files = SystemFileOperations());
+    RenameLogFile(std::u16string fileName, MessageSink& notices, FileOperations& files = SystemFileOperations());
 
     // The largest log file a run reads: one its memory can hold and index.
     // A larger one is refused with the "cannot open" report.
@@ -64,7 +65,9 @@ public:
         FileLock lock_;
     };
 
-    const TRenameLog& Log() const noexcept { return log_; }
+    // The lines as this run holds them, to read; they change only through
+    // the calls below.
+    const TRenameLog& InMemory() const noexcept { return log_; }
     // The calls through which the log file and the passes reach the disk.
     FileOperations& Files() const noexcept { return files_; }
     // The entry whose new name is name, the first one in the log; -1 when none is.
@@ -107,10 +110,11 @@ private:
     void ReadFile();
     void Rewrite();
     void KeepAside(std::string_view bytes);
-    std::u16string Open(std::u16string_view error) const;
-    std::u16string Create(std::u16string_view error) const;
+    // The reports that the log file cannot be read, or written, with the system's text.
+    std::u16string CannotOpenText(std::u16string_view error) const;
+    std::u16string CannotCreateText(std::u16string_view error) const;
 
-    TRenameLog& log_;
+    TRenameLog log_;
     std::u16string fileName_;
     MessageSink& sink_;
     FileOperations& files_;

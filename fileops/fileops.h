@@ -41,7 +41,7 @@ private:
 int IsLocked(std::u16string_view path);
 
 // 0 when a directory search finds the name (relative names use the working folder).
-int FileIsPresent(std::u16string_view name);
+int FindName(std::u16string_view name);
 
 // Renames exactly one file inside its folder. Fails rather than replace an
 // existing target, and fails when the to-path lies in another folder, as the
@@ -73,8 +73,6 @@ int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u1
 // Writes a new file; fails when the name is taken. A file it made and could
 // not write whole is removed again.
 int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error);
-// Waits until what was written to the file is on the disk.
-int FlushToDisk(std::u16string_view name, std::u16string& error);
 
 // A file held open to have bytes added at its end, created when missing.
 // Once Append returns 0 the bytes are the operating system's: they survive

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/log_format.h"
+#include "support/log_lines.h"
 
 namespace {
 

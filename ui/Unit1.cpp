@@ -15,7 +15,12 @@
 
 namespace dtm::ui {
 
-std::unique_ptr<TRenameLog> RenameLog = std::make_unique<TRenameLog>();
+std::unique_ptr<RenameLogFile> NewRenameLog() {
+    static MessageBoxSink notices;
+    return std::make_unique<RenameLogFile>(std::u16string(kRenameLogFileName), notices);
+}
+
+std::unique_ptr<RenameLogFile> RenameLog = NewRenameLog();
 std::array<char16_t, 512> SettingsPath{};
 std::unique_ptr<TForm1> Form1;
 
@@ -87,7 +92,7 @@ POINT OuterPosition(HWND window) {
 
 }  // namespace
 
-TForm1::TForm1() {
+TForm1::TForm1() : log_(*RenameLog) {
     Register(kClassName, ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)),
              reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     // The caption comes with the rest of the state, in BindUI.
@@ -221,14 +226,14 @@ void TForm1::ListFiles(const std::vector<std::u16string>& paths) {
 void TForm1::executeClick() {
     RunPass([this](PendingList& rows) {
         MessageBoxSink messages;
-        RunRenamePass(rows, *logFile_, stamps_, messages);
+        RunRenamePass(rows, log_, stamps_, messages);
     });
 }
 
 void TForm1::restoreClick() {
     RunPass([this](PendingList& rows) {
         MessageBoxSink messages;
-        RunRestorePass(rows, *logFile_, messages);
+        RunRestorePass(rows, log_, messages);
     });
 }
 
@@ -361,16 +366,14 @@ void TForm1::FormDestroy() {
         ini.WriteInteger(kSettingSection, kTopKey, Top());
         ini.WriteInteger(kSettingSection, kLeftKey, Left());
     }
-    logFile_.reset();
     RenameLog.reset();
 }
 
 void TForm1::LoadRenameLog() {
-    logFile_ = std::make_unique<RenameLogFile>(*RenameLog, std::u16string(kRenameLogFileName), notices_);
-    logFile_->WaitWith(*this);
-    logFile_->LoadAtStart();
+    log_.WaitWith(*this);
+    log_.LoadAtStart();
 }
 
-void TForm1::SaveRenameLog() { logFile_->SaveAtExit(); }
+void TForm1::SaveRenameLog() { log_.SaveAtExit(); }
 
 }  // namespace dtm::ui

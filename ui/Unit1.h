@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/rename_log.h"
 #include "core/rename_log_file.h"
 #include "core/seams.h"
 #include "core/stamp.h"
@@ -28,9 +27,11 @@ inline constexpr std::u16string_view kSettingsFileName = u"dovetailmoss.ini";
 inline constexpr std::u16string_view kAboutText =
     u"dovetailmoss v0.10\n\nCopyright (C) 2026 the dovetailmoss developers";
 
-// The rename log of this run: made before anything else, destroyed at the
-// end of the main window's shutdown.
-extern std::unique_ptr<TRenameLog> RenameLog;
+// The rename log of this run, its lines, file and lock: made before anything
+// else, destroyed at the end of the main window's shutdown.
+extern std::unique_ptr<RenameLogFile> RenameLog;
+// A rename log for the working folder's file, whose notices are message boxes.
+std::unique_ptr<RenameLogFile> NewRenameLog();
 // Full path of the settings file, set when the main window is created.
 extern std::array<char16_t, 512> SettingsPath;
 
@@ -113,9 +114,8 @@ private:
     UniqueGdiObject font_;
     SystemClock clock_;
     StampMaker stamps_{clock_};
-    MessageBoxSink notices_;
-    // Keeps RenameLog's file in step; made in FormCreate, gone with RenameLog.
-    std::unique_ptr<RenameLogFile> logFile_;
+    // RenameLog as it was when the window was made; FormDestroy ends it.
+    RenameLogFile& log_;
 
     PassState pass_;
     std::optional<TaskbarProgress> taskbar_;  // during a pass

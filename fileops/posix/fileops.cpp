@@ -74,7 +74,7 @@ int IsLocked(std::u16string_view path) {
     return fd ? 0 : 1;
 }
 
-int FileIsPresent(std::u16string_view name) {
+int FindName(std::u16string_view name) {
     struct stat st;
     return ::lstat(Native(name).c_str(), &st) == 0 ? 0 : 1;
 }
@@ -229,12 +229,6 @@ int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u1
 
 int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
     return WriteFileWith(Native(name), O_CREAT | O_EXCL, bytes, error);
-}
-
-int FlushToDisk(std::u16string_view name, std::u16string& error) {
-    UniqueFd fd(::open(Native(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!fd || ::fsync(fd.get()) != 0) return Fail(error);
-    return 0;
 }
 
 FileVersion VersionOf(std::u16string_view name) {

@@ -65,7 +65,7 @@ int IsLocked(std::u16string_view path) {
     return file ? 0 : 1;
 }
 
-int FileIsPresent(std::u16string_view name) {
+int FindName(std::u16string_view name) {
     const std::u16string target(name);
     // The attributes answer for most names at the cost of one look-up; a
     // directory search reads the folder, which Wine does entry by entry, so
@@ -240,14 +240,6 @@ int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u1
 
 int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
     return WriteNewFile(std::u16string(name), CREATE_NEW, bytes, error);
-}
-
-int FlushToDisk(std::u16string_view name, std::u16string& error) {
-    const std::u16string target(name);
-    win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file || !::FlushFileBuffers(file.get())) return Fail(error);
-    return 0;
 }
 
 FileVersion VersionOf(std::u16string_view name) {

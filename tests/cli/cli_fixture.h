@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cli_run.h"
-#include "core/log_format.h"
 #include "core/rename_log.h"
 #include "fileops/utf.h"
+#include "support/log_lines.h"
 #include "support/temp_dir.h"
 
 namespace dtm::test {

@@ -30,7 +30,9 @@ const struct Lie {
 class CheckedRenameTest : public test::PassFixture {
 protected:
     test::RecordingFiles files;
-    RenameLogFile checked{log, dir.Path(kRenameLogFileName), notices, files};
+    RenameLogFile checked{dir.Path(kRenameLogFileName), notices, files};
+    // This log's lines, in place of the fixture's.
+    const TRenameLog& log = checked.InMemory();
     const std::u16string newName = u"dovetailmoss20261215-093000-00001000.txt";
 };
 

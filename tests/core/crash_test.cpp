@@ -8,11 +8,11 @@
 #include <random>
 #include <thread>
 
-#include "core/log_format.h"
 #include "core/rename_log.h"
 #include "fileops/utf.h"
 #include "support/child_process.h"
 #include "support/fakes.h"
+#include "support/log_lines.h"
 #include "support/temp_dir.h"
 
 namespace dtm {

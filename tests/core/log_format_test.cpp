@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/log_format.h"
 #include "fileops/utf.h"
 #include "support/bytes.h"
+#include "support/log_lines.h"
 
 namespace dtm {
 namespace {

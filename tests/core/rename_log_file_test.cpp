@@ -7,12 +7,12 @@
 #include <functional>
 
 #include "core/app_error.h"
-#include "core/log_format.h"
 #include "core/rename_log_file.h"
 #include "fileops/utf.h"
 #include "support/bytes.h"
 #include "support/child_process.h"
 #include "support/fakes.h"
+#include "support/log_lines.h"
 #include "support/temp_dir.h"
 
 namespace dtm {
@@ -28,9 +28,9 @@ class RenameLogFileTest : public ::testing::Test {
 protected:
     test::TempDir dir;
     std::u16string path = dir.Path(kRenameLogFileName);
-    TRenameLog log;
     test::RecordingSink notices;
-    RenameLogFile file{log, path, notices};
+    RenameLogFile file{path, notices};
+    const TRenameLog& log = file.InMemory();
 
     // Each use throws the report that starts with head and goes on with the
     // system's text.
@@ -207,7 +207,7 @@ TEST_F(RenameLogFileTest, TheDamagedLogNoticeWaitsUntilTheLockIsFree) {
         std::u16string lockPath_;
     };
     LockChecker checker(file.LockPath());
-    RenameLogFile checked(log, path, checker);
+    RenameLogFile checked(path, checker);
     test::WriteFile(path, EncodeLog({u"C:\\", u"a.txt", u"dovetailmoss1.txt"}) + "x");
     checked.LoadAtStart();
     EXPECT_EQ(checker.lockFree, std::vector<bool>{true});
@@ -280,9 +280,8 @@ public:
 
 TEST_F(RenameLogFileTest, TwoCopiesSeeEachOthersChangesWhenSizeAndTimesStayTheSame) {
     CoarseTimes coarse;
-    RenameLogFile mine(log, path, notices, coarse);
-    TRenameLog theirLog;
-    RenameLogFile theirs(theirLog, path, notices, coarse);
+    RenameLogFile mine(path, notices, coarse);
+    RenameLogFile theirs(path, notices, coarse);
     const Lines second = {u"C:\\", u"b.txt", u"dovetailmossB.txt"};
     test::WriteFile(path, EncodeLog(kEntry));
     mine.LoadAtStart();

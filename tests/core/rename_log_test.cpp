@@ -126,6 +126,7 @@ TEST(RenameLog, IndexedLookUpAnswersAsTheScanDoes) {
     for (int round = 0; round < 3; ++round) {
         queryAndRemove(2000);
         // Compacting renumbers the entries; the answers must not change.
+        log.Compact();
         std::vector<std::u16string> alive;
         for (const auto& line : lines) {
             if (line != u"\x1F") alive.push_back(line);

@@ -15,7 +15,9 @@ using Lines = std::vector<std::u16string>;
 class WriteAheadTest : public test::PassFixture {
 protected:
     test::RecordingFiles files;
-    RenameLogFile recorded{log, dir.Path(kRenameLogFileName), notices, files};
+    RenameLogFile recorded{dir.Path(kRenameLogFileName), notices, files};
+    // This log's lines, in place of the fixture's.
+    const TRenameLog& log = recorded.InMemory();
 
     void Drop(int count) {
         for (int i = 0; i < count; ++i) {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/log_format.h"
 #include "core/rename_log.h"
 #include "core/rename_log_file.h"
 #include "core/stamp.h"
 #include "support/fakes.h"
+#include "support/log_lines.h"
 #include "support/temp_dir.h"
 
 namespace dtm::test {
@@ -20,9 +20,9 @@ protected:
     RecordingSink messages;
     FrozenClock clock{2026, 12, 15, 9, 30, 0, 1000};
     StampMaker stamps{clock};
-    TRenameLog log;
     RecordingSink notices;
-    RenameLogFile logFile{log, dir.Path(kRenameLogFileName), notices};
+    RenameLogFile logFile{dir.Path(kRenameLogFileName), notices};
+    const TRenameLog& log = logFile.InMemory();
 
     // The log file's lines as the next program start would read them.
     std::vector<std::u16string> LinesOnDisk() const {

@@ -38,9 +38,8 @@ int RunWorker(const std::vector<std::u16string>& args) {
     }
     std::sort(names.begin(), names.end());
 
-    TRenameLog log;
     RecordingSink messages;
-    RenameLogFile logFile(log, args[2], messages);
+    RenameLogFile logFile(args[2], messages);
     SystemClock clock;
     StampMaker stamps(clock);
     try {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/log_format.h"
+#include "support/log_lines.h"
 #include "support/temp_dir.h"
 
 namespace dtm::test {

@@ -36,11 +36,15 @@ protected:
         boxes = std::make_unique<DialogCatcher>();
         Start();
     }
+    // No window, and a fresh rename log, as before the program's start.
+    void Reset() {
+        form.reset();
+        ui::RenameLog = ui::NewRenameLog();
+    }
     // Makes the window, with a fresh rename log, as the program's start does;
     // a window made before goes first.
     void Start() {
-        form.reset();
-        ui::RenameLog = std::make_unique<TRenameLog>();
+        Reset();
         form = std::make_unique<ui::TForm1>();
     }
     void TearDown() override {

@@ -4,12 +4,12 @@
 
 #include <windows.h>
 
-#include "core/log_format.h"
 #include "drop.h"
 #include "fileops/win32/unique_handle.h"
 #include "form_fixture.h"
 #include "other_copy.h"
 #include "support/fakes.h"
+#include "support/log_lines.h"
 #include "support/win32/held_open.h"
 
 namespace dtm {
@@ -49,7 +49,7 @@ TEST_F(LifecycleTest, ALogEmptiedByRestoringIsDeletedAtExit) {
     test::WriteFile(dir.Path(renamed), "r");
     test::WriteFile(logFile(), EncodeLog({dir.folder(), u"元の名前.txt", renamed}));
     Start();
-    ASSERT_EQ(ui::RenameLog->Count(), 3);
+    ASSERT_EQ(ui::RenameLog->InMemory().Count(), 3);
     test::DropFiles(form->Handle(), {dir.Path(renamed)});
     Click(*form->restore);
     EXPECT_EQ(test::ReadFile(dir.Path(u"元の名前.txt")), "r");
@@ -61,19 +61,19 @@ TEST_F(LifecycleTest, ALogEmptiedByRestoringIsDeletedAtExit) {
 
 TEST_F(LifecycleTest, RenamesAreSavedAtExitAndLoadedByTheNextStart) {
     RenameOneFile();
-    const Lines renamed = ui::RenameLog->Lines();
+    const Lines renamed = ui::RenameLog->InMemory().Lines();
     Close();
     EXPECT_EQ(DecodeLog(test::ReadFile(logFile())), renamed);
     Start();
-    EXPECT_EQ(ui::RenameLog->Lines(), renamed);
+    EXPECT_EQ(ui::RenameLog->InMemory().Lines(), renamed);
 }
 
 TEST_F(LifecycleTest, AnUnreadableLogGetsThisRunsEntriesAddedOnceItCanBeRead) {
     StartWhileTheLogIsHeld().reset();
-    EXPECT_EQ(ui::RenameLog->Count(), 0);
+    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 0);
     // The first change reads the file, now that it can be read, and adds to it.
     RenameOneFile();
-    const Lines afterRename = ui::RenameLog->Lines();
+    const Lines afterRename = ui::RenameLog->InMemory().Lines();
     ASSERT_EQ(afterRename.size(), 6u);
     EXPECT_EQ(Lines(afterRename.begin(), afterRename.begin() + 3), DecodeLog(earlier));
     EXPECT_EQ(afterRename[4], u"新しい.txt");
@@ -109,8 +109,7 @@ TEST_F(LifecycleTest, StartAndExitWaitForAnotherCopyWithTheWindowAnswering) {
     test::WriteFile(logFile(), earlier);
     const auto lockPath = logFile() + u".lock";
     const auto findForm = [] { return ::FindWindowW(L"TForm1", nullptr); };
-    form.reset();
-    ui::RenameLog = std::make_unique<TRenameLog>();
+    Reset();
     {
         test::OtherCopy other(lockPath, findForm);
         form = std::make_unique<ui::TForm1>();
@@ -118,7 +117,7 @@ TEST_F(LifecycleTest, StartAndExitWaitForAnotherCopyWithTheWindowAnswering) {
         EXPECT_NE(other.waitingCaption(), u"");
         EXPECT_TRUE(other.buttonsOff());
     }
-    EXPECT_EQ(ui::RenameLog->Count(), 3);
+    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 3);
     EXPECT_TRUE(::IsWindowEnabled(form->execute->Handle()));
     wchar_t caption[64];
     ::GetWindowTextW(form->Handle(), caption, 64);

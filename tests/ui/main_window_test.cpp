@@ -88,9 +88,9 @@ TEST_F(MainWindowTest, RunRenamesTheListedFilesAndRestoreBringsThemBack) {
     Click(*form->execute);
     EXPECT_EQ(form->ListView1->Count(), 0);
     EXPECT_TRUE(Shown().empty());
-    ASSERT_EQ(ui::RenameLog->Count(), 6);
-    const std::u16string newA = dir.Path(ui::RenameLog->Get(2));
-    const std::u16string newB = dir.Path(ui::RenameLog->Get(5));
+    ASSERT_EQ(ui::RenameLog->InMemory().Count(), 6);
+    const std::u16string newA = dir.Path(ui::RenameLog->InMemory().Get(2));
+    const std::u16string newB = dir.Path(ui::RenameLog->InMemory().Get(5));
     EXPECT_FALSE(test::Exists(a));
     EXPECT_EQ(test::ReadFile(newA), "A");
     EXPECT_EQ(test::ReadFile(newB), "B");
@@ -100,12 +100,12 @@ TEST_F(MainWindowTest, RunRenamesTheListedFilesAndRestoreBringsThemBack) {
     DropFiles(form->Handle(), {newA, newB});
     Click(*form->Button4);
     EXPECT_EQ(form->ListView1->Count(), 0);
-    EXPECT_EQ(ui::RenameLog->Count(), 6);
+    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 6);
     DropFiles(form->Handle(), {newA, newB});
     Click(*form->restore);
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(form->ListView1->Count(), 0);
-    EXPECT_EQ(ui::RenameLog->Count(), 0);
+    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 0);
     EXPECT_EQ(test::ReadFile(a), "A");
     EXPECT_EQ(test::ReadFile(b), "B");
 }
@@ -146,9 +146,9 @@ TEST_F(MainWindowTest, ALongDroppedPathIsNeverConfusedWithAShorterOne) {
     Click(*form->execute);
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(test::ReadFile(cut), "short");
-    ASSERT_EQ(ui::RenameLog->Count(), 3);
-    EXPECT_EQ(ui::RenameLog->Get(1), path::Name(longPath));
-    EXPECT_EQ(test::ReadFile(folder + std::u16string(ui::RenameLog->Get(2))), "long");
+    ASSERT_EQ(ui::RenameLog->InMemory().Count(), 3);
+    EXPECT_EQ(ui::RenameLog->InMemory().Get(1), path::Name(longPath));
+    EXPECT_EQ(test::ReadFile(folder + std::u16string(ui::RenameLog->InMemory().Get(2))), "long");
 }
 
 TEST_F(MainWindowTest, APathTooLongForTheRenameFailsWithTheUsualMessage) {
@@ -161,7 +161,7 @@ TEST_F(MainWindowTest, APathTooLongForTheRenameFailsWithTheUsualMessage) {
     ASSERT_EQ(form->ListView1->Count(), 1);
     Click(*form->execute);
     EXPECT_EQ(Shown(), Texts{folder + name + u"をリネームできません"});
-    EXPECT_EQ(ui::RenameLog->Count(), 0);
+    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 0);
     EXPECT_EQ(test::ReadFile(folder + name), "x");
 }
 
@@ -206,7 +206,7 @@ TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
     watcher.join();
 
     EXPECT_EQ(form->ListView1->Count(), 0);
-    EXPECT_EQ(ui::RenameLog->Count(), 3 * kFiles);
+    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 3 * kFiles);
     EXPECT_TRUE(Shown().empty());
     ASSERT_GE(captions.size(), 2u) << "no progress was shown";
     EXPECT_TRUE(captions.front().starts_with(u"dovetailmoss - 処理中 "));
@@ -255,7 +255,7 @@ TEST_F(MainWindowTest, APassWaitsForAnotherCopyWithTheWindowAnswering) {
     EXPECT_TRUE(other.buttonsOff());
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(form->ListView1->Count(), 0);
-    EXPECT_EQ(ui::RenameLog->Count(), 3);
+    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 3);
     wchar_t caption[64];
     ::GetWindowTextW(form->Handle(), caption, 64);
     EXPECT_STREQ(caption, L"dovetailmoss");

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "core/log_format.h"
 #include "program_run.h"
 #include "support/bytes.h"
 #include "support/fakes.h"
+#include "support/log_lines.h"
 #include "support/temp_dir.h"
 #include "support/win32/held_open.h"
 

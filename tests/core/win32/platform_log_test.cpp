@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "core/app_error.h"
-#include "core/log_format.h"
 #include "core/rename_pass.h"
 #include "fileops/win32/unique_handle.h"
+#include "support/log_lines.h"
 #include "support/pass_fixture.h"
 #include "support/win32/held_open.h"
 
