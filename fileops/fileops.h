@@ -40,7 +40,8 @@ private:
 // program, read-only, access denied, missing); the probe closes it at once.
 int IsLocked(std::u16string_view path);
 
-// 0 when a directory search finds the name (relative names use the working folder).
+// 0 when the name is in its folder, as a directory search would find it
+// (relative names use the working folder).
 int FindName(std::u16string_view name);
 
 // Renames exactly one file inside its folder. Fails rather than replace an

@@ -31,7 +31,7 @@ TEST(Win32FileOps, IsLockedFollowsTheSharingOfAnotherOpen) {
 // The presence test answers from the attributes where it can; a directory
 // search, which finds what is in the folder whatever else holds it, must
 // agree with it on every kind of name.
-TEST(Win32FileOps, FileIsPresentAgreesWithADirectorySearch) {
+TEST(Win32FileOps, FindNameAgreesWithADirectorySearch) {
     test::TempDir dir;
     const auto file = dir.Path(u"写真.jpg");
     test::WriteFile(file, "jpeg");
@@ -53,7 +53,7 @@ TEST(Win32FileOps, FileIsPresentAgreesWithADirectorySearch) {
     for (const auto& c : cases) {
         WIN32_FIND_DATAW data;
         const win32::UniqueFind search(::FindFirstFileW(win32::Wide(c.path), &data));
-        EXPECT_EQ(FileIsPresent(c.path), c.present) << ToUtf8(c.path);
+        EXPECT_EQ(FindName(c.path), c.present) << ToUtf8(c.path);
         EXPECT_EQ(search ? 0 : 1, c.present) << ToUtf8(c.path);
     }
 }
