@@ -21,7 +21,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -29,10 +28,10 @@
 
 #include "bench_util.h"
 #include "core/log_format.h"
-#include "core/messages.h"
 #include "dialog_catcher.h"
 #include "drop.h"
 #include "fileops/utf.h"
+#include "fileops/win32/unique_handle.h"
 #include "ui/Unit1.h"
 #include "ui/framework/application.h"
 
@@ -80,9 +79,9 @@ std::u16string FileName(const std::u16string& path) { return path.substr(path.rf
 std::vector<std::u16string> BareRename(const std::vector<std::u16string>& paths, const Folder& work, double& seconds) {
     std::vector<std::u16string> renamed;
     const auto start = Clock::now();
-    const HANDLE log = ::CreateFileW((work.path() / "bare_log.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ::SetFilePointer(log, 0, nullptr, FILE_END);
+    win32::UniqueFile log(::CreateFileW((work.path() / "bare_log.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ::SetFilePointer(log.get(), 0, nullptr, FILE_END);
     DWORD lastTick = 0;
     for (const auto& path : paths) {
         const std::time_t now = std::time(nullptr);
@@ -93,18 +92,21 @@ std::vector<std::u16string> BareRename(const std::vector<std::u16string>& paths,
         char stamp[64];
         std::snprintf(stamp, sizeof stamp, "%.4d%.2d%.2d-%.2d%.2d%.2d-%.8d", local.tm_year + 1900, local.tm_mon + 1,
                       local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(tick));
-        const HANDLE probe = ::CreateFileW(W(path), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ::CloseHandle(probe);
+        {
+            // The probe: opened and closed at once.
+            const win32::UniqueFile probe(::CreateFileW(W(path), GENERIC_READ | GENERIC_WRITE,
+                                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        }
         const std::u16string folder = path.substr(0, path.rfind(u'\\') + 1);
         const std::u16string newName = u"dovetailmoss" + FromUtf8(stamp) + u".jpg";
         const std::string entry = EncodeLines({folder, FileName(path), newName});
         DWORD written = 0;
-        ::WriteFile(log, entry.data(), static_cast<DWORD>(entry.size()), &written, nullptr);
+        ::WriteFile(log.get(), entry.data(), static_cast<DWORD>(entry.size()), &written, nullptr);
         ShellRenameDirect(path, folder + newName);
         renamed.push_back(folder + newName);
     }
-    ::CloseHandle(log);
+    log.reset();
     seconds = Seconds(Clock::now() - start);
     return renamed;
 }
@@ -118,12 +120,11 @@ double BareRestore(const std::vector<std::u16string>& renamed, const Folder& wor
         const std::u16string folder = path.substr(0, path.rfind(u'\\') + 1);
         ShellRenameDirect(path, folder + u"写真 " + FromUtf8(std::to_string(n++)) + u".jpg");
     }
-    const HANDLE log = ::CreateFileW((work.path() / "bare_log.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    const win32::UniqueFile log(::CreateFileW((work.path() / "bare_log.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     const std::string bom = EncodeLog(std::vector<std::u16string>{});
     DWORD written = 0;
-    ::WriteFile(log, bom.data(), static_cast<DWORD>(bom.size()), &written, nullptr);
-    ::CloseHandle(log);
+    ::WriteFile(log.get(), bom.data(), static_cast<DWORD>(bom.size()), &written, nullptr);
     return Seconds(Clock::now() - start);
 }
 
