@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/app_error.h"
 #include "core/rename_pass.h"
@@ -43,6 +44,16 @@ constexpr std::u16string_view kWaitingCaption = u"%s - 待機中 (別の dovetai
 constexpr std::u16string_view kSettingSection = u"setting";
 constexpr std::u16string_view kTopKey = u"Top";
 constexpr std::u16string_view kLeftKey = u"Left";
+
+// During a pass, waiting messages are handled often enough that the window
+// answers at once. The progress is drawn less often: each drawing of the list
+// and the caption can cost as much as several renames (about 20 ms under
+// Wine), so the time to the next one grows with what the last one cost,
+// keeping the drawing to about a fortieth of the pass.
+constexpr DWORD kPumpIntervalMs = 50;
+constexpr DWORD kMinProgressIntervalMs = 250;
+constexpr DWORD kMaxProgressIntervalMs = 1000;
+constexpr DWORD kProgressCostShare = 40;
 
 std::u16string DecimalText(std::size_t n) {
     const std::string digits = std::to_string(n);
@@ -251,6 +262,7 @@ void TForm1::RunPass(const std::function<void(PendingList&)>& pass) {
 void TForm1::BeginBusy() {
     pass_ = PassState{true, static_cast<std::size_t>(ListView1->Count()), std::nullopt};
     lastProgress_ = lastPump_ = ::GetTickCount();
+    progressIntervalMs_ = kMinProgressIntervalMs;
     focusBeforePass_ = ::GetFocus();
     taskbar_.emplace(Handle());
     BindUI();
@@ -277,19 +289,20 @@ void TForm1::PostDeferredClose() noexcept {
 }
 
 void TForm1::OnRowDone() {
-    // Waiting messages are handled often enough that the window answers at
-    // once; the progress is drawn less often, since each drawing of the list
-    // and the caption costs about as much as several renames.
-    constexpr DWORD kPumpIntervalMs = 50;
-    constexpr DWORD kProgressIntervalMs = 250;
     const DWORD now = ::GetTickCount();
     if (now - lastPump_ < kPumpIntervalMs) return;
     lastPump_ = now;
-    if (now - lastProgress_ >= kProgressIntervalMs) {
-        lastProgress_ = now;
-        ShowProgress();
+    if (now - lastProgress_ < progressIntervalMs_) {
+        PumpWaitingMessages();
+        return;
     }
-    PumpWaitingMessages();
+    const auto start = std::chrono::steady_clock::now();
+    ShowProgress();
+    PumpWaitingMessages();  // the list repaints here
+    const auto cost = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    progressIntervalMs_ = std::clamp(static_cast<DWORD>(cost.count()) * kProgressCostShare, kMinProgressIntervalMs,
+                                     kMaxProgressIntervalMs);
+    lastProgress_ = lastPump_ = ::GetTickCount();
 }
 
 void TForm1::ShowProgress() {

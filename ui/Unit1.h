@@ -122,6 +122,7 @@ private:
     bool closeRequested_ = false;  // asked for while busy: done when the pass ends
     bool quitRequested_ = false;
     DWORD lastProgress_ = 0;
+    DWORD progressIntervalMs_ = 0;  // from the last drawing of the progress to the next
     DWORD lastPump_ = 0;
     HWND focusBeforePass_ = nullptr;
 };
