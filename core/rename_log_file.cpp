@@ -13,10 +13,20 @@
 
 namespace dtm {
 
-RenameLogFile::RenameLogFile(std::u16string fileName, MessageSink& notices, FileOperations& files)
-    : fileName_(std::move(fileName)), sink_(notices), files_(files) {
+namespace {
+
+LockWait& Sleeping() {
     static SleepingWait sleeping;
-    wait_ = &sleeping;
+    return sleeping;
+}
+
+}  // namespace
+
+RenameLogFile::RenameLogFile(std::u16string fileName, MessageSink& notices, FileOperations& files)
+    : fileName_(std::move(fileName)), sink_(notices), files_(files), wait_(&Sleeping()) {}
+
+void RenameLogFile::StopWaitingWith(const LockWait& wait) noexcept {
+    if (wait_ == &wait) wait_ = &Sleeping();
 }
 
 unsigned long long RenameLogFile::MaxLogFileBytes() {

@@ -91,6 +91,9 @@ public:
     std::u16string LockPath() const;
     // What to do while another copy holds the lock; sleeping unless set.
     void WaitWith(LockWait& wait) noexcept { wait_ = &wait; }
+    // Back to sleeping when wait is the one set: for a wait about to go
+    // while the log stays.
+    void StopWaitingWith(const LockWait& wait) noexcept;
 
     // Shows what the user must be told besides errors (where the bytes of a
     // damaged file were kept). The passes, the start and the exit call it

@@ -129,6 +129,12 @@ TForm1::TForm1() : log_(*RenameLog) {
     }
 }
 
+TForm1::~TForm1() {
+    // A window thrown away without Destroy() leaves the log behind, which
+    // must not go on waiting through it.
+    if (RenameLog.get() == &log_) log_.StopWaitingWith(*this);
+}
+
 void TForm1::Destroy() noexcept {
     try {
         FormDestroy();

@@ -51,6 +51,7 @@ class TForm1 final : public Window, private LockWait {
 public:
     // Creates the window and its controls, then runs FormCreate.
     TForm1();
+    ~TForm1() override;
 
     // The window's outer position in screen pixels.
     int Left() const;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "core/app_error.h"
 #include "core/rename_log_file.h"
@@ -264,6 +266,31 @@ TEST_F(RenameLogFileTest, ALockHeldByAnotherCopyIsWaitedFor) {
     EXPECT_EQ(wait.pauses, 3);
     EXPECT_EQ(wait.overs, 1);
     EXPECT_EQ(log.Lines(), kEntry);
+}
+
+// A window that goes before the log must not be waited through afterwards.
+TEST_F(RenameLogFileTest, AWaitThatGoesIsNoLongerUsed) {
+    test::WriteFile(path, EncodeLog(kEntry));
+    FileLock other;
+    std::u16string error;
+    ASSERT_EQ(other.Acquire(file.LockPath(), 0, error), 0);
+    CountingWait kept;
+    const CountingWait elsewhere;
+    kept.onPause = [&] { other.Release(); };
+    file.WaitWith(kept);
+    file.StopWaitingWith(elsewhere);  // not the one set: it stays
+    file.LoadAtStart();
+    EXPECT_EQ(kept.pauses, 1);
+
+    ASSERT_EQ(other.Acquire(file.LockPath(), 0, error), 0);
+    file.StopWaitingWith(kept);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other.Release();
+    });
+    { const RenameLogFile::Session session(file); }
+    release.join();
+    EXPECT_EQ(kept.pauses, 1);
 }
 
 // Times too coarse to tell two quick changes apart, and a replaced file that
