@@ -7,7 +7,7 @@
 
 #include "core/app_error.h"
 #include "core/log_format.h"
-#include "core/messages.h"
+#include "core/user_texts.h"
 #include "fileops/fileops.h"
 #include "fileops/system.h"
 

@@ -8,8 +8,8 @@
 
 #include "core/app_error.h"
 #include "core/log_format.h"
-#include "core/messages.h"
 #include "core/stamp.h"
+#include "core/user_texts.h"
 
 namespace dtm {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/checked_rename.h"
-#include "core/messages.h"
+#include "core/user_texts.h"
 #include "fileops/fileops.h"
 
 namespace dtm {

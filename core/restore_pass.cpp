@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/checked_rename.h"
-#include "core/messages.h"
+#include "core/user_texts.h"
 #include "fileops/fileops.h"
 
 namespace dtm {

@@ -9,7 +9,7 @@
 #include "ui/framework/application.h"
 #include "ui/framework/dpi.h"
 #include "ui/framework/ini_file.h"
-#include "ui/framework/messages.h"
+#include "ui/framework/message_params.h"
 #include "ui/framework/placement.h"
 #include "ui/list_view_rows.h"
 

@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "cli_fixture.h"
-#include "core/messages.h"
+#include "core/user_texts.h"
 #include "fileops/fileops.h"
 
 namespace dtm {

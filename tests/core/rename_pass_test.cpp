@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/messages.h"
 #include "core/rename_pass.h"
+#include "core/user_texts.h"
 #include "support/blocked_file.h"
 #include "support/bytes.h"
 #include "support/pass_fixture.h"

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "core/messages.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
+#include "core/user_texts.h"
 #include "fileops/fileops.h"
 #include "support/bytes.h"
 #include "support/pass_fixture.h"

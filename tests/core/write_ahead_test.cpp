@@ -2,8 +2,8 @@
 // any moment leaves of the log file still leads every renamed file back.
 #include <gtest/gtest.h>
 
-#include "core/messages.h"
 #include "core/rename_pass.h"
+#include "core/user_texts.h"
 #include "support/pass_fixture.h"
 #include "support/recording_files.h"
 

@@ -2,7 +2,7 @@
 // after windows.h, which it needs
 #include <commctrl.h>
 
-#include "core/messages.h"
+#include "core/user_texts.h"
 #include "drop.h"
 #include "fileops/fileops.h"
 #include "form_fixture.h"

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "ui/framework/dpi.h"
-#include "ui/framework/messages.h"
+#include "ui/framework/message_params.h"
 
 namespace dtm::ui {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "cli/console.h"
 #include "cli_fixture.h"
+#include "core/user_texts.h"
 #include "fileops/win32/unique_handle.h"
-#include "core/messages.h"
 #include "support/blocked_file.h"
 
 namespace dtm {
