@@ -10,6 +10,7 @@
 #include "core/log_format.h"
 #include "core/stamp.h"
 #include "core/user_texts.h"
+#include "fileops/decimal_text.h"
 
 namespace dtm {
 
@@ -191,8 +192,7 @@ void RenameLogFile::KeepAside(std::string_view bytes) {
             damagedError_ = FormatText(text::kCannotCreateFile, {FullPath(aside), error});
             throw AppError(damagedError_);
         }
-        const std::string suffix = "-" + std::to_string(n);
-        aside = base + std::u16string(suffix.begin(), suffix.end()) + u".txt";
+        aside = base + u"-" + DecimalText(n) + u".txt";
     }
     notices_.push_back(FormatText(text::kDamagedLogKept, {FullPath(fileName_), FullPath(aside)}));
 }

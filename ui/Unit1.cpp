@@ -5,7 +5,9 @@
 #include "core/app_error.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
+#include "fileops/decimal_text.h"
 #include "fileops/fileops.h"
+#include "fileops/win32/wide.h"
 #include "ui/framework/application.h"
 #include "ui/framework/dpi.h"
 #include "ui/framework/ini_file.h"
@@ -43,11 +45,6 @@ constexpr std::u16string_view kWaitingCaption = u"%s - 待機中 (別の dovetai
 constexpr std::u16string_view kSettingSection = u"setting";
 constexpr std::u16string_view kTopKey = u"Top";
 constexpr std::u16string_view kLeftKey = u"Left";
-
-std::u16string DecimalText(std::size_t n) {
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
 
 DWORD ExStyle() { return WS_EX_CONTROLPARENT | (Application.MainFormOnTaskBar ? WS_EX_APPWINDOW : 0); }
 
@@ -203,7 +200,7 @@ void TForm1::WMDropFiles(HDROP drop) {
         // could name another, existing file.
         const UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
         std::u16string dropped(length + 1, u'\0');
-        const UINT got = ::DragQueryFileW(drop, i, reinterpret_cast<wchar_t*>(dropped.data()), length + 1);
+        const UINT got = ::DragQueryFileW(drop, i, win32::Wide(dropped), length + 1);
         if (got == 0 || got != length) continue;
         dropped.resize(got);
         paths.push_back(std::move(dropped));
@@ -301,7 +298,7 @@ void TForm1::ShowProgress() {
 void TForm1::BindUI() {
     const bool idle = pass_.idle();
     const std::u16string caption = CaptionOf(pass_);
-    ::SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption.c_str()));
+    ::SetWindowTextW(Handle(), win32::Wide(caption));
     for (const TButton* button : {Button3.get(), Button4.get(), execute.get(), restore.get()}) button->SetEnabled(idle);
     ::DragAcceptFiles(Handle(), idle);
     if (taskbar_ && pass_.drawn) taskbar_->Show(*pass_.drawn, pass_.total);

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "fileops/win32/unique_handle.h"
+#include "fileops/win32/wide.h"
 
 namespace dtm {
 
@@ -12,7 +12,7 @@ std::u16string AbsolutePath(std::u16string_view path) {
     std::u16string full(MAX_PATH, u'\0');
     for (;;) {
         const DWORD length = ::GetFullPathNameW(win32::Wide(given), static_cast<DWORD>(full.size()),
-                                                reinterpret_cast<wchar_t*>(full.data()), nullptr);
+                                                win32::Wide(full), nullptr);
         if (length == 0) return given;
         if (length < full.size()) {
             full.resize(length);

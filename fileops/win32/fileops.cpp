@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <string>
 
+#include "fileops/decimal_text.h"
 #include "fileops/system.h"
 #include "fileops/win32/unique_handle.h"
+#include "fileops/win32/wide.h"
 
 namespace dtm {
 namespace {
@@ -227,8 +229,7 @@ void AppendingFile::Close() noexcept {
 
 int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) {
     const std::u16string target = FullPath(name);
-    const std::string pid = std::to_string(::GetCurrentProcessId());
-    const std::u16string temporary = target + u"." + std::u16string(pid.begin(), pid.end()) + u".tmp";
+    const std::u16string temporary = target + u"." + DecimalText(::GetCurrentProcessId()) + u".tmp";
     if (WriteNewFile(temporary, CREATE_ALWAYS, bytes, error) != 0) return 1;
     if (!::MoveFileExW(Wide(temporary), Wide(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         Fail(error);

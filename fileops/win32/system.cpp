@@ -5,7 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "fileops/decimal_text.h"
+#include "fileops/win32/wide.h"
+
 namespace dtm {
+
+using win32::Wide;
 
 ClockReading ReadSystemClock() {
     ClockReading reading;
@@ -18,14 +23,13 @@ ClockReading ReadSystemClock() {
 
 bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
     return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE,
-                            reinterpret_cast<const wchar_t*>(a.data()), static_cast<int>(a.size()),
-                            reinterpret_cast<const wchar_t*>(b.data()), static_cast<int>(b.size())) ==
+                            Wide(a.data()), static_cast<int>(a.size()), Wide(b.data()), static_cast<int>(b.size())) ==
            CSTR_EQUAL;
 }
 
 std::string TextKey(std::u16string_view text) {
     // Strings the comparison calls equal are those with equal sort keys.
-    const auto* units = reinterpret_cast<const wchar_t*>(text.data());
+    const wchar_t* units = Wide(text.data());
     const int length = static_cast<int>(text.size());
     const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
     std::string key(static_cast<std::size_t>(4 * length + 16), '\0');
@@ -48,10 +52,9 @@ std::u16string SystemErrorText(unsigned long code) {
     // Ownership of buffer passes to us here.
     const std::unique_ptr<wchar_t, decltype(&::LocalFree)> owned(buffer, &::LocalFree);
     if (length == 0 || buffer == nullptr) {
-        const std::string number = std::to_string(code);
-        return u"System error " + std::u16string(number.begin(), number.end());
+        return u"System error " + DecimalText(code);
     }
-    std::u16string text(reinterpret_cast<const char16_t*>(buffer), length);
+    std::u16string text = win32::FromWide(buffer, length);
     // The system's texts end in a period and CR LF; the reports supply their own.
     while (!text.empty() && (text.back() <= u' ' || text.back() == u'.')) text.pop_back();
     return text;

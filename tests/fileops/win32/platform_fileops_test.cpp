@@ -4,6 +4,7 @@
 #include "fileops/fileops.h"
 #include "fileops/utf.h"
 #include "fileops/win32/unique_handle.h"
+#include "fileops/win32/wide.h"
 #include "support/bytes.h"
 #include "support/temp_dir.h"
 #include "support/win32/held_open.h"
