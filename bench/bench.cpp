@@ -33,7 +33,8 @@
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
 #include "fileops/decimal_text.h"
-#include "fileops/fileops.h"
+#include "fileops/file_io.h"
+#include "fileops/file_presence.h"
 #include "fileops/utf.h"
 #include "support/fakes.h"
 

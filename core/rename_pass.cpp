@@ -6,7 +6,8 @@
 
 #include "core/checked_rename.h"
 #include "core/user_texts.h"
-#include "fileops/fileops.h"
+#include "fileops/file_presence.h"
+#include "fileops/path_rules.h"
 
 namespace dtm {
 namespace {

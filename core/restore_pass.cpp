@@ -4,7 +4,7 @@
 
 #include "core/checked_rename.h"
 #include "core/user_texts.h"
-#include "fileops/fileops.h"
+#include "fileops/path_rules.h"
 
 namespace dtm {
 

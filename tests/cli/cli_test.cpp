@@ -7,7 +7,7 @@
 
 #include "cli_fixture.h"
 #include "core/user_texts.h"
-#include "fileops/fileops.h"
+#include "fileops/path_rules.h"
 
 namespace dtm {
 namespace {

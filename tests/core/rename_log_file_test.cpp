@@ -8,7 +8,9 @@
 
 #include "core/app_error.h"
 #include "core/rename_log_file.h"
+#include "fileops/absolute_path.h"
 #include "fileops/decimal_text.h"
+#include "fileops/file_lock.h"
 #include "fileops/utf.h"
 #include "support/bytes.h"
 #include "support/child_process.h"

@@ -5,7 +5,7 @@
 #include "core/user_texts.h"
 #include "drop.h"
 #include "fileops/decimal_text.h"
-#include "fileops/fileops.h"
+#include "fileops/path_rules.h"
 #include "fileops/win32/wide.h"
 #include "form_fixture.h"
 #include "layout_check.h"

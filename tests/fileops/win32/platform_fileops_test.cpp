@@ -1,7 +1,8 @@
 // Sharing modes, which only Windows has.
 #include <gtest/gtest.h>
 
-#include "fileops/fileops.h"
+#include "fileops/file_io.h"
+#include "fileops/file_presence.h"
 #include "fileops/utf.h"
 #include "fileops/win32/unique_handle.h"
 #include "fileops/win32/wide.h"
