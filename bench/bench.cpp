@@ -32,7 +32,9 @@
 #include "core/rename_log_file.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
-#include "fileops/fileops.h"
+#include "fileops/decimal_text.h"
+#include "fileops/file_io.h"
+#include "fileops/file_presence.h"
 #include "fileops/utf.h"
 #include "support/fakes.h"
 
@@ -41,12 +43,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string Text(const std::string& s) { return FromUtf8(s); }
-
 std::vector<std::u16string> MakeFiles(const Folder& folder, int count) {
     std::vector<std::u16string> names;
     for (int i = 0; i < count; ++i) {
-        names.push_back(u"写真 " + Text(std::to_string(100000 + i)) + u".jpg");
+        names.push_back(u"写真 " + DecimalText(100000 + i) + u".jpg");
         std::ofstream(fs::path(folder.Path(names.back())));
     }
     return names;
@@ -87,7 +87,7 @@ void LoadAndSave(int entries) {
     int n = 0;
     const double save = Time([] {}, [&] { log.Save(file); }, 5);
     // The raw write reaches the disk too, as the log's save does.
-    const double write = Time([] {}, [&] { CreateNewFile(folder.Path(u"raw" + Text(std::to_string(n++))), raw, error); }, 5);
+    const double write = Time([] {}, [&] { CreateNewFile(folder.Path(u"raw" + DecimalText(n++)), raw, error); }, 5);
     Report("save the log / write its bytes", save, write, 3.0);
 }
 

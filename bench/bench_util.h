@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fileops/utf.h"
+#include "fileops/decimal_text.h"
 
 namespace dtm::bench {
 
@@ -52,8 +52,8 @@ inline std::vector<std::u16string> LogLines(int entries) {
     std::vector<std::u16string> lines;
     for (int i = 0; i < entries; ++i) {
         lines.push_back(u"C:\\Users\\利用者\\Pictures\\2026年の旅行\\");
-        lines.push_back(u"写真 " + FromUtf8(std::to_string(i)) + u".jpg");
-        lines.push_back(u"dovetailmoss20261215-093000-" + FromUtf8(std::to_string(10000000 + i)) + u".jpg");
+        lines.push_back(u"写真 " + DecimalText(i) + u".jpg");
+        lines.push_back(u"dovetailmoss20261215-093000-" + DecimalText(10000000 + i) + u".jpg");
     }
     return lines;
 }

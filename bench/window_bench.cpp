@@ -30,8 +30,10 @@
 #include "core/log_format.h"
 #include "dialog_catcher.h"
 #include "drop.h"
+#include "fileops/decimal_text.h"
 #include "fileops/utf.h"
 #include "fileops/win32/unique_handle.h"
+#include "fileops/win32/wide.h"
 #include "ui/Unit1.h"
 #include "ui/framework/application.h"
 
@@ -40,13 +42,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const wchar_t* W(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 
 // count empty files with Japanese names; their full paths.
 std::vector<std::u16string> MakeFiles(const Folder& folder, int count) {
     std::vector<std::u16string> paths;
     for (int i = 0; i < count; ++i) {
-        paths.push_back(folder.Slash() + u"写真 " + FromUtf8(std::to_string(100000 + i)) + u".jpg");
+        paths.push_back(folder.Slash() + u"写真 " + DecimalText(100000 + i) + u".jpg");
         std::ofstream(fs::path(paths.back()));
     }
     return paths;
@@ -94,7 +95,7 @@ std::vector<std::u16string> BareRename(const std::vector<std::u16string>& paths,
                       local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(tick));
         {
             // The probe: opened and closed at once.
-            const win32::UniqueFile probe(::CreateFileW(W(path), GENERIC_READ | GENERIC_WRITE,
+            const win32::UniqueFile probe(::CreateFileW(win32::Wide(path), GENERIC_READ | GENERIC_WRITE,
                                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                                         FILE_ATTRIBUTE_NORMAL, nullptr));
         }
@@ -118,7 +119,7 @@ double BareRestore(const std::vector<std::u16string>& renamed, const Folder& wor
     int n = 0;
     for (const auto& path : renamed) {
         const std::u16string folder = path.substr(0, path.rfind(u'\\') + 1);
-        ShellRenameDirect(path, folder + u"写真 " + FromUtf8(std::to_string(n++)) + u".jpg");
+        ShellRenameDirect(path, folder + u"写真 " + DecimalText(n++) + u".jpg");
     }
     const win32::UniqueFile log(::CreateFileW((work.path() / "bare_log.txt").c_str(), GENERIC_WRITE, 0, nullptr,
                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -14,7 +14,7 @@
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
 #include "core/stamp.h"
-#include "fileops/fileops.h"
+#include "fileops/file_presence.h"
 #include "fileops/utf.h"
 
 namespace dtm::cli {

@@ -4,7 +4,9 @@
 #include "cli/texts.h"
 #include "core/app_error.h"
 #include "fileops/absolute_path.h"
-#include "fileops/fileops.h"
+#include "fileops/file_io.h"
+#include "fileops/file_presence.h"
+#include "fileops/path_rules.h"
 
 namespace dtm::cli {
 namespace {

@@ -2,14 +2,10 @@
 
 #include "cli/texts.h"
 #include "core/app_error.h"
+#include "fileops/decimal_text.h"
 
 namespace dtm::cli {
 namespace {
-
-std::u16string Decimal(std::size_t n) {
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
 
 // Terminals give East Asian letters two columns.
 std::size_t Columns(std::u16string_view text) {
@@ -31,7 +27,7 @@ void Progress::Step() {
     if (now - start_ < kDelayMs) return;
     if (drawn_ && now - last_ < kIntervalMs) return;
     last_ = now;
-    const std::u16string line = FormatText(text::kProgress, {Decimal(done_), Decimal(total_)});
+    const std::u16string line = FormatText(text::kProgress, {DecimalText(done_), DecimalText(total_)});
     // Padded to cover a longer line drawn before.
     const std::size_t columns = Columns(line);
     std::u16string shown = u"\r" + line;

@@ -1,5 +1,5 @@
 // The console program's own texts. Where the window has words for a case
-// (core/messages.h) the console program uses those.
+// (core/user_texts.h) the console program uses those.
 #pragma once
 
 #include <string_view>

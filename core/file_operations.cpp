@@ -1,5 +1,7 @@
 #include "core/file_operations.h"
 
+#include "fileops/file_presence.h"
+
 namespace dtm {
 
 int FileOperations::IsLocked(std::u16string_view path) { return dtm::IsLocked(path); }

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "fileops/fileops.h"
+#include "fileops/file_io.h"
+#include "fileops/shell_operations.h"
 
 namespace dtm {
 

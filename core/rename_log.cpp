@@ -7,9 +7,10 @@
 
 #include "core/app_error.h"
 #include "core/log_format.h"
-#include "core/messages.h"
-#include "fileops/fileops.h"
-#include "fileops/system.h"
+#include "core/user_texts.h"
+#include "fileops/absolute_path.h"
+#include "fileops/case_folding.h"
+#include "fileops/file_io.h"
 
 namespace dtm {
 namespace {

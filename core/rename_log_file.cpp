@@ -8,8 +8,14 @@
 
 #include "core/app_error.h"
 #include "core/log_format.h"
-#include "core/messages.h"
 #include "core/stamp.h"
+#include "core/user_texts.h"
+#include "fileops/absolute_path.h"
+#include "fileops/clock.h"
+#include "fileops/decimal_text.h"
+#include "fileops/file_presence.h"
+#include "fileops/path_rules.h"
+#include "fileops/shell_operations.h"
 
 namespace dtm {
 
@@ -191,8 +197,8 @@ void RenameLogFile::KeepAside(std::string_view bytes) {
     StampBuffer stamp;
     MakeStamp(stamp, ReadSystemClock());
     const std::string when(stamp.data());
-    const std::u16string base = path::Folder(fileName_) + u"dovetailmoss_rename.damaged-" +
-                                std::u16string(when.begin(), when.end());
+    const std::u16string base = path::Join(path::Folder(fileName_),
+                                           u"dovetailmoss_rename.damaged-" + std::u16string(when.begin(), when.end()));
     std::u16string aside = base + u".txt";
     std::u16string error;
     for (int n = 2; CreateNewFile(aside, bytes, error) != 0; ++n) {
@@ -201,8 +207,7 @@ void RenameLogFile::KeepAside(std::string_view bytes) {
             damagedError_ = FormatText(text::kCannotCreateFile, {FullPath(aside), error});
             throw AppError(damagedError_);
         }
-        const std::string suffix = "-" + std::to_string(n);
-        aside = base + std::u16string(suffix.begin(), suffix.end()) + u".txt";
+        aside = base + u"-" + DecimalText(n) + u".txt";
     }
     notices_.push_back(FormatText(text::kDamagedLogKept, {FullPath(fileName_), FullPath(aside)}));
 }

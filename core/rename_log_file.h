@@ -21,7 +21,8 @@
 #include "core/file_operations.h"
 #include "core/rename_log.h"
 #include "core/seams.h"
-#include "fileops/fileops.h"
+#include "fileops/file_io.h"
+#include "fileops/file_lock.h"
 
 namespace dtm {
 

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "core/checked_rename.h"
-#include "core/messages.h"
-#include "fileops/fileops.h"
+#include "core/user_texts.h"
+#include "fileops/file_presence.h"
+#include "fileops/path_rules.h"
 
 namespace dtm {
 namespace {

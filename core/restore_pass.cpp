@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "core/checked_rename.h"
-#include "core/messages.h"
-#include "fileops/fileops.h"
+#include "core/user_texts.h"
+#include "fileops/path_rules.h"
 
 namespace dtm {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <thread>
 
-#include "fileops/system.h"
+#include "fileops/clock.h"
 
 namespace dtm {
 

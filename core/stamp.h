@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/seams.h"
+#include "fileops/clock.h"
 
 namespace dtm {
 

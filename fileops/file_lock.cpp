@@ -1,20 +1,9 @@
-#include "fileops/fileops.h"
+#include "fileops/file_lock.h"
 
 #include <chrono>
 #include <thread>
-#include <utility>
 
 namespace dtm {
-
-FileLock::FileLock(FileLock&& other) noexcept : handle_(std::exchange(other.handle_, kNone)) {}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-    if (this != &other) {
-        Release();
-        handle_ = std::exchange(other.handle_, kNone);
-    }
-    return *this;
-}
 
 int FileLock::Acquire(std::u16string_view lockPath, unsigned timeoutMs, std::u16string& error) {
     const auto start = std::chrono::steady_clock::now();

@@ -1,4 +1,4 @@
-#include "fileops/fileops.h"
+#include "fileops/shell_operations.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "fileops/fileops.h"
+#include "fileops/path_rules.h"
 
 namespace dtm::path {
 namespace {
@@ -22,6 +22,13 @@ std::u16string Extension(std::u16string_view path) {
     const std::size_t dot = path.find_last_of(u'.');
     if (dot == std::u16string_view::npos || dot < AfterLastDelimiter(path)) return {};
     return std::u16string(path.substr(dot));
+}
+
+std::u16string Join(std::u16string_view folder, std::u16string_view name) {
+    std::u16string joined(folder);
+    if (!folder.empty() && Delimiters().find(folder.back()) == std::u16string_view::npos) joined += Separator();
+    joined += name;
+    return joined;
 }
 
 bool IsPlainName(std::u16string_view name) {

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "core/int_text.h"
+#include "fileops/decimal_text.h"
+#include "fileops/utf.h"
 
 namespace {
 
@@ -37,11 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<int> parsed = dtm::ParseInteger(text);
     if (parsed) {
         // The program writes settings back in decimal; that has to read as the same value.
-        const std::string decimal = std::to_string(*parsed);
-        const std::u16string written(decimal.begin(), decimal.end());
+        const std::u16string written = dtm::DecimalText(*parsed);
         const std::optional<int> reread = dtm::ParseInteger(written);
         if (reread != parsed) {
-            std::fprintf(stderr, "parsed %d, wrote \"%s\", read back %s\n", *parsed, decimal.c_str(),
+            std::fprintf(stderr, "parsed %d, wrote \"%s\", read back %s\n", *parsed, dtm::ToUtf8(written).c_str(),
                          reread ? std::to_string(*reread).c_str() : "no integer");
             Fail(text, "a parsed value does not survive being written in decimal");
         }

@@ -6,11 +6,14 @@
 #include "core/app_error.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
-#include "fileops/fileops.h"
+#include "fileops/decimal_text.h"
+#include "fileops/file_presence.h"
+#include "fileops/path_rules.h"
+#include "fileops/win32/wide.h"
 #include "ui/framework/application.h"
 #include "ui/framework/dpi.h"
 #include "ui/framework/ini_file.h"
-#include "ui/framework/messages.h"
+#include "ui/framework/message_params.h"
 #include "ui/framework/placement.h"
 #include "ui/list_view_rows.h"
 
@@ -54,11 +57,6 @@ constexpr DWORD kPumpIntervalMs = 50;
 constexpr DWORD kMinProgressIntervalMs = 250;
 constexpr DWORD kMaxProgressIntervalMs = 1000;
 constexpr DWORD kProgressCostShare = 40;
-
-std::u16string DecimalText(std::size_t n) {
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
 
 DWORD ExStyle() { return WS_EX_CONTROLPARENT | (Application.MainFormOnTaskBar ? WS_EX_APPWINDOW : 0); }
 
@@ -220,7 +218,7 @@ void TForm1::WMDropFiles(HDROP drop) {
         // could name another, existing file.
         const UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
         std::u16string dropped(length + 1, u'\0');
-        const UINT got = ::DragQueryFileW(drop, i, reinterpret_cast<wchar_t*>(dropped.data()), length + 1);
+        const UINT got = ::DragQueryFileW(drop, i, win32::Wide(dropped), length + 1);
         if (got == 0 || got != length) continue;
         dropped.resize(got);
         paths.push_back(std::move(dropped));
@@ -320,7 +318,7 @@ void TForm1::ShowProgress() {
 void TForm1::BindUI() {
     const bool idle = pass_.idle();
     const std::u16string caption = CaptionOf(pass_);
-    ::SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption.c_str()));
+    ::SetWindowTextW(Handle(), win32::Wide(caption));
     for (const TButton* button : {Button3.get(), Button4.get(), execute.get(), restore.get()}) button->SetEnabled(idle);
     ::DragAcceptFiles(Handle(), idle);
     if (taskbar_ && pass_.drawn) taskbar_->Show(*pass_.drawn, pass_.total);

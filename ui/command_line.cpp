@@ -6,6 +6,7 @@
 
 #include "fileops/absolute_path.h"
 #include "fileops/win32/unique_handle.h"
+#include "fileops/win32/wide.h"
 
 namespace dtm::ui {
 namespace {

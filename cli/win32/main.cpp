@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "fileops/win32/unique_handle.h"
+#include "fileops/win32/wide.h"
 
 int wmain(int argc, wchar_t** argv) {
     std::vector<dtm::cli::Argument> args;

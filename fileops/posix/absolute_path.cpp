@@ -1,13 +1,22 @@
 #include "fileops/absolute_path.h"
 
+#include <unistd.h>
+
 #include <climits>
 #include <cstdlib>
 #include <memory>
 
-#include "fileops/fileops.h"
+#include "fileops/path_rules.h"
 #include "fileops/utf.h"
 
 namespace dtm {
+
+std::u16string FullPath(std::u16string_view name) {
+    if (!name.empty() && name.front() == u'/') return std::u16string(name);
+    char buffer[PATH_MAX];
+    if (::getcwd(buffer, sizeof buffer) == nullptr) return std::u16string(name);
+    return path::Join(FromUtf8(buffer), name);
+}
 
 std::u16string AbsolutePath(std::u16string_view path) {
     const std::u16string full = FullPath(path);

@@ -6,8 +6,8 @@
 #include <regex>
 
 #include "cli_fixture.h"
-#include "core/messages.h"
-#include "fileops/fileops.h"
+#include "core/user_texts.h"
+#include "fileops/path_rules.h"
 
 namespace dtm {
 namespace {

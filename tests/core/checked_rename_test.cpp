@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/checked_rename.h"
-#include "core/messages.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
+#include "core/user_texts.h"
 #include "support/pass_fixture.h"
 #include "support/recording_files.h"
 

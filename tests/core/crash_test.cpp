@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/rename_log.h"
+#include "fileops/decimal_text.h"
 #include "fileops/utf.h"
 #include "support/child_process.h"
 #include "support/fakes.h"
@@ -26,7 +27,7 @@ std::u16string Worker() { return test::HelperProgram(DTM_PASS_WORKER); }
 // Files whose content is their own old name.
 void MakeFiles(const test::TempDir& dir, const std::u16string& stem, int count) {
     for (int i = 0; i < count; ++i) {
-        const std::u16string name = stem + test::Number(i) + u".txt";
+        const std::u16string name = stem + DecimalText(i) + u".txt";
         test::WriteFile(dir.Path(name), ToUtf8(name));
     }
 }

@@ -10,6 +10,9 @@
 
 #include "core/app_error.h"
 #include "core/rename_log_file.h"
+#include "fileops/absolute_path.h"
+#include "fileops/decimal_text.h"
+#include "fileops/file_lock.h"
 #include "fileops/utf.h"
 #include "support/bytes.h"
 #include "support/child_process.h"
@@ -135,8 +138,8 @@ TEST_F(RenameLogFileTest, AFiftyMegabyteLogLoadsWhole) {
     std::string bytes = kBom;
     const std::u16string folder = u"C:\\Users\\利用者\\Pictures\\2026年の旅行\\";
     for (int i = 0; bytes.size() < 50u * 1024 * 1024; ++i) {
-        const Lines entry = {folder, u"写真 " + test::Number(i) + u".jpg",
-                             u"dovetailmoss20261215-093000-" + test::Number(10000000 + i) + u".jpg"};
+        const Lines entry = {folder, u"写真 " + DecimalText(i) + u".jpg",
+                             u"dovetailmoss20261215-093000-" + DecimalText(10000000 + i) + u".jpg"};
         bytes += EncodeLines(entry);
         lines.insert(lines.end(), entry.begin(), entry.end());
     }

@@ -4,8 +4,8 @@
 
 #include "core/app_error.h"
 #include "core/rename_log.h"
-#include "fileops/fileops.h"
-#include "fileops/system.h"
+#include "fileops/case_folding.h"
+#include "fileops/path_rules.h"
 #include "support/temp_dir.h"
 
 namespace dtm {
@@ -69,7 +69,7 @@ TEST(RenameLog, LoadFailureNamesTheFullPathAndKeepsTheLines) {
 
 TEST(RenameLog, SaveFailureNamesTheFileInQuotes) {
     test::TempDir dir;
-    const std::u16string target = dir.Path(u"no such folder") + path::Separator() + u"dovetailmoss_rename.txt";
+    const std::u16string target = path::Join(dir.Path(u"no such folder"), u"dovetailmoss_rename.txt");
     try {
         LogOf({u"a", u"b", u"c"}).Save(target);
         FAIL() << "saving into a missing folder succeeded";

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/messages.h"
 #include "core/rename_pass.h"
+#include "core/user_texts.h"
+#include "fileops/decimal_text.h"
 #include "support/blocked_file.h"
 #include "support/bytes.h"
 #include "support/pass_fixture.h"
@@ -73,14 +74,14 @@ TEST_F(RenamePassTest, StopsAtALockedFileKeepingItAndTheRowsAfterIt) {
 }
 
 TEST_F(RenamePassTest, FiftyFilesWithinOneTickAllGetNamesOfTheirOwn) {
-    for (int i = 0; i < 50; ++i) Drop(u"写真" + test::Number(i) + u".jpg");
+    for (int i = 0; i < 50; ++i) Drop(u"写真" + DecimalText(i) + u".jpg");
     Run();
     EXPECT_TRUE(messages.texts.empty());
     EXPECT_EQ(list.Count(), 0u);
     ASSERT_EQ(log.Count(), 150);
     for (int i = 0; i < 50; ++i) {
         const std::u16string newName(log.Get(3 * i + 2));
-        EXPECT_EQ(log.Get(3 * i + 1), u"写真" + test::Number(i) + u".jpg");
+        EXPECT_EQ(log.Get(3 * i + 1), u"写真" + DecimalText(i) + u".jpg");
         EXPECT_EQ(test::ReadFile(dir.Path(newName)), "data");
     }
 }

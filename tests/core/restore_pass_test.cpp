@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "core/messages.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
-#include "fileops/fileops.h"
+#include "core/user_texts.h"
+#include "fileops/path_rules.h"
 #include "support/bytes.h"
 #include "support/pass_fixture.h"
 
@@ -133,8 +133,7 @@ TEST_F(RestorePassTest, OnlyNewNameLinesMatch) {
 }
 
 TEST_F(RestorePassTest, AnOldNameThatIsNoPlainFileNameIsNeverATarget) {
-    const std::u16string sep(1, path::Separator());
-    const Lines unsafe = {u"", u".", u"..", u".." + sep + u"escaped.txt", u"sub/x.txt", u"C:x.txt"};
+    const Lines unsafe = {u"", u".", u"..", path::Join(u"..", u"escaped.txt"), u"sub/x.txt", u"C:x.txt"};
     for (const auto& oldName : unsafe) {
         SCOPED_TRACE(test::Utf16Le(oldName));
         messages.texts.clear();

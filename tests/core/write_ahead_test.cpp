@@ -2,8 +2,9 @@
 // any moment leaves of the log file still leads every renamed file back.
 #include <gtest/gtest.h>
 
-#include "core/messages.h"
 #include "core/rename_pass.h"
+#include "core/user_texts.h"
+#include "fileops/decimal_text.h"
 #include "support/pass_fixture.h"
 #include "support/recording_files.h"
 
@@ -21,7 +22,7 @@ protected:
 
     void Drop(int count) {
         for (int i = 0; i < count; ++i) {
-            const std::u16string name = u"写真" + test::Number(i) + u".jpg";
+            const std::u16string name = u"写真" + DecimalText(i) + u".jpg";
             test::WriteFile(dir.Path(name), "data");
             list.Add(dir.folder(), name);
         }
@@ -71,7 +72,7 @@ TEST_F(WriteAheadTest, EntriesOfFilesNotRenamedAreTakenBack) {
     ASSERT_EQ(log.Count(), 8 * 3);
     EXPECT_EQ(log.Get(log.Count() - 2), u"写真7.jpg");
     EXPECT_EQ(LinesOnDisk(), log.Lines());
-    for (int i = 8; i < 12; ++i) EXPECT_EQ(test::ReadFile(dir.Path(u"写真" + test::Number(i) + u".jpg")), "data");
+    for (int i = 8; i < 12; ++i) EXPECT_EQ(test::ReadFile(dir.Path(u"写真" + DecimalText(i) + u".jpg")), "data");
 }
 
 }  // namespace

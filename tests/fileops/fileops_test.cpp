@@ -2,7 +2,10 @@
 
 #include <filesystem>
 
-#include "fileops/fileops.h"
+#include "fileops/absolute_path.h"
+#include "fileops/file_presence.h"
+#include "fileops/path_rules.h"
+#include "fileops/shell_operations.h"
 #include "support/temp_dir.h"
 
 namespace dtm {
@@ -62,7 +65,7 @@ TEST_F(FileOpsTest, FileExistsOnlyForFiles) {
     EXPECT_TRUE(FileExists(file));
     EXPECT_FALSE(FileExists(dir.Path(u"フォルダ")));
     EXPECT_FALSE(FileExists(dir.Path(u"missing")));
-    EXPECT_FALSE(FileExists(dir.Path(u"missing") + path::Separator() + u"x"));
+    EXPECT_FALSE(FileExists(path::Join(dir.Path(u"missing"), u"x")));
 }
 
 TEST_F(FileOpsTest, FindNameResolvesRelativeNamesInTheWorkingFolder) {
@@ -96,7 +99,7 @@ TEST_F(FileOpsTest, ShellRenameNeverMovesAFileToAnotherFolder) {
     EXPECT_EQ(ReadFile(from), "a");
     EXPECT_FALSE(Exists(other.Path(u"a.txt")));
     // The same folder written another way is still the same folder.
-    const std::u16string sameFolder = dir.folder() + u"." + path::Separator() + u"b.txt";
+    const std::u16string sameFolder = path::Join(dir.Path(u"."), u"b.txt");
     EXPECT_EQ(ShellRename(PathPair(from, sameFolder)), 0);
     EXPECT_EQ(ReadFile(dir.Path(u"b.txt")), "a");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "fileops/fileops.h"
+#include "fileops/path_rules.h"
+#include "fileops/shell_operations.h"
 #include "fileops/utf.h"
 
 namespace dtm {
@@ -43,6 +44,28 @@ TEST(PathRules, SplitNameFolderAndExtension) {
         EXPECT_EQ(path::Folder(p), Native(c.folder));
         EXPECT_EQ(path::Extension(p), c.extension);
         EXPECT_EQ(path::Folder(p) + path::Name(p), p);
+        EXPECT_EQ(path::Join(path::Folder(p), path::Name(p)), p);
+    }
+}
+
+// Written as PathCase is; a row with colonDelimits needs ':' to end a folder.
+struct JoinCase {
+    std::u16string folder, name, joined;
+    bool colonDelimits;
+};
+
+TEST(PathRules, JoinPutsOneSeparatorBetweenFolderAndName) {
+    const JoinCase cases[] = {
+        {u"C:\\data", u"a.txt", u"C:\\data\\a.txt", false},
+        {u"C:\\data\\", u"a.txt", u"C:\\data\\a.txt", false},
+        {u"", u"a.txt", u"a.txt", false},
+        {u"C:", u"a.txt", u"C:a.txt", true},
+    };
+    const bool colonIsDelimiter = path::Delimiters().find(u':') != std::u16string_view::npos;
+    for (const auto& c : cases) {
+        if (c.colonDelimits && !colonIsDelimiter) continue;
+        SCOPED_TRACE(ToUtf8(Native(c.folder)) + " + " + ToUtf8(c.name));
+        EXPECT_EQ(path::Join(Native(c.folder), c.name), Native(c.joined));
     }
 }
 

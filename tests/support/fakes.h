@@ -43,9 +43,4 @@ public:
     ClockReading Read() override { return reading; }
 };
 
-inline std::u16string Number(int n) {
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 }  // namespace dtm::test

@@ -14,7 +14,7 @@
 #include "core/rename_log_file.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
-#include "fileops/fileops.h"
+#include "fileops/path_rules.h"
 #include "fileops/utf.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "fileops/path_rules.h"
 #include "support/log_lines.h"
 #include "support/temp_dir.h"
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "drop.h"
+#include "fileops/win32/wide.h"
 #include "form_fixture.h"
 #include "support/child_process.h"
 #include "ui/command_line.h"

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "fileops/win32/wide.h"
 #include "find_window.h"
 
 namespace dtm::test {
@@ -13,7 +14,7 @@ constexpr int kMessageBoxTextId = 0xFFFF;
 std::u16string TextOf(HWND window) {
     wchar_t buffer[4096] = {};
     ::GetWindowTextW(window, buffer, 4096);
-    return std::u16string(reinterpret_cast<const char16_t*>(buffer));
+    return win32::FromWide(buffer);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include "fileops/win32/wide.h"
+
 namespace dtm::test {
 namespace {
 
@@ -19,7 +21,7 @@ SIZE TextSize(HWND control, const std::u16string& text) {
     const HDC dc = ::GetDC(control);
     const HGDIOBJ previous = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
     SIZE size{};
-    ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()), &size);
+    ::GetTextExtentPoint32W(dc, win32::Wide(text), static_cast<int>(text.size()), &size);
     ::SelectObject(dc, previous);
     ::ReleaseDC(control, dc);
     return size;

@@ -2,9 +2,11 @@
 // after windows.h, which it needs
 #include <commctrl.h>
 
-#include "core/messages.h"
+#include "core/user_texts.h"
 #include "drop.h"
-#include "fileops/fileops.h"
+#include "fileops/decimal_text.h"
+#include "fileops/path_rules.h"
+#include "fileops/win32/wide.h"
 #include "form_fixture.h"
 #include "layout_check.h"
 #include "other_copy.h"
@@ -171,7 +173,7 @@ TEST_F(MainWindowTest, APathTooLongForTheRenameFailsWithTheUsualMessage) {
 TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
     constexpr int kFiles = 600;
     std::vector<std::u16string> paths;
-    for (int i = 0; i < kFiles; ++i) paths.push_back(File(u"写真" + test::Number(i) + u".jpg"));
+    for (int i = 0; i < kFiles; ++i) paths.push_back(File(u"写真" + DecimalText(i) + u".jpg"));
     test::DropFiles(form->Handle(), paths);
     ASSERT_EQ(form->ListView1->Count(), kFiles);
 
@@ -188,7 +190,7 @@ TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
             DWORD_PTR ignored = 0;
             ::SendMessageTimeoutW(form->Handle(), WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 50,
                                   &ignored);
-            const std::u16string caption(reinterpret_cast<const char16_t*>(text));
+            const std::u16string caption = win32::FromWide(text);
             if (caption.find(u"処理中") != std::u16string::npos) {
                 if (captions.empty() || captions.back() != caption) captions.push_back(caption);
                 for (const ui::TButton* button : {form->execute.get(), form->restore.get(), form->Button4.get(),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fileops/win32/wide.h"
+
 namespace dtm::test {
 namespace {
 
@@ -33,7 +35,7 @@ void OtherCopy::Watch() {
         DWORD_PTR ignored = 0;
         const bool answered = window && ::SendMessageTimeoutW(window, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text),
                                                                SMTO_NORMAL, 50, &ignored);
-        const std::u16string caption(reinterpret_cast<const char16_t*>(text));
+        const std::u16string caption = win32::FromWide(text);
         if (answered && caption.find(u"待機中") != std::u16string::npos) {
             bool anyEnabled = false;
             ::EnumChildWindows(window, NoteEnabledButton, reinterpret_cast<LPARAM>(&anyEnabled));

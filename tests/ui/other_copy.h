@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "fileops/fileops.h"
+#include "fileops/file_lock.h"
 
 namespace dtm::test {
 

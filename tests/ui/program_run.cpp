@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "fileops/win32/wide.h"
 #include "find_window.h"
 #include "support/child_process.h"
 
@@ -11,7 +12,7 @@ std::u16string BuiltProgram() {
     // DTM_PROGRAM names another copy to test, such as the release's.
     wchar_t chosen[MAX_PATH] = {};
     if (::GetEnvironmentVariableW(L"DTM_PROGRAM", chosen, MAX_PATH) > 0) {
-        return std::u16string(reinterpret_cast<const char16_t*>(chosen));
+        return win32::FromWide(chosen);
     }
     return HelperProgram(DTM_PROGRAM_PATH);
 }
@@ -24,7 +25,7 @@ ProgramRun::ProgramRun(const std::u16string& exe, const std::u16string& workingF
     PROCESS_INFORMATION info{};
     std::u16string commandLine = u"\"" + exe + u"\"";
     for (const auto& arg : args) commandLine += u" " + Quoted(arg);
-    if (!::CreateProcessW(win32::Wide(exe), reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr, FALSE, 0,
+    if (!::CreateProcessW(win32::Wide(exe), win32::Wide(commandLine), nullptr, nullptr, FALSE, 0,
                           nullptr, win32::Wide(workingFolder), &startup, &info)) {
         throw std::runtime_error("cannot start the program");
     }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "fileops/win32/wide.h"
 #include "program_run.h"
 #include "support/bytes.h"
 #include "support/fakes.h"

@@ -5,6 +5,7 @@
 
 #include "core/app_error.h"
 #include "fileops/utf.h"
+#include "fileops/win32/wide.h"
 
 namespace dtm::ui {
 
@@ -12,7 +13,7 @@ TApplication Application;
 
 namespace {
 
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+using win32::Wide;
 
 // Boxes belong to the main window, which they keep disabled while they are up.
 HWND Owner(HWND mainWindow) { return ::IsWindow(mainWindow) ? mainWindow : nullptr; }

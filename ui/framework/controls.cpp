@@ -5,16 +5,12 @@
 #include <algorithm>
 #include <system_error>
 
+#include "fileops/win32/wide.h"
 #include "ui/framework/dpi.h"
-#include "ui/framework/messages.h"
+#include "ui/framework/message_params.h"
 
 namespace dtm::ui {
-namespace {
-
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-wchar_t* Wide(std::u16string& text) { return reinterpret_cast<wchar_t*>(text.data()); }
-
-}  // namespace
+using win32::Wide;
 
 Control::Control(HWND parent, int id, DesignRect bounds, const wchar_t* className, std::u16string_view text,
                  DWORD style, DWORD exStyle)

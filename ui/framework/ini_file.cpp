@@ -4,6 +4,8 @@
 
 #include "core/app_error.h"
 #include "core/int_text.h"
+#include "fileops/decimal_text.h"
+#include "fileops/win32/wide.h"
 
 namespace dtm::ui {
 namespace {
@@ -11,7 +13,7 @@ namespace {
 constexpr std::u16string_view kCannotWrite = u"%s に書き込めません";
 constexpr DWORD kValueBufferUnits = 2048;
 
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+using win32::Wide;
 
 }  // namespace
 
@@ -19,7 +21,7 @@ std::u16string TIniFile::ReadString(std::u16string_view section, std::u16string_
                                     std::u16string_view fallback) const {
     const std::u16string s(section), k(key), f(fallback);
     std::u16string value(kValueBufferUnits, u'\0');
-    const DWORD length = ::GetPrivateProfileStringW(Wide(s), Wide(k), Wide(f), reinterpret_cast<wchar_t*>(value.data()),
+    const DWORD length = ::GetPrivateProfileStringW(Wide(s), Wide(k), Wide(f), Wide(value),
                                                     kValueBufferUnits, Wide(fileName_));
     value.resize(length);
     return value;
@@ -37,8 +39,7 @@ void TIniFile::WriteString(std::u16string_view section, std::u16string_view key,
 }
 
 void TIniFile::WriteInteger(std::u16string_view section, std::u16string_view key, int value) const {
-    const std::string digits = std::to_string(value);
-    WriteString(section, key, std::u16string(digits.begin(), digits.end()));
+    WriteString(section, key, DecimalText(value));
 }
 
 }  // namespace dtm::ui

@@ -7,6 +7,7 @@
 
 #include "fileops/utf.h"
 #include "fileops/win32/unique_handle.h"
+#include "fileops/win32/wide.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -52,7 +53,7 @@ CliResult RunCli(const std::u16string& workingFolder, const std::vector<std::str
         PROCESS_INFORMATION info{};
         // No console: the program writes to its files as it would to a pipe,
         // and no console host outlives it.
-        if (!::CreateProcessW(win32::Wide(program), reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr,
+        if (!::CreateProcessW(win32::Wide(program), win32::Wide(commandLine), nullptr, nullptr,
                               TRUE, DETACHED_PROCESS, nullptr, win32::Wide(workingFolder), &startup, &info)) {
             throw std::runtime_error("cannot start the console program");
         }

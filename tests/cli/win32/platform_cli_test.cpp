@@ -5,8 +5,9 @@
 
 #include "cli/console.h"
 #include "cli_fixture.h"
+#include "core/user_texts.h"
 #include "fileops/win32/unique_handle.h"
-#include "core/messages.h"
+#include "fileops/win32/wide.h"
 #include "support/blocked_file.h"
 
 namespace dtm {
@@ -73,7 +74,7 @@ TEST(WindowsConsoleTest, TextReachesAConsoleAsItIs) {
     cli::WriteOutputLine(line);
     std::u16string shown(line.size() + 2, u'\0');
     DWORD read = 0;
-    ASSERT_TRUE(::ReadConsoleOutputCharacterW(screen.get(), reinterpret_cast<wchar_t*>(shown.data()),
+    ASSERT_TRUE(::ReadConsoleOutputCharacterW(screen.get(), win32::Wide(shown),
                                               static_cast<DWORD>(shown.size()), COORD{0, 0}, &read));
     shown.resize(read);
     // The line end moved the cursor on rather than standing as text.

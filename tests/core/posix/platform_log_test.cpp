@@ -14,6 +14,7 @@
 #include "core/log_format.h"
 #include "core/rename_log_file.h"
 #include "core/rename_pass.h"
+#include "fileops/decimal_text.h"
 #include "support/pass_fixture.h"
 
 namespace dtm {
@@ -136,7 +137,7 @@ protected:
 // rewritten while its bytes are nowhere else.
 TEST_F(FullDiskLeftoversTest, ADamagedLogThatCannotBeKeptAsideIsTriedOnce) {
     std::vector<std::u16string> lines;
-    for (int i = 0; i < 20; ++i) lines.insert(lines.end(), {u"/x/", u"old.txt", u"dovetailmoss" + test::Number(i)});
+    for (int i = 0; i < 20; ++i) lines.insert(lines.end(), {u"/x/", u"old.txt", u"dovetailmoss" + DecimalText(i)});
     WriteLogFile(lines);
     const std::string damaged = test::ReadFile(dir.Path(kRenameLogFileName)) + "x";
     test::WriteFile(dir.Path(kRenameLogFileName), damaged);

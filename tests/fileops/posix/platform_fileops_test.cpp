@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "fileops/fileops.h"
+#include "fileops/file_presence.h"
 #include "support/temp_dir.h"
 
 namespace dtm {

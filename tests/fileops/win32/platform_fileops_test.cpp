@@ -1,9 +1,11 @@
 // Sharing modes, which only Windows has.
 #include <gtest/gtest.h>
 
-#include "fileops/fileops.h"
+#include "fileops/file_io.h"
+#include "fileops/file_presence.h"
 #include "fileops/utf.h"
 #include "fileops/win32/unique_handle.h"
+#include "fileops/win32/wide.h"
 #include "support/bytes.h"
 #include "support/temp_dir.h"
 #include "support/win32/held_open.h"

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "fileops/decimal_text.h"
 #include "fileops/utf.h"
 
 extern char** environ;
@@ -55,8 +56,7 @@ int ChildProcess::Wait() {
 std::u16string HelperProgram(const char* utf8Path) { return FromUtf8(utf8Path); }
 
 std::u16string ProcessIdText() {
-    const std::string digits = std::to_string(::getpid());
-    return std::u16string(digits.begin(), digits.end());
+    return DecimalText(::getpid());
 }
 
 }  // namespace dtm::test

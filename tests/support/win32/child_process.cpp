@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "fileops/decimal_text.h"
 #include "fileops/win32/unique_handle.h"
+#include "fileops/win32/wide.h"
 
 namespace dtm::test {
 
@@ -34,7 +36,7 @@ ChildProcess::ChildProcess(const std::u16string& program, const std::vector<std:
     for (const auto& a : args) commandLine += u" " + Quoted(a);
     STARTUPINFOW startup{sizeof startup};
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(win32::Wide(program), reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr,
+    if (!::CreateProcessW(win32::Wide(program), win32::Wide(commandLine), nullptr, nullptr,
                           FALSE, DETACHED_PROCESS, nullptr, nullptr, &startup, &info)) {
         throw std::runtime_error("cannot start a helper program");
     }
@@ -68,8 +70,7 @@ std::u16string HelperProgram(const char* utf8Path) {
 }
 
 std::u16string ProcessIdText() {
-    const std::string digits = std::to_string(::GetCurrentProcessId());
-    return std::u16string(digits.begin(), digits.end());
+    return DecimalText(::GetCurrentProcessId());
 }
 
 }  // namespace dtm::test

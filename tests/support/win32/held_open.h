@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "fileops/win32/unique_handle.h"
+#include "fileops/win32/wide.h"
 
 namespace dtm::test {
 

@@ -1,13 +1,7 @@
-#include "fileops/system.h"
+#include "fileops/case_folding.h"
 
 #include <locale.h>
-#include <string.h>
 #include <wctype.h>
-
-#include <cerrno>
-#include <ctime>
-
-#include "fileops/utf.h"
 
 namespace dtm {
 namespace {
@@ -40,18 +34,6 @@ char32_t Next(std::u16string_view text, std::size_t& i) {
 
 }  // namespace
 
-ClockReading ReadSystemClock() {
-    ClockReading reading;
-    const std::time_t now = std::time(nullptr);
-    ::localtime_r(&now, &reading.local);  // honours TZ
-    timespec ts{};
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    const unsigned long long ms =
-        static_cast<unsigned long long>(ts.tv_sec) * 1000u + static_cast<unsigned long long>(ts.tv_nsec) / 1000000u;
-    reading.tick = static_cast<std::uint32_t>(ms);
-    return reading;
-}
-
 bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
     std::size_t i = 0;
     std::size_t j = 0;
@@ -69,13 +51,6 @@ std::string TextKey(std::u16string_view text) {
         key.append(reinterpret_cast<const char*>(&c), sizeof c);
     }
     return key;
-}
-
-std::u16string SystemErrorText(unsigned long code) {
-    char buffer[256];
-    // GNU strerror_r returns the text, which need not be in buffer.
-    const char* text = ::strerror_r(static_cast<int>(code), buffer, sizeof buffer);
-    return FromUtf8(text);
 }
 
 }  // namespace dtm

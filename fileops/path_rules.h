@@ -1,0 +1,31 @@
+// The rules that split a path into folder, name and extension and join a
+// folder and a name, for the platform the program runs on.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dtm::path {
+
+// The characters that end a folder on this platform; the first is the one
+// the program writes when it joins a folder and a name.
+std::u16string_view Delimiters();
+inline char16_t Separator() { return Delimiters().front(); }
+
+// Everything after the last delimiter; the whole path when there is none.
+std::u16string Name(std::u16string_view path);
+// Everything up to and including the last delimiter; empty when there is none.
+std::u16string Folder(std::u16string_view path);
+// From the last dot to the end, dot included, when no delimiter follows that dot.
+std::u16string Extension(std::u16string_view path);
+
+// The name inside the folder: the separator goes between them unless the
+// folder is empty or already ends with a delimiter, so Join(Folder(p), Name(p))
+// gives p back.
+std::u16string Join(std::u16string_view folder, std::u16string_view name);
+
+// True for a name that stays inside the folder it is joined to: not empty,
+// not "." or "..", and free of '\', '/' and ':' on every platform.
+bool IsPlainName(std::u16string_view name);
+
+}  // namespace dtm::path

@@ -1,0 +1,19 @@
+#include "fileops/clock.h"
+
+#include <time.h>
+
+namespace dtm {
+
+ClockReading ReadSystemClock() {
+    ClockReading reading;
+    const std::time_t now = std::time(nullptr);
+    ::localtime_r(&now, &reading.local);  // honours TZ
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    const unsigned long long ms =
+        static_cast<unsigned long long>(ts.tv_sec) * 1000u + static_cast<unsigned long long>(ts.tv_nsec) / 1000000u;
+    reading.tick = static_cast<std::uint32_t>(ms);
+    return reading;
+}
+
+}  // namespace dtm

@@ -1,0 +1,44 @@
+#include "fileops/file_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "fileops/posix/system_calls.h"
+#include "fileops/posix/unique_fd.h"
+
+namespace dtm {
+
+struct FileLock::Impl {
+    posix::UniqueFd fd;
+};
+
+void FileLock::DeleteImpl::operator()(Impl* impl) const noexcept { delete impl; }
+
+int FileLock::TryAcquire(std::u16string_view lockPath, bool& busy, std::u16string& error) {
+    Release();
+    busy = false;
+    posix::UniqueFd fd(::open(posix::NativePath(lockPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    if (!fd) return posix::Fail(error);
+    // flock locks go with the descriptor, so also with a killed process.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        busy = errno == EWOULDBLOCK || errno == EINTR;
+        return posix::Fail(error);
+    }
+    impl_.reset(new Impl{std::move(fd)});
+    return 0;
+}
+
+unsigned long long FileLock::ReadToken() const noexcept {
+    unsigned long long token = 0;
+    return impl_ && ::pread(impl_->fd.get(), &token, sizeof token, 0) == sizeof token ? token : 0;
+}
+
+int FileLock::WriteToken(unsigned long long token) const noexcept {
+    return impl_ && ::pwrite(impl_->fd.get(), &token, sizeof token, 0) == sizeof token ? 0 : 1;
+}
+
+}  // namespace dtm

@@ -1,0 +1,59 @@
+#include "fileops/shell_operations.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "fileops/path_rules.h"
+#include "fileops/posix/system_calls.h"
+
+namespace dtm {
+namespace {
+
+using posix::NativePath;
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS) return 1;
+    // File systems without RENAME_NOREPLACE: link fails on an existing target.
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 1;
+    if (::link(from.c_str(), to.c_str()) != 0) return 1;
+    return ::unlink(from.c_str()) == 0 ? 0 : 1;
+}
+
+bool SameFolder(std::u16string_view from, std::u16string_view to) {
+    auto folderOf = [](std::u16string_view p) {
+        const std::u16string folder = path::Folder(p);
+        return folder.empty() ? std::string(".") : NativePath(folder);
+    };
+    struct stat a, b;
+    return ::stat(folderOf(from).c_str(), &a) == 0 && ::stat(folderOf(to).c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+int ShellRename(const PathPair& pair) {
+    if (!pair.fits()) return 1;
+    const std::string from = NativePath(pair.from());
+    const std::string to = NativePath(pair.to());
+    struct stat st;
+    // The shell renames files one at a time; a folder is not this program's business.
+    if (from.empty() || to.empty() || ::lstat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 1;
+    if (!SameFolder(pair.from(), pair.to())) return 1;
+    return RenameNoReplace(from, to);
+}
+
+int ShellDelete(const PathPair& pair) {
+    if (!pair.fits()) return 1;
+    return ::unlink(NativePath(pair.from()).c_str()) == 0 ? 0 : 1;
+}
+
+}  // namespace dtm

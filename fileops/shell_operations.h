@@ -1,0 +1,43 @@
+// The shell's rename and delete, and the pair of paths they are handed.
+// Each returns 0 for success and 1 for failure.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace dtm {
+
+// Carries a from-path and an optional to-path to the shell operations: a
+// 2048-byte zero-filled buffer, the from-path at byte 0 and the to-path at
+// byte 1024. Zero filling leaves every path followed by at least two NUL
+// units, the double-NUL list form the shell's file operation reads.
+class PathPair {
+public:
+    static constexpr std::size_t kBytes = 2048;
+    static constexpr std::size_t kHalfUnits = kBytes / 2 / sizeof(char16_t);
+    // Two units of each half stay NUL.
+    static constexpr std::size_t kMaxPathUnits = kHalfUnits - 2;
+
+    // A path longer than kMaxPathUnits (or holding a NUL) is not copied; the
+    // pair then does not fit and every operation on it reports failure.
+    explicit PathPair(std::u16string_view from, std::u16string_view to = {});
+
+    bool fits() const noexcept { return fits_; }
+    const char16_t* from() const noexcept { return units_.data(); }
+    const char16_t* to() const noexcept { return units_.data() + kHalfUnits; }
+
+private:
+    std::array<char16_t, kBytes / sizeof(char16_t)> units_{};
+    bool fits_ = false;
+};
+
+// Renames exactly one file inside its folder. Fails rather than replace an
+// existing target, and fails when the to-path lies in another folder, as the
+// shell's own rename does on Windows (the file is never moved).
+int ShellRename(const PathPair& pair);
+
+// Deletes the pair's from-path outright, without confirmation or recycle bin.
+int ShellDelete(const PathPair& pair);
+
+}  // namespace dtm

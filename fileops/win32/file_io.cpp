@@ -1,0 +1,160 @@
+#include "fileops/file_io.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "fileops/absolute_path.h"
+#include "fileops/decimal_text.h"
+#include "fileops/system_error_text.h"
+#include "fileops/win32/unique_handle.h"
+#include "fileops/win32/wide.h"
+
+namespace dtm {
+namespace {
+
+using win32::Wide;
+
+int Fail(std::u16string& error) {
+    error = SystemErrorText(::GetLastError());
+    return 1;
+}
+
+// What a call on a handle that is not there would report.
+int NotOpen(std::u16string& error) {
+    error = SystemErrorText(ERROR_INVALID_HANDLE);
+    return 1;
+}
+
+// Writes all the bytes to an open file.
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD put = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        if (!::WriteFile(file, bytes.data() + done, want, &put, nullptr) || put == 0) return false;
+        done += put;
+    }
+    return true;
+}
+
+// Writes a file through to the disk, creating it as creation says. A file
+// it made and could not write whole is removed: closed first, since our own
+// handle, which shares nothing, would make the delete fail.
+int WriteNewFile(const std::u16string& path, DWORD creation, std::string_view bytes, std::u16string& error) {
+    win32::UniqueFile file(::CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return Fail(error);
+    const bool written = WriteAll(file.get(), bytes) && ::FlushFileBuffers(file.get());
+    if (!written) Fail(error);
+    const bool closed = ::CloseHandle(file.release()) != 0;
+    if (written && !closed) Fail(error);
+    if (written && closed) return 0;
+    ::DeleteFileW(Wide(path));
+    return 1;
+}
+
+unsigned long long Combine(const FILETIME& t) {
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+}  // namespace
+
+int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error,
+                  unsigned long long maxBytes) {
+    const std::u16string target(name);
+    win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size;
+    if (!file || !::GetFileSizeEx(file.get(), &size)) return Fail(error);
+    // Before the size is cut to size_t, which on a 32-bit build keeps only
+    // its remainder modulo 4 GiB.
+    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes ||
+        static_cast<unsigned long long>(size.QuadPart) > std::string().max_size()) {
+        error = SystemErrorText(ERROR_FILE_TOO_LARGE);
+        return 1;
+    }
+    std::string content;
+    content.resize(static_cast<std::size_t>(size.QuadPart));
+    std::size_t done = 0;
+    while (done < content.size()) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 20));
+        if (!::ReadFile(file.get(), content.data() + done, want, &got, nullptr)) return Fail(error);
+        if (got == 0) break;  // the file shrank while it was read
+        done += got;
+    }
+    content.resize(done);
+    bytes = std::move(content);
+    return 0;
+}
+
+int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+    const std::u16string target = FullPath(name);
+    const std::u16string temporary = target + u"." + DecimalText(::GetCurrentProcessId()) + u".tmp";
+    if (WriteNewFile(temporary, CREATE_ALWAYS, bytes, error) != 0) return 1;
+    if (!::MoveFileExW(Wide(temporary), Wide(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        Fail(error);
+        ::DeleteFileW(Wide(temporary));
+        return 1;
+    }
+    return 0;
+}
+
+int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+    return WriteNewFile(std::u16string(name), CREATE_NEW, bytes, error);
+}
+
+struct AppendingFile::Impl {
+    win32::UniqueFile file;
+};
+
+void AppendingFile::DeleteImpl::operator()(Impl* impl) const noexcept { delete impl; }
+
+int AppendingFile::Open(std::u16string_view name, std::u16string& error) {
+    Close();
+    const std::u16string target(name);
+    win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER end{};
+    if (!file || !::SetFilePointerEx(file.get(), end, nullptr, FILE_END)) return Fail(error);
+    impl_.reset(new Impl{std::move(file)});
+    return 0;
+}
+
+int AppendingFile::Append(std::string_view bytes, std::u16string& error) {
+    if (!impl_) return NotOpen(error);
+    return WriteAll(impl_->file.get(), bytes) ? 0 : Fail(error);
+}
+
+int AppendingFile::Flush(std::u16string& error) {
+    if (!impl_) return NotOpen(error);
+    return ::FlushFileBuffers(impl_->file.get()) ? 0 : Fail(error);
+}
+
+int AppendingFile::FlushAndClose(std::u16string& error) {
+    if (!impl_) return NotOpen(error);
+    win32::UniqueFile file = std::move(impl_->file);
+    impl_.reset();
+    const bool flushed = ::FlushFileBuffers(file.get()) != 0;
+    if (!flushed) Fail(error);
+    // Closed here rather than by its owner, so that a failure is reported.
+    if (!::CloseHandle(file.release())) return Fail(error);
+    return flushed ? 0 : 1;
+}
+
+FileVersion VersionOf(std::u16string_view name) {
+    const std::u16string target(name);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    FileVersion version;
+    if (!::GetFileAttributesExW(Wide(target), GetFileExInfoStandard, &data)) return version;
+    version.exists = true;
+    version.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    version.size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    version.identity = Combine(data.ftCreationTime);
+    version.modified = Combine(data.ftLastWriteTime);
+    return version;
+}
+
+}  // namespace dtm

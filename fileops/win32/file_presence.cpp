@@ -1,0 +1,77 @@
+#include "fileops/file_presence.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "fileops/win32/unique_handle.h"
+#include "fileops/win32/wide.h"
+
+namespace dtm {
+namespace {
+
+using win32::Wide;
+
+bool IsFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+
+// A directory search decides when the attributes cannot be read for another
+// reason than absence (access denied, sharing violation).
+bool FoundByDirectorySearch(const std::u16string& path) {
+    WIN32_FIND_DATAW data;
+    win32::UniqueFind find(::FindFirstFileW(Wide(path), &data));
+    return find && !IsFolder(data.dwFileAttributes);
+}
+
+// A link counts as a file when its target is no folder and can be opened, or
+// is in use by another program.
+bool LinkTargetIsFile(const std::u16string& path) {
+    win32::UniqueFile file(::CreateFileW(Wide(path), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return ::GetLastError() == ERROR_SHARING_VIOLATION;
+    BY_HANDLE_FILE_INFORMATION info;
+    return ::GetFileInformationByHandle(file.get(), &info) && !IsFolder(info.dwFileAttributes);
+}
+
+}  // namespace
+
+int IsLocked(std::u16string_view path) {
+    const std::u16string target(path);
+    win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_READ | GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file ? 0 : 1;
+}
+
+int FindName(std::u16string_view name) {
+    const std::u16string target(name);
+    // The attributes answer for most names at the cost of one look-up; a
+    // directory search reads the folder, which Wine does entry by entry, so
+    // it decides only what the attributes cannot: names with wildcards, and
+    // names whose attributes cannot be read (access denied, in use).
+    if (target.find_first_of(u"*?") == std::u16string::npos) {
+        if (::GetFileAttributesW(Wide(target)) != INVALID_FILE_ATTRIBUTES) return 0;
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return 1;
+    }
+    WIN32_FIND_DATAW data;
+    win32::UniqueFind find(::FindFirstFileW(Wide(target), &data));
+    return find ? 0 : 1;
+}
+
+bool FileExists(std::u16string_view path) {
+    const std::u16string target(path);
+    const DWORD attributes = ::GetFileAttributesW(Wide(target));
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+            error == ERROR_INVALID_NAME) {
+            return false;
+        }
+        return FoundByDirectorySearch(target);
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return LinkTargetIsFile(target);
+    return !IsFolder(attributes);
+}
+
+}  // namespace dtm

@@ -1,0 +1,49 @@
+#include "fileops/shell_operations.h"
+
+#include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
+
+#include <string>
+
+#include "fileops/absolute_path.h"
+#include "fileops/path_rules.h"
+#include "fileops/win32/wide.h"
+
+namespace dtm {
+namespace {
+
+using win32::Wide;
+
+int ShellOperation(UINT operation, const PathPair& pair, FILEOP_FLAGS flags, bool withTarget) {
+    if (!pair.fits()) return 1;
+    SHFILEOPSTRUCTW op{};
+    op.wFunc = operation;
+    op.pFrom = Wide(pair.from());
+    op.pTo = withTarget ? Wide(pair.to()) : nullptr;
+    op.fFlags = flags;
+    // The call can return 0 for an operation that was aborted.
+    return ::SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted ? 0 : 1;
+}
+
+// Windows folder names ignore letter case; the full path resolves "." and "..".
+bool SameFolder(const char16_t* from, const char16_t* to) {
+    const std::u16string a = path::Folder(FullPath(from));
+    const std::u16string b = path::Folder(FullPath(to));
+    return ::CompareStringOrdinal(Wide(a), static_cast<int>(a.size()), Wide(b),
+                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+int ShellRename(const PathPair& pair) {
+    // Wine's shell would move the file into the other folder; Windows' refuses.
+    if (pair.fits() && !SameFolder(pair.from(), pair.to())) return 1;
+    return ShellOperation(FO_RENAME, pair, FOF_NOCONFIRMATION | FOF_NOERRORUI, true);
+}
+
+int ShellDelete(const PathPair& pair) {
+    return ShellOperation(FO_DELETE, pair, FOF_NOCONFIRMATION, false);
+}
+
+}  // namespace dtm
