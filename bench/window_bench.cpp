@@ -2,7 +2,8 @@
 // main window the way the shell drops them, a button pressed, and the time
 // until the list is empty. Beside each window pass, in the same run, a bare
 // loop of the direct system calls each file needs, once before and once
-// after the pass to even out a noisy machine:
+// after the pass to even out a noisy machine, the ratio being the median of
+// the rounds' own ratios:
 //   rename:  the stamp, CreateFileW for the probe, one WriteFile of the
 //            entry, SHFileOperationW;
 //   restore: SHFileOperationW back, then one write of the log.
@@ -180,38 +181,51 @@ private:
     std::unique_ptr<ui::TForm1> form_;
 };
 
-void Report(const char* what, double measured, double bare, double goal) {
-    const double ratio = measured / bare;
+void Report(const char* what, double measured, double bare, double ratio, double goal) {
     std::printf("%-52s %8.3f s  bare %8.3f s  ratio %5.2f  (goal <= %.2f) %s\n", what, measured, bare, ratio, goal,
                 ratio <= goal ? "met" : "NOT MET");
 }
 
+// The window's time against the mean of the bare loops on either side of it.
+struct Bracketed {
+    std::vector<double> window, bare, ratios;
+    void Add(double windowTime, double bareBefore, double bareAfter) {
+        window.push_back(windowTime);
+        bare.push_back((bareBefore + bareAfter) / 2);
+        ratios.push_back(window.back() / bare.back());
+    }
+    // The ratio is the median of the rounds' own ratios: the machine's speed
+    // drifts between rounds more than within one.
+    void Report(const char* what, double goal) const {
+        bench::Report(what, Median(window), Median(bare), Median(ratios), goal);
+    }
+};
+
 void RenameAndRestore(int files, int rounds) {
     std::printf("window passes over %d files, %d rounds\n", files, rounds);
-    std::vector<double> pass, bare, restore, bareRestore;
+    Bracketed rename, restore;
     for (int round = 0; round < rounds; ++round) {
         Folder work("work"), before("before"), window("window"), after("after");
+        const auto paths = MakeFiles(window, files);
+        const auto afterPaths = MakeFiles(after, files);
+        Window w(work);
+        // Each window pass runs between two bare loops over files of their own.
         double b1 = 0, b2 = 0;
         const auto renamedBefore = BareRename(MakeFiles(before, files), work, b1);
-        double renameTime = 0, restoreTime = 0;
-        const auto paths = MakeFiles(window, files);
-        {
-            Window w(work);
-            w.Drop(paths);
-            renameTime = w.Press(*w.form().execute);
-            w.Drop(PathsIn(window));
-            restoreTime = w.Press(*w.form().restore);
-        }
-        const auto renamedAfter = BareRename(MakeFiles(after, files), work, b2);
-        pass.push_back(renameTime);
-        bare.push_back((b1 + b2) / 2);
-        restore.push_back(restoreTime);
-        bareRestore.push_back((BareRestore(renamedBefore, work) + BareRestore(renamedAfter, work)) / 2);
-        std::printf("  round %d: rename %.3f s (bare %.3f, %.3f), restore %.3f s (bare %.3f)\n", round + 1, renameTime,
-                    b1, b2, restoreTime, bareRestore.back());
+        w.Drop(paths);
+        const double renameTime = w.Press(*w.form().execute);
+        const auto renamedAfter = BareRename(afterPaths, work, b2);
+        const double r1 = BareRestore(renamedBefore, work);
+        w.Drop(PathsIn(window));
+        const double restoreTime = w.Press(*w.form().restore);
+        const double r2 = BareRestore(renamedAfter, work);
+        rename.Add(renameTime, b1, b2);
+        restore.Add(restoreTime, r1, r2);
+        std::printf("  round %d: rename %.3f s (bare %.3f, %.3f), restore %.3f s (bare %.3f, %.3f)\n", round + 1,
+                    renameTime, b1, b2, restoreTime, r1, r2);
     }
-    Report("window rename pass / bare loop", Median(pass), Median(bare), 1.15);
-    Report("window restore pass / bare loop", Median(restore), Median(bareRestore), 1.15);
+    rename.Report("window rename pass / bare loop", 1.15);
+    restore.Report("window restore pass / bare loop", 1.15);
 }
 
 // The window's restore of files renamed by the window itself, with
@@ -239,7 +253,7 @@ void RestoreAgainstLogs(int files, int entries, int rounds) {
     }
     char what[96];
     std::snprintf(what, sizeof what, "window restore of %d, %d-entry log / 10-entry log", files, entries);
-    Report(what, Median(large), Median(small), 1.10);
+    Report(what, Median(large), Median(small), Median(large) / Median(small), 1.10);
 }
 
 void DropListing(int files, int rounds) {
