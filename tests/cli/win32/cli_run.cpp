@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "fileops/utf.h"
 #include "fileops/win32/unique_handle.h"
@@ -55,7 +56,8 @@ CliResult RunCli(const std::u16string& workingFolder, const std::vector<std::str
         // and no console host outlives it.
         if (!::CreateProcessW(win32::Wide(program), win32::Wide(commandLine), nullptr, nullptr,
                               TRUE, DETACHED_PROCESS, nullptr, win32::Wide(workingFolder), &startup, &info)) {
-            throw std::runtime_error("cannot start the console program");
+            throw std::runtime_error("cannot start the console program " + ToUtf8(program) + ": error " +
+                                     std::to_string(::GetLastError()));
         }
         const win32::UniqueKernelHandle process(info.hProcess);
         ::CloseHandle(info.hThread);
