@@ -43,15 +43,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::u16string> MakeFiles(const Folder& folder, int count) {
-    std::vector<std::u16string> names;
-    for (int i = 0; i < count; ++i) {
-        names.push_back(u"写真 " + DecimalText(100000 + i) + u".jpg");
-        std::ofstream(fs::path(folder.Path(names.back())));
-    }
-    return names;
-}
-
 // Times what run does; setup runs first, untimed, each time.
 double Time(const std::function<void()>& setup, const std::function<void()>& run, int repeats) {
     std::vector<double> times;

@@ -1,9 +1,10 @@
-// What both benchmarks need: a clock, a median, a scratch folder and a log.
+// What both benchmarks need: a clock, a median, a scratch folder, its files and a log.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -46,6 +47,16 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// count empty files with Japanese names in folder; their names.
+inline std::vector<std::u16string> MakeFiles(const Folder& folder, int count) {
+    std::vector<std::u16string> names;
+    for (int i = 0; i < count; ++i) {
+        names.push_back(u"写真 " + DecimalText(100000 + i) + u".jpg");
+        std::ofstream(std::filesystem::path(folder.Path(names.back())));
+    }
+    return names;
+}
 
 // A log of entries with Japanese folders and names, as a user's would be.
 inline std::vector<std::u16string> LogLines(int entries) {

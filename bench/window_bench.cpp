@@ -43,14 +43,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-// count empty files with Japanese names; their full paths.
-std::vector<std::u16string> MakeFiles(const Folder& folder, int count) {
+// The files MakeFiles makes, by their full paths.
+std::vector<std::u16string> MakeFilePaths(const Folder& folder, int count) {
     std::vector<std::u16string> paths;
-    for (int i = 0; i < count; ++i) {
-        paths.push_back(folder.Slash() + u"写真 " + DecimalText(100000 + i) + u".jpg");
-        std::ofstream(fs::path(paths.back()));
-    }
+    for (const auto& name : MakeFiles(folder, count)) paths.push_back(folder.Path(name));
     return paths;
 }
 
@@ -206,12 +202,12 @@ void RenameAndRestore(int files, int rounds) {
     Bracketed rename, restore;
     for (int round = 0; round < rounds; ++round) {
         Folder work("work"), before("before"), window("window"), after("after");
-        const auto paths = MakeFiles(window, files);
-        const auto afterPaths = MakeFiles(after, files);
+        const auto paths = MakeFilePaths(window, files);
+        const auto afterPaths = MakeFilePaths(after, files);
         Window w(work);
         // Each window pass runs between two bare loops over files of their own.
         double b1 = 0, b2 = 0;
-        const auto renamedBefore = BareRename(MakeFiles(before, files), work, b1);
+        const auto renamedBefore = BareRename(MakeFilePaths(before, files), work, b1);
         w.Drop(paths);
         const double renameTime = w.Press(*w.form().execute);
         const auto renamedAfter = BareRename(afterPaths, work, b2);
@@ -237,7 +233,7 @@ double RestoreAgainst(int files, int otherEntries) {
         const std::string bytes = EncodeLog(LogLines(otherEntries));
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    const auto paths = MakeFiles(folder, files);
+    const auto paths = MakeFilePaths(folder, files);
     Window w(work);
     w.Drop(paths);
     w.Press(*w.form().execute);
@@ -263,7 +259,7 @@ void DropListing(int files, int rounds) {
     std::vector<std::u16string> paths;
     for (int made = 0; made < files; made += 1000) {
         folders.push_back(std::make_unique<Folder>("drop"));
-        const auto some = MakeFiles(*folders.back(), std::min(1000, files - made));
+        const auto some = MakeFilePaths(*folders.back(), std::min(1000, files - made));
         paths.insert(paths.end(), some.begin(), some.end());
     }
     Folder work("work");
