@@ -120,7 +120,7 @@ int TRenameLog::IndexOf(std::u16string_view text) const {
 }
 
 void TRenameLog::IndexEntry(int entry) const {
-    index_[TextKey(EntryLine(entry, kEntryLines - 1))].push_back(entry);
+    index_[FileNameKey(EntryLine(entry, kEntryLines - 1))].push_back(entry);
 }
 
 int TRenameLog::FindEntry(std::u16string_view newName) const {
@@ -131,12 +131,12 @@ int TRenameLog::FindEntry(std::u16string_view newName) const {
         }
         indexed_ = true;
     }
-    const auto found = index_.find(TextKey(newName));
+    const auto found = index_.find(FileNameKey(newName));
     if (found == index_.end()) return -1;
     // Equal keys mean equal text under the comparison; checking costs little
     // and keeps the answer the comparison's own.
     for (const int entry : found->second) {
-        if (SameTextIgnoringCase(EntryLine(entry, kEntryLines - 1), newName)) return entry;
+        if (SameFileName(EntryLine(entry, kEntryLines - 1), newName)) return entry;
     }
     return -1;
 }
@@ -146,7 +146,7 @@ void TRenameLog::RemoveEntry(int entry) {
         throw std::out_of_range("rename log entry");
     }
     if (indexed_) {
-        auto found = index_.find(TextKey(EntryLine(entry, kEntryLines - 1)));
+        auto found = index_.find(FileNameKey(EntryLine(entry, kEntryLines - 1)));
         if (found != index_.end()) {
             auto& entries = found->second;
             entries.erase(std::find(entries.begin(), entries.end(), entry));

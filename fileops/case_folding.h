@@ -1,4 +1,5 @@
-// Text compared without regard to letter case.
+// Text compared without regard to letter case, and file names compared as
+// the file system compares them.
 #pragma once
 
 #include <string>
@@ -6,9 +7,14 @@
 
 namespace dtm {
 
-// Equality without regard to letter case, as the rename log's look-up uses it.
+// Equality without regard to letter case, by the user's locale.
 bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b);
-// A key for hashing: texts that SameTextIgnoringCase calls equal have equal keys.
-std::string TextKey(std::u16string_view text);
+
+// Whether two names in one folder name the same file: exactly, unit for
+// unit, on POSIX; on Windows without regard to letter case, ordinally, as
+// NTFS upper-cases, never by a linguistic comparison that skips characters.
+bool SameFileName(std::u16string_view a, std::u16string_view b);
+// A key for hashing: names that SameFileName calls equal have equal keys.
+std::string FileNameKey(std::u16string_view name);
 
 }  // namespace dtm

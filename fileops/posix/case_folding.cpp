@@ -43,14 +43,11 @@ bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
     return i == a.size() && j == b.size();
 }
 
-std::string TextKey(std::u16string_view text) {
-    std::string key;
-    key.reserve(text.size() * 4);
-    for (std::size_t i = 0; i < text.size();) {
-        const char32_t c = Fold(Next(text, i));
-        key.append(reinterpret_cast<const char*>(&c), sizeof c);
-    }
-    return key;
+// Most POSIX file systems tell letter cases apart: a name matches only itself.
+bool SameFileName(std::u16string_view a, std::u16string_view b) { return a == b; }
+
+std::string FileNameKey(std::u16string_view name) {
+    return std::string(reinterpret_cast<const char*>(name.data()), name.size() * sizeof(char16_t));
 }
 
 }  // namespace dtm

@@ -14,21 +14,19 @@ bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
            CSTR_EQUAL;
 }
 
-std::string TextKey(std::u16string_view text) {
-    // Strings the comparison calls equal are those with equal sort keys.
-    const wchar_t* units = Wide(text.data());
-    const int length = static_cast<int>(text.size());
-    const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
-    std::string key(static_cast<std::size_t>(4 * length + 16), '\0');
-    int size = ::LCMapStringW(LOCALE_USER_DEFAULT, flags, units, length, reinterpret_cast<wchar_t*>(key.data()),
-                              static_cast<int>(key.size()));
-    if (size == 0) {
-        size = ::LCMapStringW(LOCALE_USER_DEFAULT, flags, units, length, nullptr, 0);
-        key.assign(static_cast<std::size_t>(size), '\0');
-        size = ::LCMapStringW(LOCALE_USER_DEFAULT, flags, units, length, reinterpret_cast<wchar_t*>(key.data()), size);
+bool SameFileName(std::u16string_view a, std::u16string_view b) {
+    return ::CompareStringOrdinal(Wide(a.data()), static_cast<int>(a.size()), Wide(b.data()), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
+}
+
+std::string FileNameKey(std::u16string_view name) {
+    // The invariant upper-casing that the ordinal comparison without case uses.
+    std::u16string upper(name);
+    if (!upper.empty()) {
+        ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, Wide(name.data()), static_cast<int>(name.size()),
+                        Wide(upper), static_cast<int>(upper.size()), nullptr, nullptr, 0);
     }
-    key.resize(static_cast<std::size_t>(size));  // a byte count, for sort keys
-    return key;
+    return std::string(reinterpret_cast<const char*>(upper.data()), upper.size() * sizeof(char16_t));
 }
 
 }  // namespace dtm

@@ -83,14 +83,15 @@ TEST(RenameLog, SaveFailureNamesTheFileInQuotes) {
 // The first complete entry whose new name equals name, by scanning.
 int ScanForNewName(const std::vector<std::u16string>& lines, std::u16string_view name) {
     for (std::size_t k = 2; k < lines.size(); k += 3) {
-        if (SameTextIgnoringCase(lines[k], name)) return static_cast<int>(k);
+        if (SameFileName(lines[k], name)) return static_cast<int>(k);
     }
     return -1;
 }
 
 TEST(RenameLog, IndexedLookUpAnswersAsTheScanDoes) {
     // Short names from letters with case, width and kana variants collide often.
-    const std::u16string alphabet = u"aAbBéÉσΣςｱアあｂＢ1.";
+    // The soft hyphen is one a linguistic comparison would skip.
+    const std::u16string alphabet = u"aAbBéÉσΣςｱアあｂＢ1.\u00AD";
     std::mt19937 random(20261215);
     auto name = [&] {
         std::u16string n;

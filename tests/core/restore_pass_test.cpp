@@ -52,18 +52,6 @@ TEST_F(RestorePassTest, RoundTripGivesBackEveryOldNameAndEmptiesTheLog) {
     EXPECT_FALSE(test::Exists(dir.Path(newNames[0])));
 }
 
-TEST_F(RestorePassTest, ANameDifferingOnlyInLetterCaseStillMatches) {
-    const Lines newNames = RenameAll({u"photo.jpg"});
-    std::u16string upper = newNames[0];
-    for (auto& c : upper) c = (c >= u'a' && c <= u'z') ? c - 32 : c;
-    std::filesystem::rename(test::FsPath(dir.Path(newNames[0])), test::FsPath(dir.Path(upper)));
-    Drop(dir.folder(), upper);
-    Restore();
-    EXPECT_TRUE(messages.texts.empty());
-    EXPECT_EQ(log.Count(), 0);
-    EXPECT_TRUE(test::Exists(dir.Path(u"photo.jpg")));
-}
-
 TEST_F(RestorePassTest, ANameNotInTheLogStopsThePassAndChangesNothing) {
     const Lines newNames = RenameAll({u"a.txt"});
     test::WriteFile(dir.Path(u"never.txt"), "n");

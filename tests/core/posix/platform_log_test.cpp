@@ -14,6 +14,8 @@
 #include "core/log_format.h"
 #include "core/rename_log_file.h"
 #include "core/rename_pass.h"
+#include "core/restore_pass.h"
+#include "core/user_texts.h"
 #include "fileops/decimal_text.h"
 #include "support/pass_fixture.h"
 
@@ -174,6 +176,36 @@ TEST_F(FullDiskLeftoversTest, AFailedRewriteLeavesNoTemporaryFile) {
               0);
     EXPECT_EQ(Leftovers(), std::vector<std::u16string>{});
     EXPECT_EQ(test::ReadFile(dir.Path(kRenameLogFileName)), before);
+}
+
+// Most POSIX file systems tell letter cases apart: a file named like a
+// renamed file's new name in capitals is another file, and must not take the
+// old name from it.
+class LetterCaseTest : public test::PassFixture {};
+
+TEST_F(LetterCaseTest, AnImpostorInCapitalsIsNotInTheLog) {
+    test::WriteFile(dir.Path(u"report.txt"), "real");
+    list.Add(dir.folder(), u"report.txt");
+    RunRenamePass(list, logFile, stamps, messages);
+    ASSERT_EQ(log.Count(), 3);
+    const std::u16string newName(log.Get(2));
+    std::u16string upper = newName;
+    for (auto& c : upper) c = (c >= u'a' && c <= u'z') ? c - 32 : c;
+    test::WriteFile(dir.Path(upper), "impostor");
+
+    list.Add(dir.folder(), upper);
+    RunRestorePass(list, logFile, messages);
+    EXPECT_EQ(messages.texts, std::vector<std::u16string>{std::u16string(text::kNotInLog)});
+    EXPECT_FALSE(test::Exists(dir.Path(u"report.txt")));
+    EXPECT_EQ(test::ReadFile(dir.Path(upper)), "impostor");
+
+    list.rows.clear();
+    messages.texts.clear();
+    list.Add(dir.folder(), newName);
+    RunRestorePass(list, logFile, messages);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(test::ReadFile(dir.Path(u"report.txt")), "real");
+    EXPECT_EQ(log.Count(), 0);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include "core/app_error.h"
 #include "core/rename_pass.h"
+#include "core/restore_pass.h"
 #include "fileops/win32/unique_handle.h"
+#include "support/bytes.h"
 #include "support/log_lines.h"
 #include "support/pass_fixture.h"
 #include "support/win32/held_open.h"
@@ -68,6 +70,24 @@ TEST_F(FullDiskTest, AFailedRewriteLeavesNoTemporaryFile) {
     }
     EXPECT_EQ(left, std::vector<std::u16string>{});
     EXPECT_EQ(test::ReadFile(dir.Path(kRenameLogFileName)), before);
+}
+
+// NTFS compares names without regard to letter case: so does the look-up.
+class LetterCaseTest : public test::PassFixture {};
+
+TEST_F(LetterCaseTest, ANameDifferingOnlyInLetterCaseStillMatches) {
+    test::WriteFile(dir.Path(u"photo.jpg"), "p");
+    list.Add(dir.folder(), u"photo.jpg");
+    RunRenamePass(list, logFile, stamps, messages);
+    ASSERT_EQ(log.Count(), 3);
+    std::u16string upper(log.Get(2));
+    for (auto& c : upper) c = (c >= u'a' && c <= u'z') ? c - 32 : c;
+    std::filesystem::rename(test::FsPath(dir.Path(std::u16string(log.Get(2)))), test::FsPath(dir.Path(upper)));
+    list.Add(dir.folder(), upper);
+    RunRestorePass(list, logFile, messages);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(log.Count(), 0);
+    EXPECT_TRUE(test::Exists(dir.Path(u"photo.jpg")));
 }
 
 }  // namespace
