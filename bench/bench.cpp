@@ -134,7 +134,7 @@ void RenameAndRestore(int count) {
                     oldNameOf.emplace(newName, b.names[i]);
                 }
                 out.Flush(error);
-                for (std::size_t i = 0; i < sources.size(); ++i) RenameAndLook(files, sources[i], targets[i]);
+                for (std::size_t i = 0; i < sources.size(); ++i) RenameAndLook(files, sources[i], targets[i], UniqueName::kTarget);
             }
             out.FlushAndClose(error);
         }
@@ -151,7 +151,7 @@ void RenameAndRestore(int count) {
         start = Clock::now();
         for (const auto& newName : newNames) {
             const auto found = oldNameOf.find(newName);
-            RenameAndLook(files, b.files.Path(newName), b.files.Path(found->second));
+            RenameAndLook(files, b.files.Path(newName), b.files.Path(found->second), UniqueName::kSource);
             oldNameOf.erase(found);
         }
         {

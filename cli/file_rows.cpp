@@ -1,7 +1,10 @@
 #include "cli/file_rows.h"
 
+#include <algorithm>
+
 #include "cli/console.h"
 #include "cli/texts.h"
+#include "core/user_texts.h"
 #include "core/app_error.h"
 #include "fileops/absolute_path.h"
 #include "fileops/file_io.h"
@@ -9,37 +12,33 @@
 #include "fileops/path_rules.h"
 
 namespace dtm::cli {
-namespace {
-
-// A folder on the way (the working folder, or one a link leads to) whose
-// name the system gives as bytes that are not UTF-8 reads with U+FFFD in its
-// place, so the path names nothing. Such a folder could not be recorded.
-bool Unreadable(std::u16string_view given, std::u16string_view full) {
-    constexpr char16_t kReplacement = u'\uFFFD';
-    return full.find(kReplacement) != std::u16string_view::npos &&
-           given.find(kReplacement) == std::u16string_view::npos;
-}
-
-// For a path that names no file.
-std::u16string WhyNotAFile(std::u16string_view given, const std::u16string& full) {
-    if (Unreadable(given, full)) return FormatText(text::kFolderNotUtf8, {given});
-    return FormatText(VersionOf(full).exists ? text::kNotAFile : text::kNoSuchFile, {full});
-}
-
-}  // namespace
 
 Intake TakeFiles(const std::vector<Argument>& files) {
     Intake intake;
+    std::vector<FileIdentity> taken;
     for (const Argument& file : files) {
         if (!file.encodable) {
             intake.refusal = FormatText(text::kNotUtf8, {file.text});
             break;
         }
+        // Empty when a folder on the way (the working folder, or one a link
+        // leads to) has a name the log could not hold.
         const std::u16string full = AbsolutePath(file.text);
-        if (!FileExists(full)) {
-            intake.refusal = WhyNotAFile(file.text, full);
+        if (full.empty()) {
+            intake.refusal = FormatText(text::kFolderNotUtf8, {file.text});
             break;
         }
+        if (!FileExists(full)) {
+            intake.refusal = FormatText(VersionOf(full).exists ? text::kNotAFile : text::kNoSuchFile, {full});
+            break;
+        }
+        // The second rename of one file would find it gone.
+        const std::optional<FileIdentity> id = IdentityOf(full);
+        if (id && std::find(taken.begin(), taken.end(), *id) != taken.end()) {
+            intake.refusal = FormatText(text::kNamedTwice, {full});
+            break;
+        }
+        if (id) taken.push_back(*id);
         intake.rows.push_back({path::Name(full), path::Folder(full)});
     }
     return intake;
@@ -51,6 +50,21 @@ void FileRows::RemoveFirst() {
 }
 
 void Report(std::u16string_view text) { WriteErrorLine(std::u16string(text::kProgram) + u": " + std::u16string(text)); }
+
+void ConsoleMessages::ShowAbout(std::u16string_view text, std::u16string_view path, std::u16string_view reason) {
+    if (reason.empty()) {
+        Show(text);
+        return;
+    }
+    ++shown_;
+    if (progress_) progress_->Clear();
+    // The window says only that the file is locked; here the system says why.
+    if (text == dtm::text::kFileLocked) {
+        Report(std::u16string(path) + u": " + std::u16string(reason));
+    } else {
+        Report(std::u16string(text) + u": " + std::u16string(reason));
+    }
+}
 
 void ConsoleMessages::Show(std::u16string_view text) {
     ++shown_;

@@ -52,6 +52,7 @@ class ConsoleMessages final : public MessageSink {
 public:
     ConsoleMessages(const PendingList* rows, Progress* progress) : rows_(rows), progress_(progress) {}
     void Show(std::u16string_view text) override;
+    void ShowAbout(std::u16string_view text, std::u16string_view path, std::u16string_view reason) override;
     bool any() const noexcept { return shown_ > 0; }
 
 private:

@@ -31,6 +31,7 @@ inline constexpr std::u16string_view kNoArguments = u"%s には引数を指定�
 // Files refused before a pass; each ends the command there.
 inline constexpr std::u16string_view kNoSuchFile = u"%s: ファイルが見つかりません。";
 inline constexpr std::u16string_view kNotAFile = u"%s: ファイルではありません。";
+inline constexpr std::u16string_view kNamedTwice = u"%s: 同じファイルが二度指定されています。";
 inline constexpr std::u16string_view kNotUtf8 =
     u"%s: 名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。";
 inline constexpr std::u16string_view kFolderNotUtf8 =

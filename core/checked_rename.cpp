@@ -1,12 +1,31 @@
 #include "core/checked_rename.h"
 
+#include "fileops/file_presence.h"
+
 namespace dtm {
 
-RenameOutcome RenameAndLook(FileOperations& files, std::u16string_view source, std::u16string_view target) {
-    // Neither answer is taken at its word; the disk decides.
-    files.ShellRename(PathPair(source, target));
-    if (files.FindName(source) == 0) return RenameOutcome::kNotRenamed;
-    return files.FindName(target) == 0 ? RenameOutcome::kRenamed : RenameOutcome::kUnclear;
+CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, std::u16string_view target,
+                            UniqueName unique) {
+    // Neither answer is taken at its word; the disk decides, asked first
+    // about the name that only this file can be under.
+    const bool failed = files.ShellRename(PathPair(source, target)) != 0;
+    std::u16string reason = failed ? LastFailureText() : std::u16string();
+    const auto under = [&](std::u16string_view name) { return files.FindName(name) == 0; };
+    RenameOutcome outcome = RenameOutcome::kUnclear;
+    if (unique == UniqueName::kTarget) {
+        if (under(target)) {
+            outcome = RenameOutcome::kRenamed;
+        } else if (under(source)) {
+            outcome = RenameOutcome::kNotRenamed;
+        }
+    } else {
+        if (under(source)) {
+            outcome = RenameOutcome::kNotRenamed;
+        } else if (under(target)) {
+            outcome = RenameOutcome::kRenamed;
+        }
+    }
+    return {outcome, std::move(reason)};
 }
 
 }  // namespace dtm

@@ -3,6 +3,7 @@
 // rename on a network share can take effect while an error comes back.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/file_operations.h"
@@ -10,11 +11,23 @@
 namespace dtm {
 
 enum class RenameOutcome {
-    kRenamed,     // the source is gone and the target is there
-    kNotRenamed,  // the source is still there
+    kRenamed,     // the file is under the name it was given
+    kNotRenamed,  // the file is still under the name it had
     kUnclear,     // neither is there: the file went elsewhere
 };
 
-RenameOutcome RenameAndLook(FileOperations& files, std::u16string_view source, std::u16string_view target);
+// Which of the two names no other file can take meanwhile, and so tells
+// where the file is: the stamped name, a rename's target or a restore's
+// source. The other name may be taken again by someone else at any moment
+// (a program that writes its file again as soon as it is gone).
+enum class UniqueName { kTarget, kSource };
+
+struct CheckedRename {
+    RenameOutcome outcome;
+    std::u16string reason;  // the system's words for a failed rename; may be empty
+};
+
+CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, std::u16string_view target,
+                            UniqueName unique);
 
 }  // namespace dtm

@@ -16,6 +16,10 @@ int FileOperations::Append(AppendingFile& file, std::string_view bytes, std::u16
 
 int FileOperations::Flush(AppendingFile& file, std::u16string& error) { return file.Flush(error); }
 
+int FileOperations::TruncateTo(AppendingFile& file, unsigned long long size, std::u16string& error) {
+    return file.TruncateTo(size, error);
+}
+
 int FileOperations::ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) {
     return dtm::ReplaceFileContent(name, bytes, error);
 }

@@ -23,6 +23,8 @@ public:
     virtual int ShellRename(const PathPair& pair);
     virtual int Append(AppendingFile& file, std::string_view bytes, std::u16string& error);
     virtual int Flush(AppendingFile& file, std::u16string& error);
+    // Cuts the file back to size and waits until that is on the disk.
+    virtual int TruncateTo(AppendingFile& file, unsigned long long size, std::u16string& error);
     virtual int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error);
     virtual FileVersion VersionOf(std::u16string_view name);
 };

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "fileops/utf.h"
+
 namespace dtm {
 namespace {
 
@@ -42,12 +44,24 @@ char* PutUnits(char* out, std::u16string_view units) {
 LogText DecodeLogText(std::string_view bytes) {
     LogText decoded;
     std::size_t offset = 0;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    const bool utf16Mark = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                           static_cast<unsigned char>(bytes[1]) == 0xFE;
+    if (utf16Mark) {
         offset = 2;
+        if ((bytes.size() - offset) % 2 != 0) decoded.complete = false;  // an odd last byte
+        decoded.units = UnitsAt(bytes, offset, (bytes.size() - offset) / 2);
+    } else {
+        const bool noZero = !bytes.empty() && bytes.find('\0') == std::string_view::npos;
+        std::string_view text = bytes;
+        if (noZero && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+        if (noZero && FromUtf8Exactly(text, decoded.units)) {
+            decoded.fromUtf8 = true;
+        } else {
+            // Bytes that are neither a log's UTF-16 nor UTF-8 count as damaged.
+            if (noZero || bytes.size() % 2 != 0) decoded.complete = false;
+            decoded.units = UnitsAt(bytes, 0, bytes.size() / 2);
+        }
     }
-    if ((bytes.size() - offset) % 2 != 0) decoded.complete = false;  // an odd last byte
-    decoded.units = UnitsAt(bytes, offset, (bytes.size() - offset) / 2);
     const std::u16string& units = decoded.units;
     const std::size_t end = units.size();
     decoded.lines.reserve(end / 32);

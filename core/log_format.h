@@ -23,11 +23,17 @@ struct LogText {
     // True when the text is empty or ends with a line terminator, so that
     // lines appended to the file start lines of their own.
     bool terminated = true;
+    // True when the file was UTF-8 (saved again by a text editor), so that
+    // it must be written back as UTF-16.
+    bool fromUtf8 = false;
 };
 // Reads the file's bytes as UTF-16LE whether or not they start with the
 // byte-order mark FF FE. CR LF, a lone CR and a lone LF all end a line; text
 // after a last terminator makes no extra empty line. Decoding stops at the
 // first U+0000 and ignores an odd last byte.
+// A file without FF FE that holds no zero byte cannot be a log's UTF-16,
+// whose folders hold ASCII: it is read as UTF-8 (a log a text editor saved
+// again) when it is valid UTF-8, and counts as incomplete otherwise.
 LogText DecodeLogText(std::string_view bytes);
 
 // The byte-order mark, then every line followed by CR LF.

@@ -157,6 +157,25 @@ void TRenameLog::RemoveEntry(int entry) {
     ++removed_;
 }
 
+void TRenameLog::DropFrom(int entry) {
+    if (entry < 0 || entry > LastEntry()) throw std::out_of_range("rename log entry");
+    for (int e = entry; e <= LastEntry(); ++e) {
+        if (removedEntry_[static_cast<std::size_t>(e)]) throw std::logic_error("dropping a removed entry");
+    }
+    if (indexed_) {
+        for (int e = entry; e <= LastEntry(); ++e) {
+            auto found = index_.find(FileNameKey(EntryLine(e, kEntryLines - 1)));
+            auto& entries = found->second;
+            entries.erase(std::find(entries.begin(), entries.end(), e));
+            if (entries.empty()) index_.erase(found);
+        }
+    }
+    const std::size_t first = static_cast<std::size_t>(entry) * kEntry;
+    text_.units.resize(text_.lines[first].start);
+    text_.lines.resize(first);
+    removedEntry_.resize(static_cast<std::size_t>(entry));
+}
+
 void TRenameLog::Load(std::u16string_view fileName) {
     std::string bytes;
     std::u16string error;

@@ -43,6 +43,9 @@ public:
         return Line(static_cast<std::size_t>(entry * kEntryLines + line));
     }
     void RemoveEntry(int entry);
+    // Drops entry and every one after it outright, with any lines after
+    // them: for entries just added, none of them removed.
+    void DropFrom(int entry);
     int LastEntry() const noexcept { return static_cast<int>(text_.lines.size()) / kEntryLines - 1; }
     // Removed entries stay in the text, marked, so that removing one costs
     // little; this sweeps them out in one go, and renumbers the entries.

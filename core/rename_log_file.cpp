@@ -11,6 +11,7 @@
 #include "core/stamp.h"
 #include "core/user_texts.h"
 #include "fileops/absolute_path.h"
+#include "fileops/case_folding.h"
 #include "fileops/clock.h"
 #include "fileops/decimal_text.h"
 #include "fileops/file_presence.h"
@@ -24,6 +25,13 @@ namespace {
 LockWait& Sleeping() {
     static SleepingWait sleeping;
     return sleeping;
+}
+
+// What the names of a damaged log's kept copies start with.
+constexpr std::u16string_view kDamagedCopyPrefix = u"dovetailmoss_rename.damaged-";
+
+bool StartsWithName(std::u16string_view name, std::u16string_view prefix) {
+    return name.size() >= prefix.size() && SameFileName(name.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace
@@ -83,6 +91,7 @@ RenameLogFile::Session::~Session() { file_.EndSession(); }
 
 void RenameLogFile::EndSession() noexcept {
     appending_.Close();
+    appended_.clear();
     unflushed_ = false;
     // Our own changes are no news to us; but changes that never reached the
     // file (a commit that failed) leave the file, not memory, in the right:
@@ -96,6 +105,7 @@ void RenameLogFile::EndSession() noexcept {
 void RenameLogFile::Session::Commit() {
     file_.FlushEntries();
     file_.appending_.Close();
+    file_.appended_.clear();
     if (file_.pending_) file_.Rewrite();
 }
 
@@ -117,6 +127,13 @@ void RenameLogFile::MarkChange() {
 
 void RenameLogFile::Sync(const FileLock& lock) {
     lock_ = &lock;
+    ForgetOwnIdentities();
+    if (!cleaned_) {
+        // Once a run: a rewrite killed before it replaced the file leaves
+        // its temporary file, and only the lock's holder ever writes one.
+        RemoveLeftoverTemporaries(fileName_);
+        cleaned_ = true;
+    }
     const FileVersion now = files_.VersionOf(fileName_);
     if (everSynced_ && now == synced_ && lock.ReadToken() == token_) return;
     token_ = lock.ReadToken();
@@ -139,7 +156,8 @@ void RenameLogFile::ReadFile() {
     }
     LogText decoded = DecodeLogText(bytes);
     const bool complete = decoded.complete;
-    const bool terminated = decoded.terminated;
+    // A file saved as UTF-8 goes back to UTF-16 before anything is appended.
+    const bool terminated = decoded.terminated && !decoded.fromUtf8;
     log_.Assign(std::move(decoded));
     pending_ = false;
     everSynced_ = false;
@@ -160,6 +178,8 @@ void RenameLogFile::Rewrite() {
     MarkChange();
     // The file is replaced, not written through a handle still open on it.
     appending_.Close();
+    appended_.clear();
+    ForgetOwnIdentities();
     unflushed_ = false;
     log_.Compact();
     std::u16string error;
@@ -198,7 +218,7 @@ void RenameLogFile::KeepAside(std::string_view bytes) {
     MakeStamp(stamp, ReadSystemClock());
     const std::string when(stamp.data());
     const std::u16string base = path::Join(path::Folder(fileName_),
-                                           u"dovetailmoss_rename.damaged-" + std::u16string(when.begin(), when.end()));
+                                           std::u16string(kDamagedCopyPrefix) + std::u16string(when.begin(), when.end()));
     std::u16string aside = base + u".txt";
     std::u16string error;
     for (int n = 2; CreateNewFile(aside, bytes, error) != 0; ++n) {
@@ -254,20 +274,66 @@ int RenameLogFile::AddEntry(std::u16string folder, std::u16string oldName, std::
     std::u16string error;
     if (!appending_.open()) {
         if (appending_.Open(fileName_, error) != 0) throw AppError(CannotCreateText(error));
+        ForgetOwnIdentities();
     }
     // A file that is missing or empty starts with the byte-order mark.
     const bool fresh = !synced_.exists || synced_.size == 0;
+    const unsigned long long start = appending_.End();
     unflushed_ = true;
     if (files_.Append(appending_, fresh ? EncodeLog(entry) : EncodeLines(entry), error) != 0) {
-        // Part of it may have reached the file: read it afresh next time.
-        appending_.Close();
-        unflushed_ = false;
-        everSynced_ = false;
+        // Part of it may have reached the file: cut it off, or failing
+        // that, read the file afresh next time.
+        std::u16string ignored;
+        if (files_.TruncateTo(appending_, start, ignored) != 0) {
+            appending_.Close();
+            appended_.clear();
+            unflushed_ = false;
+            everSynced_ = false;
+        }
         throw AppError(CannotCreateText(error));
     }
     if (fresh) synced_ = files_.VersionOf(fileName_);
     for (const auto& line : entry) log_.Add(line);
+    appended_.emplace_back(log_.LastEntry(), start);
     return log_.LastEntry();
+}
+
+void RenameLogFile::TakeBackFrom(int entry) {
+    const auto first = std::find_if(appended_.begin(), appended_.end(),
+                                    [entry](const auto& appended) { return appended.first == entry; });
+    std::u16string error;
+    if (first != appended_.end() && files_.TruncateTo(appending_, first->second, error) == 0) {
+        log_.DropFrom(entry);
+        appended_.erase(first, appended_.end());
+        // What is left was flushed before: TruncateTo waits for the disk.
+        unflushed_ = false;
+        // A file cut back to nothing starts with the byte-order mark again.
+        synced_ = files_.VersionOf(fileName_);
+        return;
+    }
+    // Not appended here, or the file would not be cut: they leave by a rewrite.
+    for (int e = log_.LastEntry(); e >= entry; --e) RemoveEntry(e);
+}
+
+bool RenameLogFile::IsOwnFile(std::u16string_view path) {
+    const std::optional<FileIdentity> id = IdentityOf(path);
+    if (!id) return false;
+    if (!ownKnown_) {
+        logId_ = IdentityOf(fileName_);
+        lockId_ = IdentityOf(LockPath());
+        ownKnown_ = true;
+    }
+    if (id == logId_ || id == lockId_) return true;
+    // Temporary files and kept copies come and go: they are known by their
+    // names, in the log's folder.
+    const std::u16string name = path::Name(path);
+    const std::u16string temporary = path::Name(fileName_) + u".";
+    const bool ownName =
+        StartsWithName(name, kDamagedCopyPrefix) || (StartsWithName(name, temporary) && name.ends_with(u".tmp"));
+    if (!ownName) return false;
+    const std::u16string logFolder = path::Folder(FullPath(fileName_));
+    const std::u16string folder = path::Folder(path);
+    return IdentityOf(folder.empty() ? u"." : folder) == IdentityOf(logFolder.empty() ? u"." : logFolder);
 }
 
 void RenameLogFile::TakeBackLastEntry() {

@@ -13,7 +13,9 @@
 //   the user told where, before it is ever rewritten.
 #pragma once
 
+#include <optional>
 #include <random>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "core/seams.h"
 #include "fileops/file_io.h"
 #include "fileops/file_lock.h"
+#include "fileops/file_presence.h"
 
 namespace dtm {
 
@@ -85,6 +88,15 @@ public:
     void FlushEntries();
     // Takes back the last entry, the one of a rename that failed.
     void TakeBackLastEntry();
+    // Takes back entry and every one after it, entries of files never
+    // renamed. Those appended in this session are cut off the file's end,
+    // which needs no new file in the folder; others leave at the commit.
+    void TakeBackFrom(int entry);
+
+    // Whether path is one of the files the log lives by: the log, its lock,
+    // a rewrite's temporary file or a damaged log's kept copy, whatever the
+    // path that leads to it (compared by identity, not by text).
+    bool IsOwnFile(std::u16string_view path);
     // Removes an entry: one of a file restored, or one taken back. The file
     // loses it when the session commits.
     void RemoveEntry(int entry);
@@ -114,6 +126,7 @@ private:
     void ReadFile();
     void Rewrite();
     void KeepAside(std::string_view bytes);
+    void ForgetOwnIdentities() noexcept { ownKnown_ = false; }
     // The reports that the log file cannot be read, or written, with the system's text.
     std::u16string CannotOpenText(std::u16string_view error) const;
     std::u16string CannotCreateText(std::u16string_view error) const;
@@ -140,6 +153,12 @@ private:
     const FileLock* lock_ = nullptr;  // the session's, while one is open
     bool marked_ = false;             // this session has told the others
     AppendingFile appending_;         // open from a session's first entry to its end
+    // Where each entry appended through appending_ began in the file, in order.
+    std::vector<std::pair<int, unsigned long long>> appended_;
+    bool cleaned_ = false;            // leftover temporary files looked for
+    bool ownKnown_ = false;           // logId_ and lockId_ read since the files last changed
+    std::optional<FileIdentity> logId_;
+    std::optional<FileIdentity> lockId_;
     bool unflushed_ = false;          // appended since the last flush
     // Entries removed from the log but not yet from the file.
     bool pending_ = false;

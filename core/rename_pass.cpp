@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/app_error.h"
 #include "core/checked_rename.h"
 #include "core/user_texts.h"
 #include "fileops/file_presence.h"
@@ -19,6 +20,29 @@ struct Planned {
     int entry;
 };
 
+// Why the pass stops before a file: what the window shows, and for a front
+// end that says more, the file and the system's words.
+struct Refusal {
+    std::u16string text;
+    std::u16string path;
+    std::u16string reason;
+};
+
+// A line of the log never holds a line break or U+0000: a name or folder
+// with one would be cut into lines that belong to other entries.
+bool Loggable(const PendingRow& row) {
+    constexpr std::u16string_view kBreaks(u"\r\n\0", 3);
+    return row.name.find_first_of(kBreaks) == std::u16string::npos &&
+           row.folder.find_first_of(kBreaks) == std::u16string::npos;
+}
+
+std::optional<Refusal> RefusalOf(const PendingRow& row, const std::u16string& source, RenameLogFile& log) {
+    if (!Loggable(row)) return Refusal{FormatText(text::kNameNotLoggable, {source}), source, {}};
+    if (log.IsOwnFile(source)) return Refusal{FormatText(text::kOwnFile, {source}), source, {}};
+    if (log.Files().IsLocked(source) != 0) return Refusal{std::u16string(text::kFileLocked), source, LastFailureText()};
+    return std::nullopt;
+}
+
 }  // namespace
 
 void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, MessageSink& messages) {
@@ -26,11 +50,11 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
     FileOperations& files = log.Files();
     std::optional<RenameLogFile::Session> session(std::in_place, log);
     // Messages wait for the user: the log is committed and its lock let go first.
-    const auto stop = [&](const std::u16string& text) {
+    const auto stop = [&](const Refusal& why) {
         session->Commit();
         session.reset();
         log.TellNotices();
-        messages.Show(text);
+        messages.ShowAbout(why.text, why.path, why.reason);
     };
     // The entries of a group of files reach the disk with one flush before
     // any of those files is renamed. Groups grow from one file, so a short
@@ -39,48 +63,53 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
     std::vector<Planned> group;
     while (list.Count() > 0) {
         group.clear();
-        bool locked = false;
+        std::optional<Refusal> refused;
         const std::size_t rows = std::min(groupSize, list.Count());
-        for (std::size_t i = 0; i < rows; ++i) {
-            const std::optional<PendingRow> row = list.Row(i);
-            if (!row) break;
-            std::u16string stamp = stamps.Next();
-            const std::u16string source = row->folder + row->name;
-            if (files.IsLocked(source) != 0) {
-                locked = true;
-                break;
+        try {
+            for (std::size_t i = 0; i < rows; ++i) {
+                const std::optional<PendingRow> row = list.Row(i);
+                if (!row) break;
+                std::u16string stamp = stamps.Next();
+                const std::u16string source = row->folder + row->name;
+                refused = RefusalOf(*row, source, log);
+                if (refused) break;
+                const std::u16string extension = path::Extension(row->name);
+                std::u16string newName = std::u16string(kNewNamePrefix) + stamp + extension;
+                // Restoring looks names up by name alone, so a new name must
+                // be in neither the log (another copy of the program, or a
+                // rename cut short, may have used the same stamp) nor the
+                // folder: whether a file was renamed is read from its new
+                // name, which only it may be under.
+                while (log.FindEntry(newName) >= 0 || files.FindName(row->folder + newName) == 0) {
+                    stamp = stamps.Next();
+                    newName = std::u16string(kNewNamePrefix) + stamp + extension;
+                }
+                std::u16string target = row->folder + newName;
+                group.push_back({source, std::move(target), log.AddEntry(row->folder, row->name, std::move(newName))});
             }
-            const std::u16string extension = path::Extension(row->name);
-            std::u16string newName = std::u16string(kNewNamePrefix) + stamp + extension;
-            // Restoring looks names up by name alone, so a new name must not
-            // be in the log already: another copy of the program, or a rename
-            // cut short before it happened, may have used the same stamp.
-            while (log.FindEntry(newName) >= 0) {
-                stamp = stamps.Next();
-                newName = std::u16string(kNewNamePrefix) + stamp + extension;
-            }
-            std::u16string target = row->folder + newName;
-            group.push_back({source, std::move(target), log.AddEntry(row->folder, row->name, std::move(newName))});
+            groupSize = std::min<std::size_t>(groupSize * 2, kMaxRenameGroup);
+            log.FlushEntries();
+        } catch (const AppError&) {
+            // None of the group was renamed: none of it stays in the log.
+            if (!group.empty()) log.TakeBackFrom(group.front().entry);
+            throw;
         }
-        groupSize = std::min<std::size_t>(groupSize * 2, kMaxRenameGroup);
-
-        log.FlushEntries();
         for (std::size_t i = 0; i < group.size(); ++i) {
-            const RenameOutcome outcome = RenameAndLook(files, group[i].source, group[i].target);
-            if (outcome == RenameOutcome::kRenamed) {
+            const CheckedRename result = RenameAndLook(files, group[i].source, group[i].target, UniqueName::kTarget);
+            if (result.outcome == RenameOutcome::kRenamed) {
                 list.RemoveFirst();
                 continue;
             }
             // A file still under its old name needs no entry; one that is
             // under neither name keeps it, in case it went where it was sent.
-            if (outcome == RenameOutcome::kNotRenamed) log.RemoveEntry(group[i].entry);
             // The files after it were never tried.
-            for (std::size_t j = i + 1; j < group.size(); ++j) log.RemoveEntry(group[j].entry);
-            stop(group[i].source + std::u16string(text::kCannotRename));
+            const std::size_t keep = result.outcome == RenameOutcome::kNotRenamed ? i : i + 1;
+            if (keep < group.size()) log.TakeBackFrom(group[keep].entry);
+            stop({group[i].source + std::u16string(text::kCannotRename), group[i].source, result.reason});
             return;
         }
-        if (locked) {
-            stop(std::u16string(text::kFileLocked));
+        if (refused) {
+            stop(*refused);
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/app_error.h"
 #include "core/checked_rename.h"
 #include "core/user_texts.h"
 #include "fileops/path_rules.h"
@@ -11,11 +12,11 @@ namespace dtm {
 void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages) {
     std::optional<RenameLogFile::Session> session;
     // Messages wait for the user: the log is committed and its lock let go first.
-    const auto show = [&](const std::u16string& text) {
+    const auto show = [&](std::u16string_view text, std::u16string_view path, std::u16string_view reason) {
         session->Commit();
         session.reset();
         log.TellNotices();
-        messages.Show(text);
+        messages.ShowAbout(text, path, reason);
     };
     while (list.Count() > 0) {
         if (!session) session.emplace(log);
@@ -23,18 +24,28 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
         const std::u16string source = row.folder + row.name;
         const int entry = log.FindEntry(row.name);
         if (entry < 0) {
-            show(std::u16string(text::kNotInLog));
+            show(text::kNotInLog, source, {});
             return;
+        }
+        if (log.IsOwnFile(source)) {
+            show(FormatText(text::kOwnFile, {source}), source, {});
+            list.RemoveFirst();
+            continue;
         }
         const std::u16string_view oldName = log.OldName(entry);
         const std::u16string target = std::u16string(log.Folder(entry)).append(oldName);
         // A damaged or edited log must not send the file anywhere but back
         // into its logged folder. The entry goes only when the disk shows
         // the file under its old name.
-        const bool restored = path::IsPlainName(oldName) &&
-                              RenameAndLook(log.Files(), source, target) == RenameOutcome::kRenamed;
+        std::u16string reason;
+        bool restored = false;
+        if (path::IsPlainName(oldName)) {
+            CheckedRename result = RenameAndLook(log.Files(), source, target, UniqueName::kSource);
+            restored = result.outcome == RenameOutcome::kRenamed;
+            reason = std::move(result.reason);
+        }
         if (!restored) {
-            show(source + std::u16string(text::kCannotRename));
+            show(source + std::u16string(text::kCannotRename), source, reason);
             list.RemoveFirst();
             continue;
         }

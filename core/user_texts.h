@@ -14,6 +14,12 @@ inline constexpr std::u16string_view kNotInLog = u"メモリー上に保存さ�
 // The log file and where its original bytes were kept.
 inline constexpr std::u16string_view kDamagedLogKept =
     u"ファイル %s は途中までしか読み込めませんでした。元の内容をファイル %s に残しました。";
+// Files the log could not give back exactly, or that the program keeps for
+// itself; the pass stops before them, as for a locked file.
+inline constexpr std::u16string_view kNameNotLoggable =
+    u"%s: 名前に改行などの記録できない文字が含まれています。このファイルはそのままにしました。";
+inline constexpr std::u16string_view kOwnFile =
+    u"%s: dovetailmoss が記録に使うファイルです。このファイルはそのままにしました。";
 inline constexpr std::u16string_view kLogBusy =
     u"ファイル %s は別の dovetailmoss が使用中です。しばらくしてからもう一度お試しください。";
 

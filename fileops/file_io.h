@@ -37,6 +37,12 @@ public:
     int Append(std::string_view bytes, std::u16string& error);
     // Waits until what was appended is on the disk; the file stays open.
     int Flush(std::u16string& error);
+    // Where the file ends: what it held when opened and what was appended since.
+    unsigned long long End() const noexcept { return end_; }
+    // Cuts off what was appended after size, and waits until the shorter
+    // file is on the disk: how entries never acted on are taken back
+    // without rewriting the file.
+    int TruncateTo(unsigned long long size, std::u16string& error);
     // Waits until what was appended is on the disk, then closes.
     int FlushAndClose(std::u16string& error);
     void Close() noexcept { impl_.reset(); }
@@ -50,6 +56,7 @@ private:
         void operator()(Impl* impl) const noexcept;
     };
     std::unique_ptr<Impl, DeleteImpl> impl_;
+    unsigned long long end_ = 0;
 };
 
 // Enough of a file's identity and state to tell that someone changed it.
@@ -61,6 +68,12 @@ struct FileVersion {
     unsigned long long modified = 0;
     bool operator==(const FileVersion&) const = default;
 };
+// What the name itself is: a link is not followed.
 FileVersion VersionOf(std::u16string_view name);
+
+// Removes what ReplaceFileContent's temporary files for this name left
+// behind: only the holder of the log's lock writes them, so any found by the
+// holder were left by a writer that is gone.
+void RemoveLeftoverTemporaries(std::u16string_view name);
 
 }  // namespace dtm

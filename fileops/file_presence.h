@@ -1,6 +1,7 @@
 // Whether a file is there, and whether it can be had for writing.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace dtm {
@@ -15,5 +16,20 @@ int FindName(std::u16string_view name);
 
 // True for an existing file (a link to one included); false for a folder or a missing path.
 bool FileExists(std::u16string_view path);
+
+// What tells one file from another whatever its names: the same for every
+// path and hard link that leads to it.
+struct FileIdentity {
+    unsigned long long volume = 0;
+    unsigned long long file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of what the path itself names (a link, not what it leads
+// to); none when nothing is there.
+std::optional<FileIdentity> IdentityOf(std::u16string_view path);
+
+// The system's words for why the last IsLocked or ShellRename of this thread
+// failed; empty when it did not say.
+std::u16string LastFailureText();
 
 }  // namespace dtm

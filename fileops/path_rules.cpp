@@ -32,10 +32,13 @@ std::u16string Join(std::u16string_view folder, std::u16string_view name) {
 }
 
 bool IsPlainName(std::u16string_view name) {
-    // A log may come from either kind of system: refuse every delimiter of both.
+    // The platform's delimiters only: on POSIX the backslash and ':' are
+    // ordinary characters of a name, and a name the rename pass took must come back.
+    // Windows also takes '/' for a separator.
+    const bool slashSeparates = Separator() == u'\\';
     return !name.empty() && name != u"." && name != u".." &&
-           name.find_first_of(u"\\/:") == std::u16string_view::npos &&
-           name.find_first_of(Delimiters()) == std::u16string_view::npos;
+           name.find_first_of(Delimiters()) == std::u16string_view::npos &&
+           !(slashSeparates && name.find(u'/') != std::u16string_view::npos);
 }
 
 }  // namespace dtm::path

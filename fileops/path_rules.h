@@ -25,7 +25,8 @@ std::u16string Extension(std::u16string_view path);
 std::u16string Join(std::u16string_view folder, std::u16string_view name);
 
 // True for a name that stays inside the folder it is joined to: not empty,
-// not "." or "..", and free of '\', '/' and ':' on every platform.
+// not "." or "..", and free of the platform's separators ('/' on POSIX;
+// '\', '/' and ':' on Windows).
 bool IsPlainName(std::u16string_view name);
 
 }  // namespace dtm::path

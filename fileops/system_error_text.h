@@ -8,4 +8,8 @@ namespace dtm {
 // The system's message for an error code of the platform (GetLastError, errno).
 std::u16string SystemErrorText(unsigned long code);
 
+// Why a file the program keeps for itself is refused when a link, a pipe, a
+// device or the like stands in its place.
+inline std::u16string NotARegularFileText() { return u"通常のファイルではありません (リンク、パイプ、デバイスなど)"; }
+
 }  // namespace dtm

@@ -85,4 +85,22 @@ std::u16string FromUtf8(std::string_view text) {
     return out;
 }
 
+bool ToUtf8Exactly(std::u16string_view text, std::string& out) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1])) {
+            ++i;
+        } else if (IsHigh(text[i]) || IsLow(text[i])) {
+            return false;
+        }
+    }
+    out = ToUtf8(text);
+    return true;
+}
+
+bool FromUtf8Exactly(std::string_view text, std::u16string& out) {
+    out = FromUtf8(text);
+    // Only a malformed sequence yields U+FFFD without having spelt it.
+    return out.find(char16_t(kReplacement)) == std::u16string::npos || ToUtf8(out) == text;
+}
+
 }  // namespace dtm

@@ -11,4 +11,9 @@ std::string ToUtf8(std::u16string_view text);
 // Malformed sequences become U+FFFD.
 std::u16string FromUtf8(std::string_view text);
 
+// The same conversions, exact or not at all: false, with out undefined, for
+// an unpaired surrogate or a malformed sequence.
+bool ToUtf8Exactly(std::u16string_view text, std::string& out);
+bool FromUtf8Exactly(std::string_view text, std::u16string& out);
+
 }  // namespace dtm

@@ -14,19 +14,28 @@ namespace dtm {
 std::u16string FullPath(std::u16string_view name) {
     if (!name.empty() && name.front() == u'/') return std::u16string(name);
     char buffer[PATH_MAX];
-    if (::getcwd(buffer, sizeof buffer) == nullptr) return std::u16string(name);
-    return path::Join(FromUtf8(buffer), name);
+    std::u16string folder;
+    // A working folder whose name is not UTF-8 cannot be spelt in the text:
+    // the name stays relative, which still names the right file.
+    if (::getcwd(buffer, sizeof buffer) == nullptr || !FromUtf8Exactly(buffer, folder)) return std::u16string(name);
+    return path::Join(folder, name);
 }
 
 std::u16string AbsolutePath(std::u16string_view path) {
-    const std::u16string full = FullPath(path);
+    std::u16string full(path);
+    if (full.empty() || full.front() != u'/') {
+        char buffer[PATH_MAX];
+        std::u16string cwd;
+        if (::getcwd(buffer, sizeof buffer) == nullptr || !FromUtf8Exactly(buffer, cwd)) return {};
+        full = path::Join(cwd, path);
+    }
     std::u16string folder = path::Folder(full);
     const std::u16string name = path::Name(full);
     // The folder is resolved as the system sees it; one that does not exist
     // stays as written, and whatever names a file in it is then missing too.
     const std::unique_ptr<char, decltype(&std::free)> real(::realpath(ToUtf8(folder).c_str(), nullptr), &std::free);
     if (real) {
-        folder = FromUtf8(real.get());
+        if (!FromUtf8Exactly(real.get(), folder)) return {};
         if (folder.empty() || folder.back() != u'/') folder += u'/';
     }
     // "x/.." and "x/." name folders, not files in one.

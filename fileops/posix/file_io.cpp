@@ -5,9 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include <dirent.h>
+
+#include "fileops/posix/own_file.h"
 #include "fileops/posix/system_calls.h"
 #include "fileops/posix/unique_fd.h"
 #include "fileops/system_error_text.h"
@@ -15,7 +22,10 @@
 namespace dtm {
 namespace {
 
+using posix::CheckPlainFile;
 using posix::Fail;
+using posix::FailOpen;
+using posix::kOwnFileFlags;
 using posix::NativePath;
 using posix::UniqueFd;
 
@@ -41,8 +51,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 // Writes a file through to the disk, creating it with the flags given. A
 // file it opened and could not write whole is closed and removed.
 int WriteFileWith(const std::string& path, int flags, std::string_view bytes, std::u16string& error) {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | flags, 0666));
-    if (!fd) return Fail(error);
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | kOwnFileFlags | flags, 0666));
+    if (!fd) return FailOpen(error);
     if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
         Fail(error);
         fd.Close();
@@ -66,13 +76,10 @@ std::string FolderOf(const std::string& path) {
 
 int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error,
                   unsigned long long maxBytes) {
-    UniqueFd fd(::open(NativePath(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    UniqueFd fd(::open(NativePath(name).c_str(), O_RDONLY | kOwnFileFlags));
+    if (!fd) return FailOpen(error);
     struct stat st;
-    if (!fd || ::fstat(fd.get(), &st) != 0) return Fail(error);
-    if (S_ISDIR(st.st_mode)) {
-        error = SystemErrorText(EISDIR);
-        return 1;
-    }
+    if (CheckPlainFile(fd.get(), error, &st) != 0) return 1;
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
         error = SystemErrorText(EFBIG);
         return 1;
@@ -97,8 +104,17 @@ int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& 
 
 int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) {
     const std::string target = NativePath(name);
-    const std::string temporary = target + "." + std::to_string(::getpid()) + ".tmp";
-    if (WriteFileWith(temporary, O_CREAT | O_TRUNC, bytes, error) != 0) return 1;
+    // Made anew under a name no one can guess and take first; whatever
+    // stands under a name already taken is left alone.
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::string temporary;
+    for (int attempt = 0;; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
+        temporary = target + suffix;
+        if (WriteFileWith(temporary, O_CREAT | O_EXCL, bytes, error) == 0) break;
+        if (errno != EEXIST || attempt == 8) return 1;
+    }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         Fail(error);
         ::unlink(temporary.c_str());
@@ -122,15 +138,33 @@ void AppendingFile::DeleteImpl::operator()(Impl* impl) const noexcept { delete i
 
 int AppendingFile::Open(std::u16string_view name, std::u16string& error) {
     Close();
-    UniqueFd fd(::open(NativePath(name).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
-    if (!fd) return Fail(error);
+    UniqueFd fd(::open(NativePath(name).c_str(), O_WRONLY | O_APPEND | O_CREAT | kOwnFileFlags, 0666));
+    if (!fd) return FailOpen(error);
+    struct stat st;
+    if (CheckPlainFile(fd.get(), error, &st) != 0) return 1;
     impl_.reset(new Impl{std::move(fd)});
+    end_ = static_cast<unsigned long long>(st.st_size);
     return 0;
 }
 
 int AppendingFile::Append(std::string_view bytes, std::u16string& error) {
     if (!impl_) return NotOpen(error);
-    return WriteAll(impl_->fd.get(), bytes) ? 0 : Fail(error);
+    if (!WriteAll(impl_->fd.get(), bytes)) {
+        Fail(error);
+        // Part of it may be there: where the file ends is the file's to say.
+        struct stat st;
+        if (::fstat(impl_->fd.get(), &st) == 0) end_ = static_cast<unsigned long long>(st.st_size);
+        return 1;
+    }
+    end_ += bytes.size();
+    return 0;
+}
+
+int AppendingFile::TruncateTo(unsigned long long size, std::u16string& error) {
+    if (!impl_) return NotOpen(error);
+    if (::ftruncate(impl_->fd.get(), static_cast<off_t>(size)) != 0 || ::fsync(impl_->fd.get()) != 0) return Fail(error);
+    end_ = size;
+    return 0;
 }
 
 int AppendingFile::Flush(std::u16string& error) {
@@ -152,7 +186,7 @@ int AppendingFile::FlushAndClose(std::u16string& error) {
 FileVersion VersionOf(std::u16string_view name) {
     struct stat st;
     FileVersion version;
-    if (::stat(NativePath(name).c_str(), &st) != 0) return version;
+    if (::lstat(NativePath(name).c_str(), &st) != 0) return version;
     version.exists = true;
     version.folder = S_ISDIR(st.st_mode);
     version.size = static_cast<unsigned long long>(st.st_size);
@@ -160,6 +194,26 @@ FileVersion VersionOf(std::u16string_view name) {
     version.modified = static_cast<unsigned long long>(st.st_mtim.tv_sec) * 1000000000ull +
                        static_cast<unsigned long long>(st.st_mtim.tv_nsec);
     return version;
+}
+
+void RemoveLeftoverTemporaries(std::u16string_view name) {
+    const std::string target = NativePath(name);
+    if (target.empty()) return;
+    const std::size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string prefix = target.substr(folder.size()) + ".";
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), &::closedir);
+    if (!dir) return;
+    constexpr std::string_view kSuffix = ".tmp";
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view found(entry->d_name);
+        if (!found.starts_with(prefix) || !found.ends_with(kSuffix) || found.size() <= prefix.size() + kSuffix.size())
+            continue;
+        const std::string path = folder + std::string(found);
+        struct stat st;
+        // Only plain files: a link of that name is removed as a link, never followed.
+        if (::lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) ::unlink(path.c_str());
+    }
 }
 
 }  // namespace dtm

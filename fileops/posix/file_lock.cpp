@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "fileops/posix/own_file.h"
 #include "fileops/posix/system_calls.h"
 #include "fileops/posix/unique_fd.h"
 
@@ -21,8 +22,9 @@ void FileLock::DeleteImpl::operator()(Impl* impl) const noexcept { delete impl; 
 int FileLock::TryAcquire(std::u16string_view lockPath, bool& busy, std::u16string& error) {
     Release();
     busy = false;
-    posix::UniqueFd fd(::open(posix::NativePath(lockPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
-    if (!fd) return posix::Fail(error);
+    posix::UniqueFd fd(::open(posix::NativePath(lockPath).c_str(), O_RDWR | O_CREAT | posix::kOwnFileFlags, 0666));
+    if (!fd) return posix::FailOpen(error);
+    if (posix::CheckPlainFile(fd.get(), error) != 0) return 1;
     // flock locks go with the descriptor, so also with a killed process.
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         busy = errno == EWOULDBLOCK || errno == EINTR;

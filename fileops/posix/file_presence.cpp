@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "fileops/posix/last_failure.h"
 #include "fileops/posix/system_calls.h"
 #include "fileops/posix/unique_fd.h"
 
@@ -11,7 +12,9 @@ namespace dtm {
 using posix::NativePath;
 
 int IsLocked(std::u16string_view path) {
-    posix::UniqueFd fd(::open(NativePath(path).c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    // Not blocking: a pipe or a device must not hold the pass.
+    posix::UniqueFd fd(::open(NativePath(path).c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) posix::NoteFailure(errno);
     return fd ? 0 : 1;
 }
 
@@ -21,8 +24,22 @@ int FindName(std::u16string_view name) {
 }
 
 bool FileExists(std::u16string_view path) {
+    const std::string native = NativePath(path);
     struct stat st;
-    return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::lstat(native.c_str(), &st) != 0) return false;
+    if (S_ISREG(st.st_mode)) return true;
+    // A link is a file of its own, renamed as itself, even when it leads
+    // nowhere; only one to a folder is not.
+    if (!S_ISLNK(st.st_mode)) return false;
+    return ::stat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
+
+std::optional<FileIdentity> IdentityOf(std::u16string_view path) {
+    struct stat st;
+    if (::lstat(NativePath(path).c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
+std::u16string LastFailureText() { return posix::LastFailure(); }
 
 }  // namespace dtm

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fileops/path_rules.h"
+#include "fileops/posix/last_failure.h"
 #include "fileops/posix/system_calls.h"
 
 namespace dtm {
@@ -41,14 +42,21 @@ bool SameFolder(std::u16string_view from, std::u16string_view to) {
 }  // namespace
 
 int ShellRename(const PathPair& pair) {
-    if (!pair.fits()) return 1;
-    const std::string from = NativePath(pair.from());
-    const std::string to = NativePath(pair.to());
-    struct stat st;
-    // The shell renames files one at a time; a folder is not this program's business.
-    if (from.empty() || to.empty() || ::lstat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 1;
-    if (!SameFolder(pair.from(), pair.to())) return 1;
-    return RenameNoReplace(from, to);
+    posix::NoteFailure(0);
+    const int failed = [&] {
+        if (!pair.fits()) return ENAMETOOLONG;
+        const std::string from = NativePath(pair.from());
+        const std::string to = NativePath(pair.to());
+        if (from.empty() || to.empty()) return EILSEQ;
+        struct stat st;
+        // The shell renames files one at a time; a folder is not this program's business.
+        if (::lstat(from.c_str(), &st) != 0) return errno;
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        if (!SameFolder(pair.from(), pair.to())) return EXDEV;
+        return RenameNoReplace(from, to) == 0 ? 0 : errno;
+    }();
+    posix::NoteFailure(failed);
+    return failed == 0 ? 0 : 1;
 }
 
 int ShellDelete(const PathPair& pair) {

@@ -11,7 +11,12 @@
 
 namespace dtm::posix {
 
-inline std::string NativePath(std::u16string_view path) { return ToUtf8(path); }
+// A path the system's bytes cannot spell exactly (an unpaired surrogate)
+// becomes the empty path, which names no file: never a look-alike.
+inline std::string NativePath(std::u16string_view path) {
+    std::string bytes;
+    return ToUtf8Exactly(path, bytes) ? bytes : std::string();
+}
 
 inline int Fail(std::u16string& error) {
     error = SystemErrorText(errno);

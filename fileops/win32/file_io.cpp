@@ -117,15 +117,38 @@ int AppendingFile::Open(std::u16string_view name, std::u16string& error) {
     const std::u16string target(name);
     win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER zero{};
     LARGE_INTEGER end{};
-    if (!file || !::SetFilePointerEx(file.get(), end, nullptr, FILE_END)) return Fail(error);
+    if (!file || !::SetFilePointerEx(file.get(), zero, &end, FILE_END)) return Fail(error);
     impl_.reset(new Impl{std::move(file)});
+    end_ = static_cast<unsigned long long>(end.QuadPart);
     return 0;
 }
 
 int AppendingFile::Append(std::string_view bytes, std::u16string& error) {
     if (!impl_) return NotOpen(error);
-    return WriteAll(impl_->file.get(), bytes) ? 0 : Fail(error);
+    if (!WriteAll(impl_->file.get(), bytes)) {
+        Fail(error);
+        // Part of it may be there: where the file ends is the file's to say.
+        LARGE_INTEGER zero{};
+        LARGE_INTEGER end{};
+        if (::SetFilePointerEx(impl_->file.get(), zero, &end, FILE_END)) end_ = static_cast<unsigned long long>(end.QuadPart);
+        return 1;
+    }
+    end_ += bytes.size();
+    return 0;
+}
+
+int AppendingFile::TruncateTo(unsigned long long size, std::u16string& error) {
+    if (!impl_) return NotOpen(error);
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(size);
+    if (!::SetFilePointerEx(impl_->file.get(), at, nullptr, FILE_BEGIN) || !::SetEndOfFile(impl_->file.get()) ||
+        !::FlushFileBuffers(impl_->file.get())) {
+        return Fail(error);
+    }
+    end_ = size;
+    return 0;
 }
 
 int AppendingFile::Flush(std::u16string& error) {
@@ -155,6 +178,18 @@ FileVersion VersionOf(std::u16string_view name) {
     version.identity = Combine(data.ftCreationTime);
     version.modified = Combine(data.ftLastWriteTime);
     return version;
+}
+
+void RemoveLeftoverTemporaries(std::u16string_view name) {
+    const std::u16string target = FullPath(name);
+    const std::u16string folder = target.substr(0, target.find_last_of(u"\\/:") + 1);
+    WIN32_FIND_DATAW data;
+    win32::UniqueFind find(::FindFirstFileW(Wide(target + u".*.tmp"), &data));
+    if (!find) return;
+    do {
+        if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        ::DeleteFileW(Wide(folder + win32::FromWide(data.cFileName)));
+    } while (::FindNextFileW(find.get(), &data));
 }
 
 }  // namespace dtm

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "fileops/system_error_text.h"
+#include "fileops/win32/last_failure.h"
 #include "fileops/win32/unique_handle.h"
 #include "fileops/win32/wide.h"
 
@@ -40,6 +42,7 @@ int IsLocked(std::u16string_view path) {
     win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_READ | GENERIC_WRITE,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::NoteFailure(file ? 0 : ::GetLastError());
     return file ? 0 : 1;
 }
 
@@ -73,5 +76,20 @@ bool FileExists(std::u16string_view path) {
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return LinkTargetIsFile(target);
     return !IsFolder(attributes);
 }
+
+std::optional<FileIdentity> IdentityOf(std::u16string_view path) {
+    const std::u16string target(path);
+    // Only the attributes are read, sharing everything, so a file another
+    // program holds still answers; a link answers for itself.
+    win32::UniqueFile file(::CreateFileW(Wide(target), FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file || !::GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::u16string LastFailureText() { return win32::LastFailure(); }
 
 }  // namespace dtm

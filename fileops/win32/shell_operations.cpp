@@ -8,6 +8,7 @@
 
 #include "fileops/absolute_path.h"
 #include "fileops/path_rules.h"
+#include "fileops/win32/last_failure.h"
 #include "fileops/win32/wide.h"
 
 namespace dtm {
@@ -16,14 +17,21 @@ namespace {
 using win32::Wide;
 
 int ShellOperation(UINT operation, const PathPair& pair, FILEOP_FLAGS flags, bool withTarget) {
-    if (!pair.fits()) return 1;
+    if (!pair.fits()) {
+        win32::NoteFailure(ERROR_FILENAME_EXCED_RANGE);
+        return 1;
+    }
     SHFILEOPSTRUCTW op{};
     op.wFunc = operation;
     op.pFrom = Wide(pair.from());
     op.pTo = withTarget ? Wide(pair.to()) : nullptr;
     op.fFlags = flags;
+    const int result = ::SHFileOperationW(&op);
+    // The shell answers with system error codes for most failures; the
+    // rest of its own codes have no text of the system's.
+    win32::NoteFailure(result != 0 && result < 0x70 ? static_cast<unsigned long>(result) : 0);
     // The call can return 0 for an operation that was aborted.
-    return ::SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted ? 0 : 1;
+    return result == 0 && !op.fAnyOperationsAborted ? 0 : 1;
 }
 
 // Windows folder names ignore letter case; the full path resolves "." and "..".
@@ -38,7 +46,10 @@ bool SameFolder(const char16_t* from, const char16_t* to) {
 
 int ShellRename(const PathPair& pair) {
     // Wine's shell would move the file into the other folder; Windows' refuses.
-    if (pair.fits() && !SameFolder(pair.from(), pair.to())) return 1;
+    if (pair.fits() && !SameFolder(pair.from(), pair.to())) {
+        win32::NoteFailure(ERROR_NOT_SAME_DEVICE);
+        return 1;
+    }
     return ShellOperation(FO_RENAME, pair, FOF_NOCONFIRMATION | FOF_NOERRORUI, true);
 }
 

@@ -167,10 +167,13 @@ TEST_F(CliTest, RestoreSkipsAFileItCannotRenameBackAndStopsAtANameNotInTheLog) {
         Run({"restore", pairs[0].second, pairs[1].second, "stranger.txt", pairs[2].second});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(Lines(result.err),
-              (std::vector<std::string>{
-                  "dovetailmoss-cli: " + pairs[0].second + Text(text::kCannotRename),
-                  "dovetailmoss-cli: " + PathOf(u"stranger.txt") + ": " + Text(text::kNotInLog)}));
+    const auto err = Lines(result.err);
+    ASSERT_EQ(err.size(), 2u);
+    // The system's words for why follow the window's.
+    const std::string cannot = "dovetailmoss-cli: " + pairs[0].second + Text(text::kCannotRename) + ": ";
+    EXPECT_EQ(err[0].substr(0, cannot.size()), cannot);
+    EXPECT_GT(err[0].size(), cannot.size());
+    EXPECT_EQ(err[1], "dovetailmoss-cli: " + PathOf(u"stranger.txt") + ": " + Text(text::kNotInLog));
     EXPECT_TRUE(test::Exists(FromUtf8(pairs[0].second)));
     EXPECT_TRUE(Holds(u"b.txt"));
     EXPECT_TRUE(Holds(u"stranger.txt"));

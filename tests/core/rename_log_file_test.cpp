@@ -152,12 +152,22 @@ TEST_F(RenameLogFileTest, AFiftyMegabyteLogLoadsWhole) {
     EXPECT_EQ(test::ReadFile(path), bytes);
 }
 
+// The temporary file of a rewrite cannot be made: its name is unguessable,
+// so the failure is the stand-in's.
+class NoRoomForTemporaryFile final : public FileOperations {
+public:
+    int ReplaceFileContent(std::u16string_view, std::string_view, std::u16string& error) override {
+        error = u"no room";
+        return 1;
+    }
+};
+
 TEST_F(RenameLogFileTest, AFailedRewriteLeavesThePreviousFileWhole) {
     const Lines entry = {u"C:\\", u"a.txt", u"dovetailmoss1.txt"};
     test::WriteFile(path, EncodeLog(entry));
+    NoRoomForTemporaryFile noRoom;
+    RenameLogFile file{path, notices, noRoom};
     file.LoadAtStart();
-    // The temporary file cannot be made where it must go.
-    fs::create_directory(test::FsPath(FullPath(path) + u"." + test::ProcessIdText() + u".tmp"));
     {
         RenameLogFile::Session session(file);
         file.RemoveEntry(0);

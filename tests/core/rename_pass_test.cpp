@@ -6,6 +6,7 @@
 #include "support/blocked_file.h"
 #include "support/bytes.h"
 #include "support/pass_fixture.h"
+#include "support/recording_files.h"
 
 namespace dtm {
 namespace {
@@ -86,19 +87,36 @@ TEST_F(RenamePassTest, FiftyFilesWithinOneTickAllGetNamesOfTheirOwn) {
     }
 }
 
-TEST_F(RenamePassTest, AFailedRenameIsReportedAndLeavesNoEntry) {
-    Drop(u"done.txt");
-    Drop(u"blocked.txt", "mine");
-    // The second file's new name is already taken.
-    test::WriteFile(dir.Path(u"dovetailmoss20261215-093000-00001001.txt"), "theirs");
-    Drop(u"after.txt");
+TEST_F(RenamePassTest, ANewNameTakenOnTheDiskIsNeverGiven) {
+    // Whether a file was renamed is read from its new name: a name someone
+    // else's file is under would say yes for a rename that failed.
+    Drop(u"mine.txt", "mine");
+    test::WriteFile(dir.Path(u"dovetailmoss20261215-093000-00001000.txt"), "theirs");
     Run();
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(log.Lines(), (Lines{dir.folder(), u"mine.txt", u"dovetailmoss20261215-093000-00001001.txt"}));
+    EXPECT_EQ(test::ReadFile(dir.Path(u"dovetailmoss20261215-093000-00001000.txt")), "theirs");
+    EXPECT_EQ(test::ReadFile(dir.Path(u"dovetailmoss20261215-093000-00001001.txt")), "mine");
+}
+
+TEST_F(RenamePassTest, AFailedRenameIsReportedAndLeavesNoEntry) {
+    // A folder that refuses renames (read-only, say) may refuse new files
+    // too: the entries go without a rewrite of the log.
+    test::RecordingFiles files;
+    files.shell = test::RecordingFiles::Shell::kRefuses;
+    RenameLogFile refusing{dir.Path(kRenameLogFileName), notices, files};
+    WriteLogFile({u"/x/", u"earlier.txt", u"dovetailmoss20200101-000000-00000001.txt"});
+    const std::string before = test::ReadFile(dir.Path(kRenameLogFileName));
+    Drop(u"blocked.txt", "mine");
+    Drop(u"after.txt");
+    RunRenamePass(list, refusing, stamps, messages);
     EXPECT_EQ(messages.texts, Lines{dir.Path(u"blocked.txt") + u"をリネームできません"});
     ASSERT_EQ(list.Count(), 2u);
     EXPECT_EQ(list.First().name, u"blocked.txt");
-    EXPECT_EQ(log.Lines(), (Lines{dir.folder(), u"done.txt", u"dovetailmoss20261215-093000-00001000.txt"}));
+    EXPECT_EQ(files.Count("replace"), 0);
+    EXPECT_EQ(test::ReadFile(dir.Path(kRenameLogFileName)), before);
+    EXPECT_EQ(refusing.InMemory().Count(), 3);
     EXPECT_EQ(test::ReadFile(dir.Path(u"blocked.txt")), "mine");
-    EXPECT_EQ(test::ReadFile(dir.Path(u"dovetailmoss20261215-093000-00001001.txt")), "theirs");
 }
 
 TEST_F(RenamePassTest, AnEmptyListDoesNothing) {

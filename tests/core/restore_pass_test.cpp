@@ -121,7 +121,9 @@ TEST_F(RestorePassTest, OnlyNewNameLinesMatch) {
 }
 
 TEST_F(RestorePassTest, AnOldNameThatIsNoPlainFileNameIsNeverATarget) {
-    const Lines unsafe = {u"", u".", u"..", path::Join(u"..", u"escaped.txt"), u"sub/x.txt", u"C:x.txt"};
+    Lines unsafe = {u"", u".", u"..", path::Join(u"..", u"escaped.txt"), u"sub/x.txt"};
+    // Only where they separate: on POSIX they are ordinary characters.
+    if (path::Separator() == u'\\') unsafe.insert(unsafe.end(), {u"C:x.txt", u"sub\\x.txt"});
     for (const auto& oldName : unsafe) {
         SCOPED_TRACE(test::Utf16Le(oldName));
         messages.texts.clear();

@@ -62,9 +62,9 @@ TEST_F(WriteAheadTest, AnExistingLogStaysOnTheDiskAndTheNewEntriesFollowIt) {
 // after it, already on the disk, are taken back when the pass ends.
 TEST_F(WriteAheadTest, EntriesOfFilesNotRenamedAreTakenBack) {
     Drop(12);
-    // The ninth file's new name is taken; groups of 1, 2 and 4 files come
+    // The ninth file cannot be renamed; groups of 1, 2 and 4 files come
     // before it, so it is the second of the fourth group.
-    test::WriteFile(dir.Path(u"dovetailmoss20261215-093000-00001008.jpg"), "theirs");
+    files.refusedSource = dir.Path(u"写真8.jpg");
     Run();
     EXPECT_EQ(messages.texts, Lines{dir.Path(u"写真8.jpg") + std::u16string(text::kCannotRename)});
     EXPECT_EQ(list.Count(), 4u);

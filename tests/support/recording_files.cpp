@@ -26,6 +26,17 @@ int RecordingFiles::Flush(AppendingFile& file, std::u16string& error) {
     return result;
 }
 
+int RecordingFiles::TruncateTo(AppendingFile& file, unsigned long long size, std::u16string& error) {
+    calls.push_back("truncate");
+    const int result = FileOperations::TruncateTo(file, size, error);
+    if (result == 0) {
+        // The file is flushed as it is cut: all of it reaches the disk.
+        durable = (durable + unflushed_).substr(0, static_cast<std::size_t>(size));
+        unflushed_.clear();
+    }
+    return result;
+}
+
 int RecordingFiles::ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) {
     calls.push_back("replace");
     const int result = FileOperations::ReplaceFileContent(name, bytes, error);
@@ -48,6 +59,7 @@ int RecordingFiles::ShellRename(const PathPair& pair) {
         }
         if (!found) renamedWithoutEntry.push_back(to);
     }
+    if (from == refusedSource) return 1;
     switch (shell) {
     case Shell::kTruthful: return FileOperations::ShellRename(pair);
     case Shell::kSaysFailedAfterRenaming: FileOperations::ShellRename(pair); return 1;
@@ -55,6 +67,12 @@ int RecordingFiles::ShellRename(const PathPair& pair) {
     case Shell::kSaysDoneAndLosesTheFile:
         std::filesystem::rename(FsPath(from), FsPath(from + u".elsewhere"));
         return 0;
+    case Shell::kRefuses: return 1;
+    case Shell::kOldNameTakenAgain: {
+        const int result = FileOperations::ShellRename(pair);
+        WriteFile(from, "written again");
+        return result;
+    }
     }
     return 1;
 }

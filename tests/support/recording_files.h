@@ -18,19 +18,24 @@ public:
         kSaysFailedAfterRenaming,   // as a network share can
         kSaysDoneWithoutRenaming,   // as an aborted operation can
         kSaysDoneAndLosesTheFile,   // the file went neither to its target nor stayed
+        kRefuses,                   // renames nothing and says so, as a read-only folder does
+        kOldNameTakenAgain,         // renames, and another program makes a file of the old name at once
     };
     Shell shell = Shell::kTruthful;
+    // A file the shell refuses to rename whatever the mode, when set.
+    std::u16string refusedSource;
     // Whether a rename must find, in the bytes on the disk, an entry that
     // leads its target back to its source (so for the rename pass only).
     bool renamesNeedEntries = true;
 
-    std::vector<std::string> calls;  // "append", "flush", "replace", "rename"
+    std::vector<std::string> calls;  // "append", "flush", "truncate", "replace", "rename"
     // The targets of renames tried before their entry was on the disk.
     std::vector<std::u16string> renamedWithoutEntry;
     std::string durable;  // the log file as a power cut would leave it
 
     int Append(AppendingFile& file, std::string_view bytes, std::u16string& error) override;
     int Flush(AppendingFile& file, std::u16string& error) override;
+    int TruncateTo(AppendingFile& file, unsigned long long size, std::u16string& error) override;
     int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) override;
     int ShellRename(const PathPair& pair) override;
 

@@ -16,7 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PosixFileOps, FileExistsFollowsLinks) {
+// A link is renamed as itself: one to a file counts, and so does one that
+// leads nowhere (once renamed, it must still come back); one to a folder does not.
+TEST(PosixFileOps, FileExistsTakesLinksAsThemselves) {
     test::TempDir dir;
     test::WriteFile(dir.Path(u"target.txt"), "t");
     fs::create_directory(dir.root() / "folder");
@@ -25,7 +27,7 @@ TEST(PosixFileOps, FileExistsFollowsLinks) {
     fs::create_symlink(dir.root() / "gone", dir.root() / "dangling");
     EXPECT_TRUE(FileExists(dir.Path(u"to-file")));
     EXPECT_FALSE(FileExists(dir.Path(u"to-folder")));
-    EXPECT_FALSE(FileExists(dir.Path(u"dangling")));
+    EXPECT_TRUE(FileExists(dir.Path(u"dangling")));
 }
 
 TEST(PosixFileOps, IsLockedReportsAReadOnlyFileToAnUnprivilegedUser) {
