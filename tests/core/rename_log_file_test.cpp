@@ -79,6 +79,12 @@ TEST_F(RenameLogFileTest, EveryKindOfFileLoadsWithNothingLost) {
         {"unpaired surrogates", EncodeLog({u"\xD800", u"a\xDC00z", u"\xDBFF"}), {u"\xD800", u"a\xDC00z", u"\xDBFF"}, false},
         {"an incomplete last entry", EncodeLog({u"a", u"b", u"c", u"d"}), {u"a", u"b", u"c", u"d", u"", u""}, false},
         {"no terminator at the end", kBom + Utf16Le(u"a\r\nb\r\nc"), {u"a", u"b", u"c"}, false},
+        // Saved again by a text editor: read as UTF-8, written back as UTF-16.
+        {"UTF-8 with its BOM", "\xEF\xBB\xBF" + ToUtf8(u"C:\\写真\\\r\n旅行.jpg\r\ndovetailmoss20261215-093000-00001000.jpg\r\n"),
+         entry, false},
+        {"UTF-8 without a BOM", ToUtf8(u"C:\\写真\\\n旅行.jpg\ndovetailmoss20261215-093000-00001000.jpg\n"), entry,
+         false},
+        {"neither UTF-16 nor UTF-8", "\xFF\x41\r\n", {u"\x41FF\x0A0D", u"", u""}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,249 @@
+// Names and files that a shared POSIX folder can hold and that must not cost
+// the user an old name: line breaks, '\' and ':', the program's own files,
+// links and pipes in their place, folders whose names are not UTF-8.
+// After each case every file is under its old name or under a new name the
+// log maps back to it, and nothing else in the folder moved.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "cli_fixture.h"
+#include "core/user_texts.h"
+
+namespace dtm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostileNamesTest : public test::CliFixture {
+protected:
+    // Every plain file and link under the folder, by path, with its content
+    // (a link's target for a link).
+    std::map<std::string, std::string> Snapshot() const {
+        std::map<std::string, std::string> all;
+        for (const auto& e : fs::recursive_directory_iterator(dir.root())) {
+            const std::string relative = fs::relative(e.path(), dir.root()).string();
+            if (relative == "dovetailmoss_rename.txt.lock") continue;  // stays once made
+            if (e.is_symlink()) {
+                all[relative] = "-> " + fs::read_symlink(e.path()).string();
+            } else if (e.is_regular_file()) {
+                std::ifstream in(e.path(), std::ios::binary);
+                all[relative] = std::string(std::istreambuf_iterator<char>(in), {});
+            }
+        }
+        return all;
+    }
+    void MakeBytes(const fs::path& path, const std::string& content) const { std::ofstream(path) << content; }
+    // restore --all brings every logged file home and empties the log.
+    void EverythingComesHome() const {
+        const test::CliResult all = Run({"restore", "--all"});
+        EXPECT_EQ(all.status, 0) << all.err;
+        EXPECT_FALSE(test::Exists(log));
+    }
+};
+
+TEST_F(HostileNamesTest, LineBreaksInANameOrAFolderAreRefusedBeforeAnythingIsRenamed) {
+    // The folder would inject an entry that sends another file to a name of
+    // the attacker's choosing.
+    const std::string injecting = "a\r\nb\r\nc\r\n" + dir.root().string() + "/victim/\r\nhijacked.conf\r\nprecious.conf\r\nz";
+    fs::create_directory(dir.root() / "victim");
+    MakeBytes(dir.root() / "victim" / "precious.conf", "precious");
+    fs::create_directories(dir.root() / injecting);
+    MakeBytes(dir.root() / injecting / "f.txt", "f");
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"LF in the name", "a\nb.txt"},
+        {"CR in the name", "a\rb.txt"},
+        {"CR LF in the folder", injecting + "/f.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!fs::exists(dir.root() / c.path)) MakeBytes(dir.root() / c.path, "x");
+        Make(u"plain.txt");
+        const auto before = Snapshot();
+        const test::CliResult result = Run({"rename", c.path, "plain.txt"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("名前に改行などの記録できない文字が含まれています"), std::string::npos) << result.err;
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_FALSE(test::Exists(log));
+    }
+    EXPECT_EQ(Run({"restore", "--all"}).status, 0);
+    EXPECT_TRUE(fs::exists(dir.root() / "victim" / "precious.conf"));
+    EXPECT_FALSE(fs::exists(dir.root() / "victim" / "hijacked.conf"));
+}
+
+TEST_F(HostileNamesTest, BackslashesAndColonsAreOrdinaryCharactersAndComeBack) {
+    for (const char16_t* name : {u"meeting 10:30.txt", u"a\\b.txt", u"C:x.txt"}) {
+        SCOPED_TRACE(ToUtf8(name));
+        Make(name);
+        const test::CliResult renamed = Run({"rename", ToUtf8(name)});
+        ASSERT_EQ(renamed.status, 0) << renamed.err;
+        EXPECT_FALSE(test::Exists(dir.Path(name)));
+        EverythingComesHome();
+        EXPECT_TRUE(Holds(name));
+    }
+}
+
+TEST_F(HostileNamesTest, TheProgramsOwnFilesAreNeverRenamed) {
+    Make(u"first.txt");
+    ASSERT_EQ(Run({"rename", "first.txt"}).status, 0);
+    fs::create_directory(dir.root() / "sub");
+    fs::create_hard_link(dir.root() / "dovetailmoss_rename.txt", dir.root() / "sub" / "hard-link.txt");
+    MakeBytes(dir.root() / "dovetailmoss_rename.damaged-20261215-093000-00001000.txt", "kept bytes");
+    const std::string absolute = dir.root().string() + "/dovetailmoss_rename.txt";
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"the log", "dovetailmoss_rename.txt"},
+        {"the log by its full path", absolute},
+        {"the log through ..", "sub/../dovetailmoss_rename.txt"},
+        {"the log through a hard link", "sub/hard-link.txt"},
+        {"the lock", "dovetailmoss_rename.txt.lock"},
+        {"a damaged log's copy", "dovetailmoss_rename.damaged-20261215-093000-00001000.txt"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string plain = u"plain" + std::u16string(1, static_cast<char16_t>(u'0' + n++)) + u".txt";
+        Make(plain);
+        const test::CliResult result = Run({"rename", ToUtf8(plain), c.path});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("dovetailmoss が記録に使うファイルです"), std::string::npos) << result.err;
+        // plain.txt, before it, was renamed; the own file kept its name.
+        EXPECT_EQ(test::Lines(result.out).size(), 1u);
+        EXPECT_TRUE(fs::exists(dir.root() / c.path));
+        EXPECT_EQ(test::ReadFile(dir.Path(u"dovetailmoss_rename.damaged-20261215-093000-00001000.txt")), "kept bytes");
+    }
+    EverythingComesHome();
+    EXPECT_TRUE(Holds(u"first.txt"));
+    EXPECT_TRUE(Holds(u"plain0.txt"));
+    EXPECT_TRUE(Holds(u"plain5.txt"));
+}
+
+TEST_F(HostileNamesTest, LinksPipesAndFoldersInPlaceOfTheLogOrTheLockAreRefusedAtOnce) {
+    fs::create_directory(dir.root() / "other");
+    MakeBytes(dir.root() / "other" / "victim.txt", "another user's file");
+    const fs::path logPath = dir.root() / "dovetailmoss_rename.txt";
+    const fs::path lockPath = dir.root() / "dovetailmoss_rename.txt.lock";
+    const struct {
+        const char* what;
+        fs::path at;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a lock that links to another file", lockPath,
+         [&](const fs::path& p) { fs::create_symlink(dir.root() / "other" / "victim.txt", p); }},
+        {"a log that links to another file", logPath,
+         [&](const fs::path& p) { fs::create_symlink(dir.root() / "other" / "victim.txt", p); }},
+        {"a log that links nowhere", logPath,
+         [&](const fs::path& p) { fs::create_symlink(dir.root() / "other" / "made.txt", p); }},
+        {"a log that is a pipe", logPath, [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a lock that is a pipe", lockPath, [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(lockPath);
+        c.make(c.at);
+        Make(u"plain.txt");
+        const test::CliResult result = Run({"rename", "plain.txt"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("通常のファイルではありません"), std::string::npos) << result.err;
+        EXPECT_TRUE(Holds(u"plain.txt"));
+        EXPECT_EQ(test::ReadFile(dir.Path(u"other/victim.txt")), "another user's file");
+        EXPECT_FALSE(fs::exists(dir.root() / "other" / "made.txt"));
+        fs::remove(c.at);
+    }
+}
+
+TEST_F(HostileNamesTest, ALeftoverTemporaryFileIsRemovedAndALinkThereIsNotFollowed) {
+    Make(u"a.txt");
+    Make(u"b.txt");
+    ASSERT_EQ(Run({"rename", "a.txt", "b.txt"}).status, 0);
+    // A rewrite killed before it replaced the log, and a link planted in the
+    // same pattern.
+    MakeBytes(dir.root() / "dovetailmoss_rename.txt.4242.tmp", "half a log");
+    MakeBytes(dir.root() / "victim.txt", "victim");
+    fs::create_symlink(dir.root() / "victim.txt", dir.root() / "dovetailmoss_rename.txt.0123456789abcdef.tmp");
+    const auto pairs = test::Lines(Run({"list"}).out);
+    ASSERT_EQ(pairs.size(), 2u);
+    const test::CliResult restored = Run({"restore", test::Fields(pairs[0])[2]});
+    ASSERT_EQ(restored.status, 0) << restored.err;
+    EXPECT_FALSE(fs::exists(dir.root() / "dovetailmoss_rename.txt.4242.tmp"));
+    EXPECT_FALSE(fs::is_symlink(dir.root() / "dovetailmoss_rename.txt.0123456789abcdef.tmp"));
+    EXPECT_EQ(test::ReadFile(dir.Path(u"victim.txt")), "victim");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.root() / "dovetailmoss_rename.txt")));
+    EverythingComesHome();
+}
+
+TEST_F(HostileNamesTest, ALinkIsRenamedAsItselfAndComesBackWhenItLeadsNowhere) {
+    MakeBytes(dir.root() / "target.txt", "t");
+    fs::create_symlink("target.txt", dir.root() / "shortcut.txt");
+    const test::CliResult renamed = Run({"rename", "shortcut.txt"});
+    ASSERT_EQ(renamed.status, 0) << renamed.err;
+    EXPECT_EQ(test::ReadFile(dir.Path(u"target.txt")), "t");
+    fs::remove(dir.root() / "target.txt");
+    EverythingComesHome();
+    EXPECT_TRUE(fs::is_symlink(dir.root() / "shortcut.txt"));
+    EXPECT_EQ(fs::read_symlink(dir.root() / "shortcut.txt"), "target.txt");
+}
+
+TEST_F(HostileNamesTest, AWorkingFolderWhoseNameIsNotUtf8NeverReachesItsLookAlike) {
+    // U+FFFD spelt in UTF-8 beside a folder whose name is one byte that is not.
+    const fs::path bad = dir.root() / "\xFF";
+    const fs::path lookAlike = dir.root() / "\xEF\xBF\xBD";
+    fs::create_directory(bad);
+    fs::create_directory(lookAlike);
+    MakeBytes(bad / "f.txt", "mine");
+    MakeBytes(lookAlike / "f.txt", "the look-alike's");
+    fs::create_directory_symlink(bad, dir.root() / "way-in");
+    const test::CliResult result = test::RunCli(dir.Path(u"way-in"), {"rename", "f.txt"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("フォルダーの名前が UTF-8 ではないため"), std::string::npos) << result.err;
+    EXPECT_TRUE(fs::exists(bad / "f.txt"));
+    EXPECT_TRUE(fs::exists(lookAlike / "f.txt"));
+    EXPECT_FALSE(fs::exists(bad / "dovetailmoss_rename.txt"));
+    EXPECT_FALSE(fs::exists(lookAlike / "dovetailmoss_rename.txt"));
+}
+
+TEST_F(HostileNamesTest, TheConsoleProgramSaysWhyAFileWasRefused) {
+    Make(u"twice.txt");
+    const test::CliResult twice = Run({"rename", "twice.txt", "./twice.txt"});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("同じファイルが二度指定されています"), std::string::npos) << twice.err;
+    EXPECT_EQ(test::Lines(twice.out).size(), 1u);
+    EverythingComesHome();
+    EXPECT_TRUE(Holds(u"twice.txt"));
+
+    // The probe cannot open a file an unprivileged user may not write: the
+    // system says why, not "locked".
+    if (::geteuid() == 0) {
+        Make(u"readonly.txt");
+        fs::permissions(dir.root() / "readonly.txt", fs::perms::owner_read);
+        fs::permissions(dir.root(), fs::perms::all);
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+            const test::CliResult r = Run({"rename", "readonly.txt"});
+            const bool says = r.status == 1 && r.err.find("Permission denied") != std::string::npos &&
+                              r.err.find(ToUtf8(text::kFileLocked)) == std::string::npos;
+            ::_exit(says ? 0 : 4);
+        }
+        int wait = 0;
+        ::waitpid(child, &wait, 0);
+        EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 0) << "child status " << wait;
+    }
+}
+
+}  // namespace
+}  // namespace dtm
