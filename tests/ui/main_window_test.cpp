@@ -6,6 +6,7 @@
 #include "drop.h"
 #include "fileops/decimal_text.h"
 #include "fileops/path_rules.h"
+#include "fileops/utf.h"
 #include "fileops/win32/wide.h"
 #include "form_fixture.h"
 #include "layout_check.h"
@@ -274,6 +275,36 @@ TEST_F(MainWindowTest, ALockFileThatCannotBeMadeIsReportedAtOnce) {
     EXPECT_EQ(shown[0].substr(0, head.size()), head);
     EXPECT_EQ(form->ListView1->Count(), 1);
     EXPECT_TRUE(test::Exists(dir.Path(u"a.txt")));
+}
+
+// The log is the user's only way back to a name: dropped with other files,
+// it is refused by name and keeps its own.
+TEST_F(MainWindowTest, TheLogDroppedWithOtherFilesIsRefused) {
+    DropFiles(form->Handle(), {File(u"a.txt")});
+    Click(*form->execute);
+    ASSERT_TRUE(Shown().empty());
+    const std::u16string log = dir.Path(u"dovetailmoss_rename.txt");
+    const std::string before = test::ReadFile(log);
+    DropFiles(form->Handle(), {File(u"b.txt"), log});
+    Click(*form->execute);
+    EXPECT_EQ(Shown(), Texts{log + u": dovetailmoss が記録に使うファイルです。このファイルはそのままにしました。"});
+    EXPECT_EQ(Listed(), (Rows{{u"dovetailmoss_rename.txt", dir.folder()}}));
+    EXPECT_EQ(test::ReadFile(log).substr(0, before.size()), before);
+    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 6);
+}
+
+// A log a text editor saved again as UTF-8 still gives the old names back.
+TEST_F(MainWindowTest, ALogSavedAsUtf8GivesTheOldNamesBack) {
+    const std::u16string newName = u"dovetailmoss20261215-093000-00001000.txt";
+    File(newName, "mine");
+    const std::u16string text = dir.folder() + u"\r\n見積書.txt\r\n" + newName + u"\r\n";
+    test::WriteFile(dir.Path(u"dovetailmoss_rename.txt"), "\xEF\xBB\xBF" + ToUtf8(text));
+    Start();
+    DropFiles(form->Handle(), {dir.Path(newName)});
+    Click(*form->restore);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(test::ReadFile(dir.Path(u"見積書.txt")), "mine");
+    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 0);
 }
 
 }  // namespace
