@@ -1,6 +1,7 @@
 // What the console program was asked to do, read from its arguments.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,14 +16,25 @@ struct Argument {
     bool encodable = true;
 };
 
-enum class Command { kHelp, kVersion, kRename, kRestore, kRestoreAll, kList };
+enum class Command { kHelp, kVersion, kRename, kRestore, kRestoreAll, kList, kForget };
+
+struct Options {
+    bool dryRun = false;     // -n: say what would be done, change nothing
+    bool keepGoing = false;  // -k: go past a file that cannot be handled
+    bool null = false;       // -0: NUL ends every field out, and every name read by --from
+    bool json = false;       // one JSON object a line
+    bool missing = false;    // list, forget: the entries whose file is missing
+    bool force = false;      // forget: also an entry whose file is there
+    std::optional<Argument> from;  // --from FILE: the files, one a line ("-": standard input)
+};
 
 struct Request {
     Command command = Command::kHelp;
     std::vector<Argument> files;
+    Options options;
 };
 
-// Wrong usage: what is wrong, for the line before the usage text.
+// Wrong usage: what is wrong, for the one line before the pointer to --help.
 struct UsageError {
     std::u16string message;
 };

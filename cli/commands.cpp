@@ -2,148 +2,263 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "cli/console.h"
+#include "cli/file_list.h"
 #include "cli/file_rows.h"
+#include "cli/language.h"
+#include "cli/output.h"
 #include "cli/progress.h"
 #include "cli/texts.h"
 #include "core/app_error.h"
+#include "core/log_format.h"
 #include "core/rename_log.h"
 #include "core/rename_log_file.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
 #include "core/stamp.h"
+#include "core/user_texts.h"
+#include "fileops/absolute_path.h"
+#include "fileops/file_io.h"
 #include "fileops/file_presence.h"
+#include "fileops/path_rules.h"
 #include "fileops/utf.h"
 
 namespace dtm::cli {
 namespace {
 
-constexpr char16_t kTab = u'\t';
+// Notices nobody reads: a preview's log object is never loaded.
+class NullMessages final : public MessageSink {
+public:
+    void Show(std::u16string_view) override {}
+};
+
+OutputForm FormOf(const Options& options) {
+    if (options.json) return OutputForm::kJson;
+    return options.null ? OutputForm::kNull : OutputForm::kText;
+}
 
 std::function<void(std::u16string_view)> TerminalWriter() {
     if (!ErrorIsTerminal()) return nullptr;
     return [](std::u16string_view text) { WriteErrorText(text); };
 }
 
-// The log's lines by entry: folder, old name, new name.
-template <typename Visit>
-void ForEachEntry(const RenameLogFile& log, Visit visit) {
-    const std::vector<std::u16string> lines = log.InMemory().Lines();
-    for (std::size_t i = 0; i + 2 < lines.size(); i += TRenameLog::kEntryLines) visit(lines[i], lines[i + 1], lines[i + 2]);
+struct Entry {
+    int number;
+    std::u16string_view folder, oldName, newName;
+};
+
+// The log's entries, oldest first.
+std::vector<Entry> EntriesOf(const TRenameLog& log) {
+    std::vector<Entry> entries;
+    for (int e = 0; e <= log.LastEntry() && (e + 1) * TRenameLog::kEntryLines <= log.Count(); ++e) {
+        entries.push_back({e, log.Get(e * 3), log.Get(e * 3 + 1), log.Get(e * 3 + 2)});
+    }
+    return entries;
 }
 
-// One pass over rows from the command line or the log, with the console's
-// progress line and messages.
+void WriteEntry(const Entry& e, bool present, OutputForm form) {
+    WriteRecord({{"folder", e.folder}, {"old", e.oldName}, {"new", e.newName}, {"state", present ? kPresent : kMissing}},
+                form);
+}
+
+// One pass over rows, with the console's progress line and messages.
 class Batch {
 public:
-    Batch(std::vector<PendingRow> rows, std::function<void(const PendingRow&)> removed)
+    Batch(std::vector<PendingRow> rows, FileRows::Events events)
         : progress_(rows.size(), clock_, TerminalWriter()),
-          rows_(std::move(rows),
-                [this, removed = std::move(removed)](const PendingRow& row) {
-                    if (removed) {
-                        // On a shared terminal a result line starts on a line of its own.
-                        if (outputShared_) progress_.Clear();
-                        removed(row);
-                    }
-                    progress_.Step();
-                }),
+          rows_(std::move(rows), WithProgress(std::move(events))),
           messages_(&rows_, &progress_) {}
 
     FileRows& rows() { return rows_; }
     ConsoleMessages& messages() { return messages_; }
     StampMaker& stamps() { return stamps_; }
 
-    // The exit status once the pass is over. refused: the file after the
-    // rows, which the pass was not given; it is reported when the pass got
-    // through every row before it.
-    int Status(const std::optional<std::u16string>& refused) {
-        progress_.Clear();
-        // A pass that stopped early has said why.
-        if (rows_.Count() > 0) return kNotAllDone;
-        if (refused) {
-            Report(*refused);
-            return kNotAllDone;
+    // Runs the pass; with keepGoing, again past each row it stopped at.
+    void Run(const std::function<void()>& pass, bool keepGoing) {
+        pass();
+        while (keepGoing && rows_.Count() > 0) {
+            rows_.RemoveFirst();
+            skipped_ = true;
+            if (rows_.Count() > 0) pass();
         }
+    }
+
+    // The exit status once the passes are over; refusals: the files refused
+    // before the pass, reported now.
+    int Status(const std::vector<std::u16string>& refusals) {
+        progress_.Clear();
+        for (const auto& refusal : refusals) Report(refusal);
+        if (rows_.Count() > 0 || skipped_ || !refusals.empty()) return kNotAllDone;
         return messages_.any() ? kNotAllDone : kDone;
     }
 
 private:
+    FileRows::Events WithProgress(FileRows::Events events) {
+        auto each = std::move(events.each);
+        events.each = [this, each = std::move(each)] {
+            if (each) each();
+            progress_.Step();
+        };
+        const auto clearFirst = [this](auto f) {
+            return [this, f = std::move(f)](const PendingRow& row, std::u16string_view name) {
+                if (!f) return;
+                // On a shared terminal a result line starts on a line of its own.
+                if (outputShared_) progress_.Clear();
+                f(row, name);
+            };
+        };
+        events.renamed = clearFirst(std::move(events.renamed));
+        events.restored = clearFirst(std::move(events.restored));
+        return events;
+    }
+
     SystemClock clock_;
     StampMaker stamps_{clock_};
     bool outputShared_ = ErrorIsTerminal() && OutputIsTerminal();
     Progress progress_;
     FileRows rows_;
     ConsoleMessages messages_;
+    bool skipped_ = false;
 };
 
-// The new name of a file the pass has just renamed. Its entry is among the
-// last ones: the pass writes the entries of a group of files before it
-// renames them. Of two entries for the same file (named twice), the one
-// whose new name is on the disk is this rename's.
-std::u16string NewNameOf(const RenameLogFile& log, const PendingRow& row) {
-    const TRenameLog& lines = log.InMemory();
-    for (int entry = lines.LastEntry(); entry >= 0; --entry) {
-        if (lines.EntryLine(entry, 0) != row.folder || lines.EntryLine(entry, 1) != row.name) continue;
-        const std::u16string newName(lines.EntryLine(entry, 2));
-        if (lines.FindEntry(newName) == entry && FileExists(row.folder + newName)) return newName;
+// The files named on the command line or in --from's list.
+bool NamedFiles(const Request& request, std::vector<Argument>& files) {
+    if (!request.options.from) {
+        files = request.files;
+        return true;
     }
-    throw std::logic_error("a renamed file without its entry");
+    std::u16string error;
+    if (ReadFileList(*request.options.from, request.options.null, files, error)) return true;
+    Report(FormatText(Texts().cannotReadList, {request.options.from->text, error}));
+    return false;
 }
 
-int Rename(RenameLogFile& log, const std::vector<Argument>& files) {
-    Intake intake = TakeFiles(files);
-    Batch batch(std::move(intake.rows), [&log](const PendingRow& row) {
-        WriteOutputLine(row.folder + row.name + kTab + row.folder + NewNameOf(log, row));
-    });
-    RunRenamePass(batch.rows(), log, batch.stamps(), batch.messages());
-    return batch.Status(intake.refusal);
+int Rename(RenameLogFile& log, const std::vector<Argument>& files, const Options& options) {
+    Intake intake = TakeFiles(files, options.keepGoing);
+    const OutputForm form = FormOf(options);
+    Batch batch(std::move(intake.rows),
+                {[form](const PendingRow& row, std::u16string_view newName) {
+                     WriteRecord({{"old", row.folder + row.name}, {"new", row.folder + std::u16string(newName)}}, form);
+                 },
+                 nullptr, nullptr});
+    batch.Run([&] { RunRenamePass(batch.rows(), log, batch.stamps(), batch.messages()); }, options.keepGoing);
+    return batch.Status(intake.refusals);
 }
 
-int Restore(RenameLogFile& log, const std::vector<Argument>& files) {
-    Intake intake = TakeFiles(files);
-    Batch batch(std::move(intake.rows), nullptr);
-    RunRestorePass(batch.rows(), log, batch.messages());
-    return batch.Status(intake.refusal);
+int Restore(RenameLogFile& log, std::vector<PendingRow> rows, const std::vector<std::u16string>& refusals,
+            const Options& options) {
+    Batch batch(std::move(rows), {});
+    batch.Run([&] { RunRestorePass(batch.rows(), log, batch.messages()); }, options.keepGoing);
+    return batch.Status(refusals);
 }
 
-int RestoreAll(RenameLogFile& log) {
+// The rows of restore --all, newest entry first, so that a file renamed
+// twice goes back through its names to the first in one run: an entry
+// counts when its file is there, or when a newer one gives it that name.
+std::vector<PendingRow> EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& missing) {
     std::vector<PendingRow> rows;
-    bool missing = false;
-    ForEachEntry(log, [&](const std::u16string& folder, const std::u16string&, const std::u16string& newName) {
-        if (FileExists(folder + newName)) {
-            rows.push_back({newName, folder});
+    std::set<std::u16string> willBeThere;
+    const std::vector<Entry> entries = EntriesOf(log);
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+        const std::u16string path = std::u16string(e->folder) + std::u16string(e->newName);
+        if (FileExists(path) || willBeThere.count(path) > 0) {
+            rows.push_back({std::u16string(e->newName), std::u16string(e->folder)});
+            willBeThere.insert(std::u16string(e->folder) + std::u16string(e->oldName));
         } else {
-            Report(FormatText(text::kEntryFileMissing, {folder + newName}));
-            missing = true;
+            missing.push_back(FormatText(Texts().entryFileMissing, {path}));
         }
-    });
-    Batch batch(std::move(rows), nullptr);
-    RunRestorePass(batch.rows(), log, batch.messages());
-    const int status = batch.Status(std::nullopt);
-    return missing ? kNotAllDone : status;
+    }
+    return rows;
 }
 
-int List(const RenameLogFile& log) {
-    ForEachEntry(log, [](const std::u16string& folder, const std::u16string& oldName, const std::u16string& newName) {
-        const bool present = FileExists(folder + newName);
-        WriteOutputLine(folder + kTab + oldName + kTab + newName + kTab +
-                        std::u16string(present ? text::kPresent : text::kMissing));
-    });
+int List(const TRenameLog& log, const Options& options) {
+    const OutputForm form = FormOf(options);
+    for (const Entry& e : EntriesOf(log)) {
+        const bool present = FileExists(std::u16string(e.folder) + std::u16string(e.newName));
+        if (options.missing && present) continue;
+        WriteEntry(e, present, form);
+    }
     return kDone;
 }
 
-int RunOnLog(const Request& request) {
+int Forget(RenameLogFile& log, const std::vector<Argument>& names, const Options& options) {
+    const OutputForm form = FormOf(options);
+    std::vector<std::u16string> lines;  // the entries removed, as list shows them
+    std::vector<std::u16string> refusals;
+    {
+        RenameLogFile::Session session(log);
+        const TRenameLog& inMemory = log.InMemory();
+        std::vector<int> gone;
+        const auto forget = [&](const Entry& e) {
+            lines.push_back(FormatRecord(
+                {{"folder", e.folder}, {"old", e.oldName}, {"new", e.newName}, {"state", kMissing}}, form));
+            gone.push_back(e.number);
+        };
+        if (options.missing) {
+            for (const Entry& e : EntriesOf(inMemory)) {
+                if (!FileExists(std::u16string(e.folder) + std::u16string(e.newName))) forget(e);
+            }
+        } else {
+            for (const Argument& name : names) {
+                const std::u16string newName = path::Name(name.text);
+                const int entry = name.encodable ? log.FindEntry(newName) : -1;
+                if (entry < 0 || std::find(gone.begin(), gone.end(), entry) != gone.end()) {
+                    refusals.push_back(FormatText(Texts().notInLog, {name.text}));
+                    continue;
+                }
+                const Entry e{entry, log.Folder(entry), log.OldName(entry), inMemory.EntryLine(entry, 2)};
+                const std::u16string path = std::u16string(e.folder) + newName;
+                const bool present = FileExists(path);
+                if (present && !options.force) {
+                    refusals.push_back(FormatText(Texts().stillPresent, {path}));
+                    continue;
+                }
+                lines.push_back(FormatRecord({{"folder", e.folder}, {"old", e.oldName}, {"new", e.newName},
+                                              {"state", present ? kPresent : kMissing}},
+                                             form));
+                gone.push_back(entry);
+            }
+        }
+        for (const int entry : gone) log.RemoveEntry(entry);
+        session.Commit();
+    }
+    log.TellNotices();
+    // Only what has left the file is said to be gone.
+    for (std::u16string& line : lines) {
+        if (form == OutputForm::kNull) {
+            WriteOutputText(line);
+        } else {
+            line.pop_back();
+            WriteOutputLine(line);
+        }
+    }
+    for (const auto& refusal : refusals) Report(refusal);
+    return refusals.empty() ? kDone : kNotAllDone;
+}
+
+int RunOnLog(const Request& request, const std::vector<Argument>& files) {
     ConsoleMessages notices(nullptr, nullptr);
     RenameLogFile log(std::u16string(kRenameLogFileName), notices);
     log.LoadAtStart();
     int status = kDone;
     switch (request.command) {
-    case Command::kRename: status = Rename(log, request.files); break;
-    case Command::kRestore: status = Restore(log, request.files); break;
-    case Command::kRestoreAll: status = RestoreAll(log); break;
-    case Command::kList: status = List(log); break;
+    case Command::kRename: status = Rename(log, files, request.options); break;
+    case Command::kRestore: {
+        Intake intake = TakeFiles(files, request.options.keepGoing);
+        status = Restore(log, std::move(intake.rows), intake.refusals, request.options);
+        break;
+    }
+    case Command::kRestoreAll: {
+        std::vector<std::u16string> missing;
+        std::vector<PendingRow> rows = EveryRestorable(log.InMemory(), missing);
+        status = Restore(log, std::move(rows), missing, request.options);
+        break;
+    }
+    case Command::kList: status = List(log.InMemory(), request.options); break;
+    case Command::kForget: status = Forget(log, files, request.options); break;
     default: throw std::logic_error("not a command on the log");
     }
     // As the window does at exit; the file is read again under the lock
@@ -152,26 +267,106 @@ int RunOnLog(const Request& request) {
     return status;
 }
 
+// The log as the file holds it, read without the lock and without changing
+// anything: what a preview goes by.
+bool PeekAtLog(TRenameLog& log) {
+    const std::u16string name(kRenameLogFileName);
+    if (!VersionOf(name).exists) return true;
+    std::string bytes;
+    std::u16string error;
+    if (ReadWholeFile(name, bytes, error, RenameLogFile::MaxLogFileBytes()) != 0) {
+        Report(FormatText(text::kCannotOpenFile, {FullPath(name), error}));
+        return false;
+    }
+    log.Assign(DecodeLogText(bytes));
+    while (log.Count() % TRenameLog::kEntryLines != 0) log.Add(u"");
+    return true;
+}
+
+// What rename, restore and restore --all would do, said and not done.
+int Preview(const Request& request, const std::vector<Argument>& files) {
+    TRenameLog log;
+    if (!PeekAtLog(log)) return kNotAllDone;
+    const Options& options = request.options;
+    const OutputForm form = FormOf(options);
+    std::vector<std::u16string> refusals;
+    std::vector<PendingRow> rows;
+    if (request.command == Command::kRestoreAll) {
+        rows = EveryRestorable(log, refusals);
+    } else {
+        Intake intake = TakeFiles(files, options.keepGoing);
+        rows = std::move(intake.rows);
+        refusals = std::move(intake.refusals);
+    }
+    bool refused = false;
+    const auto refuse = [&](std::u16string_view text) {
+        Report(text);
+        refused = true;
+        return !options.keepGoing;
+    };
+    if (request.command == Command::kRename) {
+        NullMessages quiet;
+        RenameLogFile own(std::u16string(kRenameLogFileName), quiet);
+        SystemClock clock;
+        StampMaker stamps(clock);
+        std::set<std::u16string> given;
+        for (const PendingRow& row : rows) {
+            if (const std::optional<Refusal> why = WhyNotRenamed(row, own)) {
+                const std::u16string said = why->reason.empty() ? InUserLanguage(why->text) : why->path + u": " + why->reason;
+                if (refuse(said.starts_with(why->path) ? said : why->path + u": " + said)) break;
+                continue;
+            }
+            std::u16string newName;
+            do {
+                newName = FreshNewName(row, log, stamps, SystemFileOperations());
+            } while (!given.insert(row.folder + newName).second);
+            WriteRecord({{"old", row.folder + row.name}, {"new", row.folder + newName}}, form);
+        }
+    } else {
+        std::set<int> used;
+        for (const PendingRow& row : rows) {
+            const std::u16string source = row.folder + row.name;
+            const int entry = log.FindEntry(row.name);
+            if (entry < 0 || !used.insert(entry).second) {
+                if (refuse(source + u": " + InUserLanguage(text::kNotInLog))) break;
+                continue;
+            }
+            const std::u16string target = std::u16string(log.EntryLine(entry, 0)) + std::u16string(log.EntryLine(entry, 1));
+            WriteRecord({{"old", source}, {"new", target}}, form);
+        }
+    }
+    for (const auto& refusal : refusals) Report(refusal);
+    return refused || !refusals.empty() ? kNotAllDone : kDone;
+}
+
+void ReportWrongUsage(std::u16string_view message) {
+    Report(message);
+    WriteErrorLine(Texts().tryHelp);
+}
+
 }  // namespace
 
 int RunConsoleProgram(const std::vector<Argument>& args) {
+    ChooseLanguage(UserReadsJapanese());
     const auto parsed = ParseArguments(args);
-    if (const auto* wrong = std::get_if<UsageError>(&parsed)) {
-        Report(wrong->message);
-        WriteErrorLine(text::kUsage);
+    if (const auto* wrong = std::get_if<cli::UsageError>(&parsed)) {
+        ReportWrongUsage(wrong->message);
         return kWrongUsage;
     }
     const Request& request = std::get<Request>(parsed);
     if (request.command == Command::kHelp) {
-        WriteOutputLine(text::kUsage);
+        WriteOutputLine(Texts().usage);
         return kDone;
     }
     if (request.command == Command::kVersion) {
-        WriteOutputLine(std::u16string(text::kProgram) + u" " + FromUtf8(DTM_VERSION));
+        WriteOutputLine(std::u16string(kProgram) + u" " + FromUtf8(DTM_VERSION));
         return kDone;
     }
     try {
-        return RunOnLog(request);
+        std::vector<Argument> files;
+        if (!NamedFiles(request, files)) return kNotAllDone;
+        if (request.options.dryRun) return Preview(request, files);
+        return RunOnLog(request, files);
     } catch (const AppError& error) {
         Report(error.message());
     } catch (const std::exception& error) {

@@ -3,18 +3,24 @@
 // files expect.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace dtm::cli {
 
 // A line of results on standard output.
 void WriteOutputLine(std::u16string_view line);
+// Text on standard output as it is, without a line end.
+void WriteOutputText(std::u16string_view text);
 // A line on standard error.
 void WriteErrorLine(std::u16string_view line);
 // Text on standard error as it is, without a line end: for a status line
 // that is redrawn in place.
 void WriteErrorText(std::u16string_view text);
 bool ErrorIsTerminal();
+// All of standard input, as bytes; false, with the system's words, when it
+// cannot be read.
+bool ReadStandardInput(std::string& bytes, std::u16string& error);
 bool OutputIsTerminal();
 
 }  // namespace dtm::cli

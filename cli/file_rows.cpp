@@ -13,43 +13,60 @@
 
 namespace dtm::cli {
 
-Intake TakeFiles(const std::vector<Argument>& files) {
+namespace {
+
+// Why the file cannot be a row; empty when it can.
+std::u16string Refusal(const Argument& file, std::u16string& full, std::vector<FileIdentity>& taken) {
+    const CliTexts& say = Texts();
+    if (!file.encodable) return FormatText(say.notUtf8, {file.text});
+    // Empty when a folder on the way (the working folder, or one a link
+    // leads to) has a name the log could not hold.
+    full = AbsolutePath(file.text);
+    if (full.empty()) return FormatText(say.folderNotUtf8, {file.text});
+    if (!FileExists(full)) return FormatText(VersionOf(full).exists ? say.notAFile : say.noSuchFile, {full});
+    // The second rename of one file would find it gone.
+    const std::optional<FileIdentity> id = IdentityOf(full);
+    if (id && std::find(taken.begin(), taken.end(), *id) != taken.end()) return FormatText(say.namedTwice, {full});
+    if (id) taken.push_back(*id);
+    return {};
+}
+
+}  // namespace
+
+Intake TakeFiles(const std::vector<Argument>& files, bool keepGoing) {
     Intake intake;
     std::vector<FileIdentity> taken;
     for (const Argument& file : files) {
-        if (!file.encodable) {
-            intake.refusal = FormatText(text::kNotUtf8, {file.text});
-            break;
+        std::u16string full;
+        std::u16string refusal = Refusal(file, full, taken);
+        if (!refusal.empty()) {
+            intake.refusals.push_back(std::move(refusal));
+            if (!keepGoing) break;
+            continue;
         }
-        // Empty when a folder on the way (the working folder, or one a link
-        // leads to) has a name the log could not hold.
-        const std::u16string full = AbsolutePath(file.text);
-        if (full.empty()) {
-            intake.refusal = FormatText(text::kFolderNotUtf8, {file.text});
-            break;
-        }
-        if (!FileExists(full)) {
-            intake.refusal = FormatText(VersionOf(full).exists ? text::kNotAFile : text::kNoSuchFile, {full});
-            break;
-        }
-        // The second rename of one file would find it gone.
-        const std::optional<FileIdentity> id = IdentityOf(full);
-        if (id && std::find(taken.begin(), taken.end(), *id) != taken.end()) {
-            intake.refusal = FormatText(text::kNamedTwice, {full});
-            break;
-        }
-        if (id) taken.push_back(*id);
         intake.rows.push_back({path::Name(full), path::Folder(full)});
     }
     return intake;
 }
 
 void FileRows::RemoveFirst() {
-    removed_(rows_[next_]);
+    if (events_.each) events_.each();
     ++next_;
 }
 
-void Report(std::u16string_view text) { WriteErrorLine(std::u16string(text::kProgram) + u": " + std::u16string(text)); }
+void FileRows::Renamed(std::u16string_view newName) {
+    if (events_.renamed) events_.renamed(rows_[next_], newName);
+    RemoveFirst();
+}
+
+void FileRows::Restored(std::u16string_view target) {
+    if (events_.restored) events_.restored(rows_[next_], target);
+    RemoveFirst();
+}
+
+void Report(std::u16string_view text) {
+    WriteErrorLine(std::u16string(kProgram) + u": " + InUserLanguage(text));
+}
 
 void ConsoleMessages::ShowAbout(std::u16string_view text, std::u16string_view path, std::u16string_view reason) {
     if (reason.empty()) {
@@ -62,22 +79,23 @@ void ConsoleMessages::ShowAbout(std::u16string_view text, std::u16string_view pa
     if (text == dtm::text::kFileLocked) {
         Report(std::u16string(path) + u": " + std::u16string(reason));
     } else {
-        Report(std::u16string(text) + u": " + std::u16string(reason));
+        Report(InUserLanguage(text) + u": " + std::u16string(reason));
     }
 }
 
 void ConsoleMessages::Show(std::u16string_view text) {
     ++shown_;
     if (progress_) progress_->Clear();
+    const std::u16string said = InUserLanguage(text);
     if (rows_ && rows_->Count() > 0) {
         const PendingRow row = rows_->First();
         const std::u16string path = row.folder + row.name;
-        if (!text.starts_with(path)) {
-            Report(path + u": " + std::u16string(text));
+        if (!said.starts_with(path)) {
+            Report(path + u": " + said);
             return;
         }
     }
-    Report(text);
+    Report(said);
 }
 
 }  // namespace dtm::cli

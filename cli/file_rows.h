@@ -14,20 +14,26 @@
 
 namespace dtm::cli {
 
-// The rows for the files, in the order given, up to the first one that
-// cannot be handled (missing, not a file, a name the log cannot hold); that
-// one is refused with the text saying why.
+// The rows for the files, in the order given. A file that cannot be handled
+// (missing, not a file, named twice, a name the log cannot hold) is refused
+// with the text saying why: the first one ends the intake, unless keepGoing,
+// which goes on and refuses each.
 struct Intake {
     std::vector<PendingRow> rows;
-    std::optional<std::u16string> refusal;
+    std::vector<std::u16string> refusals;
 };
-Intake TakeFiles(const std::vector<Argument>& files);
+Intake TakeFiles(const std::vector<Argument>& files, bool keepGoing);
 
-// Each removed row is reported to removed before it goes.
+// What became of each row, as the pass tells it: renamed (with the new
+// name), restored (with where to), or left.
 class FileRows final : public PendingList {
 public:
-    FileRows(std::vector<PendingRow> rows, std::function<void(const PendingRow&)> removed)
-        : rows_(std::move(rows)), removed_(std::move(removed)) {}
+    struct Events {
+        std::function<void(const PendingRow&, std::u16string_view newName)> renamed;
+        std::function<void(const PendingRow&, std::u16string_view target)> restored;
+        std::function<void()> each;  // any row that leaves
+    };
+    FileRows(std::vector<PendingRow> rows, Events events) : rows_(std::move(rows)), events_(std::move(events)) {}
     std::size_t Count() const override { return rows_.size() - next_; }
     PendingRow First() const override { return rows_[next_]; }
     std::optional<PendingRow> Row(std::size_t i) const override {
@@ -35,14 +41,16 @@ public:
         return rows_[next_ + i];
     }
     void RemoveFirst() override;
+    void Renamed(std::u16string_view newName) override;
+    void Restored(std::u16string_view target) override;
 
 private:
     std::vector<PendingRow> rows_;
     std::size_t next_ = 0;
-    std::function<void(const PendingRow&)> removed_;
+    Events events_;
 };
 
-// "dovetailmoss-cli: text" on standard error.
+// "dovetailmoss-cli: text" on standard error, in the user's language.
 void Report(std::u16string_view text);
 
 // A pass's messages on standard error. The window shows its list beside a

@@ -27,7 +27,7 @@ void Progress::Step() {
     if (now - start_ < kDelayMs) return;
     if (drawn_ && now - last_ < kIntervalMs) return;
     last_ = now;
-    const std::u16string line = FormatText(text::kProgress, {DecimalText(done_), DecimalText(total_)});
+    const std::u16string line = FormatText(Texts().progress, {DecimalText(done_), DecimalText(total_)});
     // Padded to cover a longer line drawn before.
     const std::size_t columns = Columns(line);
     std::u16string shown = u"\r" + line;

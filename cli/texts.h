@@ -1,49 +1,61 @@
-// The console program's own texts. Where the window has words for a case
-// (core/user_texts.h) the console program uses those.
+// The console program's own texts, in each language it speaks. It speaks
+// Japanese where the user's language is Japanese and English elsewhere; the
+// window's texts, which the passes give it, it says in the same language.
 #pragma once
 
+#include <string>
 #include <string_view>
 
-namespace dtm::cli::text {
+namespace dtm::cli {
 
 inline constexpr std::u16string_view kProgram = u"dovetailmoss-cli";
 
-inline constexpr std::u16string_view kUsage =
-    u"使い方:\n"
-    u"  dovetailmoss-cli rename FILE...    ファイルの名前を dovetailmoss + 日時 + 拡張子 に変え、記録します\n"
-    u"  dovetailmoss-cli restore FILE...   変えた名前のファイルを、記録にある元の名前に戻します\n"
-    u"  dovetailmoss-cli restore --all     記録にあるファイルのうち、見つかるものをすべて元に戻します\n"
-    u"  dovetailmoss-cli list              記録を一覧にします (フォルダー、元の名前、新しい名前、present/missing)\n"
-    u"  dovetailmoss-cli --help | --version\n"
-    u"\n"
-    u"記録は作業フォルダーの dovetailmoss_rename.txt で、ウィンドウ版と共有します。\n"
-    u"FILE が - で始まるときは、その前に -- を置いてください。\n"
-    u"終了コード: 0 すべて済んだ、1 処理できなかったファイルがある、2 使い方の誤り。";
+struct CliTexts {
+    std::u16string_view usage;
+    // Wrong usage: one line, then tryHelp.
+    std::u16string_view tryHelp;
+    std::u16string_view noCommand;
+    std::u16string_view unknownCommand;
+    std::u16string_view unknownOption;
+    std::u16string_view optionNeedsFile;
+    std::u16string_view nullWithJson;
+    std::u16string_view noFiles;
+    std::u16string_view allWithFiles;
+    std::u16string_view missingWithNames;
+    std::u16string_view fromWithFiles;
+    std::u16string_view noArguments;
+    // Files refused before a pass; each ends the command there (or is
+    // skipped with --keep-going).
+    std::u16string_view noSuchFile;
+    std::u16string_view notAFile;
+    std::u16string_view namedTwice;
+    std::u16string_view notUtf8;
+    std::u16string_view folderNotUtf8;
+    std::u16string_view cannotReadList;
+    // restore --all: an entry whose file is not in its folder under its new name.
+    std::u16string_view entryFileMissing;
+    // forget
+    std::u16string_view notInLog;
+    std::u16string_view stillPresent;
+    // Files done and files in all, on the terminal while a batch runs.
+    std::u16string_view progress;
+    // The window's texts, in the order of WindowTextsInJapanese().
+    std::u16string_view window[9];
+};
 
-// Usage errors; the usage text follows them.
-inline constexpr std::u16string_view kUnknownCommand = u"不明なコマンドです: %s";
-inline constexpr std::u16string_view kUnknownOption = u"不明なオプションです: %s";
-inline constexpr std::u16string_view kNoCommand = u"コマンドを指定してください。";
-inline constexpr std::u16string_view kNoFiles = u"%s にはファイルを指定してください。";
-inline constexpr std::u16string_view kAllWithFiles = u"restore --all にはファイルを指定できません。";
-inline constexpr std::u16string_view kNoArguments = u"%s には引数を指定できません。";
+// The texts in the user's language, as chosen by ChooseLanguage (English
+// until then).
+const CliTexts& Texts();
+void ChooseLanguage(bool japanese);
+const CliTexts& JapaneseTexts();
+const CliTexts& EnglishTexts();
 
-// Files refused before a pass; each ends the command there.
-inline constexpr std::u16string_view kNoSuchFile = u"%s: ファイルが見つかりません。";
-inline constexpr std::u16string_view kNotAFile = u"%s: ファイルではありません。";
-inline constexpr std::u16string_view kNamedTwice = u"%s: 同じファイルが二度指定されています。";
-inline constexpr std::u16string_view kNotUtf8 =
-    u"%s: 名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。";
-inline constexpr std::u16string_view kFolderNotUtf8 =
-    u"%s: フォルダーの名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。";
+// A text of the window's (core/user_texts.h), filled in, said in the chosen
+// language: its placeholders' values carried over. Other texts stay as they are.
+std::u16string InUserLanguage(std::u16string_view text);
 
-// restore --all: an entry whose file is not in its folder under its new name.
-inline constexpr std::u16string_view kEntryFileMissing = u"%s: ファイルが見つかりません。記録は残しました。";
-
+// "present" and "missing" in list's output, in any language.
 inline constexpr std::u16string_view kPresent = u"present";
 inline constexpr std::u16string_view kMissing = u"missing";
 
-// Files done and files in all, on the terminal while a batch runs.
-inline constexpr std::u16string_view kProgress = u"処理中 %s / %s";
-
-}  // namespace dtm::cli::text
+}  // namespace dtm::cli

@@ -20,14 +20,6 @@ struct Planned {
     int entry;
 };
 
-// Why the pass stops before a file: what the window shows, and for a front
-// end that says more, the file and the system's words.
-struct Refusal {
-    std::u16string text;
-    std::u16string path;
-    std::u16string reason;
-};
-
 // A line of the log never holds a line break or U+0000: a name or folder
 // with one would be cut into lines that belong to other entries.
 bool Loggable(const PendingRow& row) {
@@ -36,14 +28,28 @@ bool Loggable(const PendingRow& row) {
            row.folder.find_first_of(kBreaks) == std::u16string::npos;
 }
 
-std::optional<Refusal> RefusalOf(const PendingRow& row, const std::u16string& source, RenameLogFile& log) {
+}  // namespace
+
+std::optional<Refusal> WhyNotRenamed(const PendingRow& row, RenameLogFile& log) {
+    const std::u16string source = row.folder + row.name;
     if (!Loggable(row)) return Refusal{FormatText(text::kNameNotLoggable, {source}), source, {}};
     if (log.IsOwnFile(source)) return Refusal{FormatText(text::kOwnFile, {source}), source, {}};
     if (log.Files().IsLocked(source) != 0) return Refusal{std::u16string(text::kFileLocked), source, LastFailureText()};
     return std::nullopt;
 }
 
-}  // namespace
+std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps, FileOperations& files) {
+    const std::u16string extension = path::Extension(row.name);
+    std::u16string newName;
+    // Restoring looks names up by name alone, so a new name must be in
+    // neither the log (another copy of the program, or a rename cut short,
+    // may have used the same stamp) nor the folder: whether a file was
+    // renamed is read from its new name, which only it may be under.
+    do {
+        newName = std::u16string(kNewNamePrefix) + stamps.Next() + extension;
+    } while (log.FindEntry(newName) >= 0 || files.FindName(row.folder + newName) == 0);
+    return newName;
+}
 
 void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, MessageSink& messages) {
     if (list.Count() == 0) return;
@@ -69,23 +75,12 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
             for (std::size_t i = 0; i < rows; ++i) {
                 const std::optional<PendingRow> row = list.Row(i);
                 if (!row) break;
-                std::u16string stamp = stamps.Next();
-                const std::u16string source = row->folder + row->name;
-                refused = RefusalOf(*row, source, log);
+                refused = WhyNotRenamed(*row, log);
                 if (refused) break;
-                const std::u16string extension = path::Extension(row->name);
-                std::u16string newName = std::u16string(kNewNamePrefix) + stamp + extension;
-                // Restoring looks names up by name alone, so a new name must
-                // be in neither the log (another copy of the program, or a
-                // rename cut short, may have used the same stamp) nor the
-                // folder: whether a file was renamed is read from its new
-                // name, which only it may be under.
-                while (log.FindEntry(newName) >= 0 || files.FindName(row->folder + newName) == 0) {
-                    stamp = stamps.Next();
-                    newName = std::u16string(kNewNamePrefix) + stamp + extension;
-                }
+                std::u16string newName = FreshNewName(*row, log.InMemory(), stamps, files);
                 std::u16string target = row->folder + newName;
-                group.push_back({source, std::move(target), log.AddEntry(row->folder, row->name, std::move(newName))});
+                group.push_back({row->folder + row->name, std::move(target),
+                                 log.AddEntry(row->folder, row->name, std::move(newName))});
             }
             groupSize = std::min<std::size_t>(groupSize * 2, kMaxRenameGroup);
             log.FlushEntries();
@@ -97,7 +92,7 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
         for (std::size_t i = 0; i < group.size(); ++i) {
             const CheckedRename result = RenameAndLook(files, group[i].source, group[i].target, UniqueName::kTarget);
             if (result.outcome == RenameOutcome::kRenamed) {
-                list.RemoveFirst();
+                list.Renamed(path::Name(group[i].target));
                 continue;
             }
             // A file still under its old name needs no entry; one that is

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/rename_log_file.h"
@@ -14,6 +16,19 @@ namespace dtm {
 inline constexpr std::u16string_view kNewNamePrefix = u"dovetailmoss";
 // The most files whose entries reach the disk with one flush.
 inline constexpr std::size_t kMaxRenameGroup = 256;
+
+// Why the pass would stop before a file: the text the window shows, and for
+// a front end that says more, the file and the system's words.
+struct Refusal {
+    std::u16string text;
+    std::u16string path;
+    std::u16string reason;
+};
+// None when the file can be renamed: its name and folder fit a log line, it
+// is none of the log's own files, and it can be opened for writing.
+std::optional<Refusal> WhyNotRenamed(const PendingRow& row, RenameLogFile& log);
+// A stamped name for the row that is neither in the log nor in the row's folder.
+std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps, FileOperations& files);
 
 // Works on the first row until the list is empty; stops at the first file it
 // cannot handle and says why. Success shows nothing. A file is renamed only

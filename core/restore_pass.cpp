@@ -49,7 +49,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
             list.RemoveFirst();
             continue;
         }
-        list.RemoveFirst();
+        list.Restored(target);
         log.RemoveEntry(entry);
     }
     if (!session) return;

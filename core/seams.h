@@ -28,6 +28,17 @@ public:
     virtual std::size_t Count() const = 0;
     virtual PendingRow First() const = 0;
     virtual void RemoveFirst() = 0;
+    // The first row is done: renamed to newName in its folder, or restored to
+    // target. It leaves the list, as RemoveFirst does, for a list that shows
+    // nothing more.
+    virtual void Renamed(std::u16string_view newName) {
+        static_cast<void>(newName);
+        RemoveFirst();
+    }
+    virtual void Restored(std::u16string_view target) {
+        static_cast<void>(target);
+        RemoveFirst();
+    }
     // Row i counted from the first (i < Count()), for a list that can show
     // rows beyond the first: the rename pass looks ahead through it to put
     // the entries of several files on the disk with one flush. A list that

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "fileops/system_error_text.h"
 #include "fileops/utf.h"
 
 namespace dtm::cli {
@@ -28,9 +29,25 @@ void WriteAll(int fd, const std::string& bytes) {
 
 void WriteOutputLine(std::u16string_view line) { WriteAll(STDOUT_FILENO, ToUtf8(line) + "\n"); }
 
+void WriteOutputText(std::u16string_view text) { WriteAll(STDOUT_FILENO, ToUtf8(text)); }
+
 void WriteErrorLine(std::u16string_view line) { WriteAll(STDERR_FILENO, ToUtf8(line) + "\n"); }
 
 void WriteErrorText(std::u16string_view text) { WriteAll(STDERR_FILENO, ToUtf8(text)); }
+
+bool ReadStandardInput(std::string& bytes, std::u16string& error) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = SystemErrorText(errno);
+            return false;
+        }
+        if (got == 0) return true;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
 
 bool ErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "fileops/system_error_text.h"
 #include "fileops/utf.h"
 
 namespace dtm::cli {
@@ -43,9 +44,27 @@ void Write(DWORD which, std::u16string_view text) {
 
 void WriteOutputLine(std::u16string_view line) { Write(STD_OUTPUT_HANDLE, std::u16string(line) + u"\r\n"); }
 
+void WriteOutputText(std::u16string_view text) { Write(STD_OUTPUT_HANDLE, std::u16string(text)); }
+
 void WriteErrorLine(std::u16string_view line) { Write(STD_ERROR_HANDLE, std::u16string(line) + u"\r\n"); }
 
 void WriteErrorText(std::u16string_view text) { Write(STD_ERROR_HANDLE, text); }
+
+bool ReadStandardInput(std::string& bytes, std::u16string& error) {
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(input, buffer, sizeof buffer, &got, nullptr)) {
+            const DWORD code = ::GetLastError();
+            if (code == ERROR_BROKEN_PIPE) return true;  // the writer is done
+            error = SystemErrorText(code);
+            return false;
+        }
+        if (got == 0) return true;
+        bytes.append(buffer, got);
+    }
+}
 
 bool ErrorIsTerminal() { return IsConsole(::GetStdHandle(STD_ERROR_HANDLE)); }
 

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/language.h"
+#include "cli/texts.h"
 #include "cli_run.h"
+#include "core/app_error.h"
 #include "core/rename_log.h"
 #include "fileops/utf.h"
 #include "support/log_lines.h"
@@ -15,10 +18,24 @@
 
 namespace dtm::test {
 
+// The texts the program speaks, in the language it will choose: the test
+// runs in the environment the program inherits.
+inline const cli::CliTexts& ProgramTexts() {
+    cli::ChooseLanguage(cli::UserReadsJapanese());
+    return cli::Texts();
+}
+
 class CliFixture : public ::testing::Test {
 protected:
     TempDir dir;
     std::u16string log = dir.Path(kRenameLogFileName);
+    const cli::CliTexts& say = ProgramTexts();
+
+    // A text as the program says it, in UTF-8: one of its own filled in, or
+    // one of the window's (filled in) in its language.
+    static std::string Say(std::u16string_view pattern, std::initializer_list<std::u16string_view> values = {}) {
+        return ToUtf8(cli::InUserLanguage(FormatText(pattern, values)));
+    }
 
     CliResult Run(const std::vector<std::string>& args) const { return RunCli(dir.folder(), args); }
     // A file's full path as the program writes it, in UTF-8.

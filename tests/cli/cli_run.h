@@ -20,4 +20,9 @@ std::u16string BuiltCli();
 // go to files, as in a script.
 CliResult RunCli(const std::u16string& workingFolder, const std::vector<std::string>& args);
 
+// The same with variables set in its environment ("NAME=value") and bytes on
+// its standard input.
+CliResult RunCliWith(const std::u16string& workingFolder, const std::vector<std::string>& args,
+                     const std::vector<std::string>& environment, const std::string& input);
+
 }  // namespace dtm::test

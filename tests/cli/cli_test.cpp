@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 using test::Fields;
 using test::Lines;
 
-constexpr const char* kUsageFirstLine = "使い方:";
-
 // What a rename printed: each old path with the new path.
 std::vector<std::pair<std::string, std::string>> Renamed(const test::CliResult& result) {
     std::vector<std::pair<std::string, std::string>> pairs;
@@ -39,20 +37,25 @@ std::vector<std::string> With(const char* command, const std::vector<std::string
 
 class CliTest : public test::CliFixture {};
 
-TEST_F(CliTest, WrongUsageGetsStatusTwoAndTheUsageTextAndTouchesNothing) {
+TEST_F(CliTest, WrongUsageGetsStatusTwoAndOneLineAndTouchesNothing) {
     const struct {
         std::vector<std::string> args;
-        const char* says;
+        std::string says;
     } cases[] = {
-        {{}, "コマンドを指定してください。"},
-        {{"frobnicate"}, "不明なコマンドです: frobnicate"},
-        {{"-x"}, "不明なオプションです: -x"},
-        {{"rename"}, "rename にはファイルを指定してください。"},
-        {{"restore"}, "restore にはファイルを指定してください。"},
-        {{"rename", "--all", "a.txt"}, "不明なオプションです: --all"},
-        {{"restore", "--all", "a.txt"}, "restore --all にはファイルを指定できません。"},
-        {{"list", "a.txt"}, "list には引数を指定できません。"},
-        {{"rename", "--", }, "rename にはファイルを指定してください。"},
+        {{}, Say(say.noCommand)},
+        {{"frobnicate"}, Say(say.unknownCommand, {u"frobnicate"})},
+        {{"-x"}, Say(say.unknownOption, {u"-x"})},
+        {{"rename"}, Say(say.noFiles, {u"rename"})},
+        {{"restore"}, Say(say.noFiles, {u"restore"})},
+        {{"rename", "--all", "a.txt"}, Say(say.unknownOption, {u"--all"})},
+        {{"restore", "--all", "a.txt"}, Say(say.allWithFiles)},
+        {{"list", "a.txt"}, Say(say.noArguments, {u"list"})},
+        {{"rename", "--", }, Say(say.noFiles, {u"rename"})},
+        {{"rename", "--from"}, Say(say.optionNeedsFile, {u"--from"})},
+        {{"rename", "--from", "list.txt", "a.txt"}, Say(say.fromWithFiles)},
+        {{"list", "-0", "--json"}, Say(say.nullWithJson)},
+        {{"forget", "--missing", "a.txt"}, Say(say.missingWithNames)},
+        {{"list", "--dry-run"}, Say(say.unknownOption, {u"--dry-run"})},
     };
     Make(u"a.txt");
     for (const auto& c : cases) {
@@ -60,26 +63,25 @@ TEST_F(CliTest, WrongUsageGetsStatusTwoAndTheUsageTextAndTouchesNothing) {
         const test::CliResult result = Run(c.args);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
-        const auto lines = Lines(result.err);
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[0], std::string("dovetailmoss-cli: ") + c.says);
-        EXPECT_EQ(lines[1], kUsageFirstLine);
+        EXPECT_EQ(Lines(result.err), (std::vector<std::string>{"dovetailmoss-cli: " + c.says, Say(say.tryHelp)}));
         EXPECT_TRUE(Holds(u"a.txt"));
         EXPECT_FALSE(test::Exists(log));
     }
 }
 
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
+    const std::string usage = Say(say.usage);
     for (const char* help : {"--help", "-h"}) {
         const test::CliResult result = Run({help});
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
-        ASSERT_FALSE(Lines(result.out).empty());
-        EXPECT_EQ(Lines(result.out)[0], kUsageFirstLine);
+        EXPECT_EQ(Lines(result.out), Lines(usage));
     }
-    const test::CliResult version = Run({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(Lines(version.out), std::vector<std::string>{"dovetailmoss-cli 0.10"});
+    for (const char* version : {"--version", "-V"}) {
+        const test::CliResult result = Run({version});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(Lines(result.out), std::vector<std::string>{"dovetailmoss-cli 0.10"});
+    }
     EXPECT_FALSE(test::Exists(log));
 }
 
@@ -136,8 +138,8 @@ TEST_F(CliTest, RenameStopsAtTheFirstFileItCannotHandle) {
         bool folder;
         std::u16string_view says;
     } cases[] = {
-        {u"missing.txt", false, u"ファイルが見つかりません。"},
-        {u"a folder", true, u"ファイルではありません。"},
+        {u"missing.txt", false, say.noSuchFile},
+        {u"a folder", true, say.notAFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Text(c.second));
@@ -148,7 +150,7 @@ TEST_F(CliTest, RenameStopsAtTheFirstFileItCannotHandle) {
             test::RunCli(work.folder(), {"rename", "first.txt", Text(c.second), "third.txt"});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(Lines(result.err),
-                  std::vector<std::string>{"dovetailmoss-cli: " + ToUtf8(work.Path(c.second)) + ": " + Text(c.says)});
+                  std::vector<std::string>{"dovetailmoss-cli: " + Say(c.says, {work.Path(c.second)})});
         // The first is renamed and recorded; the rest are left as they were.
         EXPECT_EQ(Renamed(result).size(), 1u);
         EXPECT_FALSE(test::Exists(work.Path(u"first.txt")));
@@ -170,10 +172,10 @@ TEST_F(CliTest, RestoreSkipsAFileItCannotRenameBackAndStopsAtANameNotInTheLog) {
     const auto err = Lines(result.err);
     ASSERT_EQ(err.size(), 2u);
     // The system's words for why follow the window's.
-    const std::string cannot = "dovetailmoss-cli: " + pairs[0].second + Text(text::kCannotRename) + ": ";
+    const std::string cannot = "dovetailmoss-cli: " + Say(FromUtf8(pairs[0].second) + std::u16string(text::kCannotRename)) + ": ";
     EXPECT_EQ(err[0].substr(0, cannot.size()), cannot);
     EXPECT_GT(err[0].size(), cannot.size());
-    EXPECT_EQ(err[1], "dovetailmoss-cli: " + PathOf(u"stranger.txt") + ": " + Text(text::kNotInLog));
+    EXPECT_EQ(err[1], "dovetailmoss-cli: " + PathOf(u"stranger.txt") + ": " + Say(text::kNotInLog));
     EXPECT_TRUE(test::Exists(FromUtf8(pairs[0].second)));
     EXPECT_TRUE(Holds(u"b.txt"));
     EXPECT_TRUE(Holds(u"stranger.txt"));
@@ -209,8 +211,8 @@ TEST_F(CliTest, RestoreAllBringsBackWhatIsPresentAndKeepsTheEntriesOfWhatIsMissi
 
     const test::CliResult partly = Run({"restore", "--all"});
     EXPECT_EQ(partly.status, 1);
-    EXPECT_EQ(Lines(partly.err), std::vector<std::string>{"dovetailmoss-cli: " + pairs[1].second +
-                                                          ": ファイルが見つかりません。記録は残しました。"});
+    EXPECT_EQ(Lines(partly.err),
+              std::vector<std::string>{"dovetailmoss-cli: " + Say(say.entryFileMissing, {FromUtf8(pairs[1].second)})});
     EXPECT_TRUE(Holds(u"a.txt"));
     EXPECT_TRUE(Holds(inSub));
     ASSERT_EQ(LogLines().size(), 3u);
@@ -245,7 +247,8 @@ TEST_F(CliTest, ALogThatCannotBeReadStopsEverythingAndIsKept) {
     EXPECT_EQ(result.out, "");
     const auto lines = Lines(result.err);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("dovetailmoss-cli: ファイル " + ToUtf8(log) + " は開けません。", 0), 0u) << lines[0];
+    const std::string head = "dovetailmoss-cli: " + Say(text::kCannotOpenFile, {log, u"\x1F"});
+    EXPECT_EQ(lines[0].rfind(head.substr(0, head.find('\x1F')), 0), 0u) << lines[0];
     EXPECT_TRUE(Holds(u"a.txt"));
     EXPECT_TRUE(fs::is_directory(test::FsPath(log)));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/progress.h"
+#include "cli/texts.h"
 #include "support/fakes.h"
 
 namespace dtm {
@@ -15,6 +16,7 @@ protected:
     std::function<void(std::u16string_view)> write = [this](std::u16string_view text) { written.emplace_back(text); };
 
     void At(std::uint32_t elapsed) { clock.reading.tick = 0xFFFFFF00u + elapsed; }
+    void SetUp() override { cli::ChooseLanguage(true); }
 };
 
 TEST_F(ProgressTest, ShowsOnlyAfterAMomentAndThenAtIntervals) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 #include "fileops/utf.h"
 #include "support/temp_dir.h"
@@ -20,7 +21,26 @@ std::u16string BuiltCli() {
 }
 
 CliResult RunCli(const std::u16string& workingFolder, const std::vector<std::string>& args) {
+    return RunCliWith(workingFolder, args, {}, {});
+}
+
+CliResult RunCliWith(const std::u16string& workingFolder, const std::vector<std::string>& args,
+                     const std::vector<std::string>& environment, const std::string& input) {
     const TempDir outputs;
+    WriteFile(outputs.Path(u"in"), input);
+    const std::string in = ToUtf8(outputs.Path(u"in"));
+    // The caller's variables replace those of the same name.
+    std::vector<std::string> variables = environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view variable(*e);
+        const std::string_view name = variable.substr(0, variable.find('=') + 1);
+        bool replaced = false;
+        for (const auto& set : environment) replaced = replaced || std::string_view(set).starts_with(name);
+        if (!replaced) variables.emplace_back(variable);
+    }
+    std::vector<char*> envp;
+    for (auto& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
     const std::string out = ToUtf8(outputs.Path(u"out"));
     const std::string err = ToUtf8(outputs.Path(u"err"));
     std::vector<std::string> strings{ToUtf8(BuiltCli())};
@@ -31,12 +51,12 @@ CliResult RunCli(const std::u16string& workingFolder, const std::vector<std::str
 
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     ::posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::posix_spawn_file_actions_addchdir_np(&actions, ToUtf8(workingFolder).c_str());
     pid_t pid = -1;
-    const int started = ::posix_spawn(&pid, strings[0].c_str(), &actions, nullptr, argv.data(), environ);
+    const int started = ::posix_spawn(&pid, strings[0].c_str(), &actions, nullptr, argv.data(), envp.data());
     ::posix_spawn_file_actions_destroy(&actions);
     if (started != 0) throw std::runtime_error("cannot start " + strings[0]);
     int wait = 0;

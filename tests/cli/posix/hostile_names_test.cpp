@@ -16,6 +16,7 @@
 
 #include "cli_fixture.h"
 #include "core/user_texts.h"
+#include "fileops/system_error_text.h"
 
 namespace dtm {
 namespace {
@@ -73,7 +74,9 @@ TEST_F(HostileNamesTest, LineBreaksInANameOrAFolderAreRefusedBeforeAnythingIsRen
         const test::CliResult result = Run({"rename", c.path, "plain.txt"});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_NE(result.err.find("名前に改行などの記録できない文字が含まれています"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(Say(text::kNameNotLoggable, {FromUtf8(dir.root().string() + "/" + c.path)})),
+                  std::string::npos)
+            << result.err;
         EXPECT_EQ(Snapshot(), before);
         EXPECT_FALSE(test::Exists(log));
     }
@@ -119,7 +122,8 @@ TEST_F(HostileNamesTest, TheProgramsOwnFilesAreNeverRenamed) {
         Make(plain);
         const test::CliResult result = Run({"rename", ToUtf8(plain), c.path});
         EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.err.find("dovetailmoss が記録に使うファイルです"), std::string::npos) << result.err;
+        const std::string own = Say(text::kOwnFile, {u"\x1F"});
+        EXPECT_NE(result.err.find(own.substr(own.find('\x1F') + 1)), std::string::npos) << result.err;
         // plain.txt, before it, was renamed; the own file kept its name.
         EXPECT_EQ(test::Lines(result.out).size(), 1u);
         EXPECT_TRUE(fs::exists(dir.root() / c.path));
@@ -157,7 +161,7 @@ TEST_F(HostileNamesTest, LinksPipesAndFoldersInPlaceOfTheLogOrTheLockAreRefusedA
         Make(u"plain.txt");
         const test::CliResult result = Run({"rename", "plain.txt"});
         EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.err.find("通常のファイルではありません"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(ToUtf8(NotARegularFileText())), std::string::npos) << result.err;
         EXPECT_TRUE(Holds(u"plain.txt"));
         EXPECT_EQ(test::ReadFile(dir.Path(u"other/victim.txt")), "another user's file");
         EXPECT_FALSE(fs::exists(dir.root() / "other" / "made.txt"));
@@ -208,7 +212,7 @@ TEST_F(HostileNamesTest, AWorkingFolderWhoseNameIsNotUtf8NeverReachesItsLookAlik
     fs::create_directory_symlink(bad, dir.root() / "way-in");
     const test::CliResult result = test::RunCli(dir.Path(u"way-in"), {"rename", "f.txt"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("フォルダーの名前が UTF-8 ではないため"), std::string::npos) << result.err;
+    EXPECT_EQ(test::Lines(result.err), std::vector<std::string>{"dovetailmoss-cli: " + Say(say.folderNotUtf8, {u"f.txt"})});
     EXPECT_TRUE(fs::exists(bad / "f.txt"));
     EXPECT_TRUE(fs::exists(lookAlike / "f.txt"));
     EXPECT_FALSE(fs::exists(bad / "dovetailmoss_rename.txt"));
@@ -219,7 +223,7 @@ TEST_F(HostileNamesTest, TheConsoleProgramSaysWhyAFileWasRefused) {
     Make(u"twice.txt");
     const test::CliResult twice = Run({"rename", "twice.txt", "./twice.txt"});
     EXPECT_EQ(twice.status, 1);
-    EXPECT_NE(twice.err.find("同じファイルが二度指定されています"), std::string::npos) << twice.err;
+    EXPECT_EQ(test::Lines(twice.err), std::vector<std::string>{"dovetailmoss-cli: " + Say(say.namedTwice, {dir.Path(u"twice.txt")})});
     EXPECT_EQ(test::Lines(twice.out).size(), 1u);
     EverythingComesHome();
     EXPECT_TRUE(Holds(u"twice.txt"));
@@ -235,8 +239,8 @@ TEST_F(HostileNamesTest, TheConsoleProgramSaysWhyAFileWasRefused) {
         if (child == 0) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
             const test::CliResult r = Run({"rename", "readonly.txt"});
-            const bool says = r.status == 1 && r.err.find("Permission denied") != std::string::npos &&
-                              r.err.find(ToUtf8(text::kFileLocked)) == std::string::npos;
+            const bool says = r.status == 1 && r.err.find(ToUtf8(SystemErrorText(EACCES))) != std::string::npos &&
+                              r.err.find(Say(text::kFileLocked)) == std::string::npos;
             ::_exit(says ? 0 : 4);
         }
         int wait = 0;

@@ -22,8 +22,7 @@ TEST_F(PosixCliTest, ANameThatIsNotUtf8IsRefusedAndLeftAlone) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(test::Lines(result.out).size(), 1u);
     EXPECT_EQ(test::Lines(result.err),
-              std::vector<std::string>{"dovetailmoss-cli: caf\xEF\xBF\xBD.txt: "
-                                       "名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。"});
+              std::vector<std::string>{"dovetailmoss-cli: " + Say(say.notUtf8, {u"caf\uFFFD.txt"})});
     EXPECT_TRUE(std::filesystem::exists(badPath));
     EXPECT_FALSE(test::Exists(dir.Path(u"good.txt")));
     EXPECT_TRUE(Holds(u"after.txt"));
@@ -46,8 +45,7 @@ TEST_F(PosixCliTest, AFileInAFolderWhoseNameIsNotUtf8IsRefusedAndLeftAlone) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(test::Lines(result.err),
-              std::vector<std::string>{"dovetailmoss-cli: link/ok.txt: "
-                                       "フォルダーの名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。"});
+              std::vector<std::string>{"dovetailmoss-cli: " + Say(say.folderNotUtf8, {u"link/ok.txt"})});
     EXPECT_TRUE(std::filesystem::exists(folder / "ok.txt"));
     EXPECT_FALSE(test::Exists(log));
 }

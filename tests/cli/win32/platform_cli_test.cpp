@@ -5,6 +5,7 @@
 
 #include "cli/console.h"
 #include "cli_fixture.h"
+#include "fileops/system_error_text.h"
 #include "core/user_texts.h"
 #include "fileops/win32/unique_handle.h"
 #include "fileops/win32/wide.h"
@@ -15,14 +16,16 @@ namespace {
 
 class WindowsCliTest : public test::CliFixture {};
 
-TEST_F(WindowsCliTest, RenameStopsAtALockedFileWithTheWindowsMessage) {
+// The window says only that the file is locked; the console program gives
+// the system's reason.
+TEST_F(WindowsCliTest, RenameStopsAtALockedFileWithTheSystemsReason) {
     for (const char16_t* name : {u"first.txt", u"held.txt", u"third.txt"}) Make(name);
     const test::BlockedFile held(dir.Path(u"held.txt"));
     const test::CliResult result = Run({"rename", "first.txt", "held.txt", "third.txt"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(test::Lines(result.out).size(), 1u);
     EXPECT_EQ(test::Lines(result.err), std::vector<std::string>{"dovetailmoss-cli: " + PathOf(u"held.txt") + ": " +
-                                                                ToUtf8(text::kFileLocked)});
+                                                                ToUtf8(SystemErrorText(ERROR_SHARING_VIOLATION))});
     EXPECT_TRUE(Holds(u"held.txt"));
     EXPECT_TRUE(Holds(u"third.txt"));
     EXPECT_EQ(LogLines().size(), 3u);

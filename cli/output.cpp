@@ -1,0 +1,98 @@
+#include "cli/output.h"
+
+#include "cli/console.h"
+
+namespace dtm::cli {
+namespace {
+
+bool IsSurrogate(char16_t u) { return u >= 0xD800 && u < 0xE000; }
+bool IsHigh(char16_t u) { return u >= 0xD800 && u < 0xDC00; }
+bool IsLow(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
+
+std::u16string JsonString(std::u16string_view text) {
+    static constexpr char16_t kHex[] = u"0123456789abcdef";
+    std::u16string out = u"\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        const bool paired = (IsHigh(u) && i + 1 < text.size() && IsLow(text[i + 1])) ||
+                            (IsLow(u) && i > 0 && IsHigh(text[i - 1]));
+        if (u == u'"' || u == u'\\') {
+            out += u'\\';
+            out += u;
+        } else if (u == u'\n') {
+            out += u"\\n";
+        } else if (u == u'\r') {
+            out += u"\\r";
+        } else if (u == u'\t') {
+            out += u"\\t";
+        } else if (u < 0x20 || (IsSurrogate(u) && !paired)) {
+            // A unit no UTF-8 can carry stays exact as an escape.
+            out += u"\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 0xF];
+        } else {
+            out += u;
+        }
+    }
+    out += u'"';
+    return out;
+}
+
+}  // namespace
+
+std::u16string Escaped(std::u16string_view field) {
+    std::u16string out;
+    out.reserve(field.size());
+    for (const char16_t u : field) {
+        switch (u) {
+        case u'\t': out += u"\\t"; break;
+        case u'\n': out += u"\\n"; break;
+        case u'\r': out += u"\\r"; break;
+        case u'\\': out += u"\\\\"; break;
+        default: out += u;
+        }
+    }
+    return out;
+}
+
+std::u16string FormatRecord(const Record& record, OutputForm form) {
+    std::u16string line;
+    switch (form) {
+    case OutputForm::kText:
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            if (i > 0) line += u'\t';
+            line += Escaped(record[i].second);
+        }
+        line += u'\n';
+        break;
+    case OutputForm::kNull:
+        for (const auto& field : record) {
+            line += field.second;
+            line += u'\0';
+        }
+        break;
+    case OutputForm::kJson:
+        line += u'{';
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            if (i > 0) line += u',';
+            line += JsonString(std::u16string(record[i].first.begin(), record[i].first.end()));
+            line += u':';
+            line += JsonString(record[i].second);
+        }
+        line += u"}\n";
+        break;
+    }
+    return line;
+}
+
+void WriteRecord(const Record& record, OutputForm form) {
+    std::u16string text = FormatRecord(record, form);
+    if (form == OutputForm::kNull) {
+        WriteOutputText(text);
+        return;
+    }
+    // A line of text ends as the platform ends lines.
+    text.pop_back();
+    WriteOutputLine(text);
+}
+
+}  // namespace dtm::cli

@@ -1,0 +1,178 @@
+#include "cli/texts.h"
+
+#include <vector>
+
+#include "core/user_texts.h"
+
+namespace dtm::cli {
+namespace {
+
+// The window's texts that reach the console program.
+const std::u16string_view kWindowTexts[] = {
+    text::kCannotOpenFile, text::kCannotCreateFile, text::kFileLocked, text::kCannotRename, text::kNotInLog,
+    text::kDamagedLogKept, text::kLogBusy,         text::kNameNotLoggable, text::kOwnFile,
+};
+static_assert(std::size(kWindowTexts) == std::size(CliTexts{}.window));
+
+const CliTexts kJapanese = {
+    u"使い方:\n"
+    u"  dovetailmoss-cli rename [-n] [-k] [-0|--json] FILE...     ファイルの名前を dovetailmoss + 日時 + 拡張子 に変え、記録します\n"
+    u"  dovetailmoss-cli restore [-n] [-k] FILE...                変えた名前のファイルを、記録にある元の名前に戻します\n"
+    u"  dovetailmoss-cli restore --all [-n]                       記録にあるファイルのうち、見つかるものをすべて元に戻します (新しい記録から)\n"
+    u"  dovetailmoss-cli list [--missing] [-0|--json]             記録を一覧にします (フォルダー、元の名前、新しい名前、present/missing)\n"
+    u"  dovetailmoss-cli forget [--force] NEWNAME... | --missing  記録を消します (消した記録を list の形式で出力します)\n"
+    u"  dovetailmoss-cli -h|--help | -V|--version\n"
+    u"\n"
+    u"オプション:\n"
+    u"  -n, --dry-run     何をするかを表示するだけで、ファイルも記録も変えません\n"
+    u"  -k, --keep-going  処理できないファイルがあっても続けます (終了コードは 1)\n"
+    u"  --from FILE       処理するファイルを FILE から 1 行に 1 つずつ読みます (- は標準入力)\n"
+    u"  -0, --null        --from の区切りと出力の各欄の終わりを NUL にします\n"
+    u"  --json            1 行に 1 つの JSON オブジェクトで出力します\n"
+    u"  --force           forget: ファイルがあっても記録を消します\n"
+    u"\n"
+    u"記録は作業フォルダーの dovetailmoss_rename.txt で、ウィンドウ版と共有します。\n"
+    u"出力では タブ、改行、CR、\\ を \\t \\n \\r \\\\ と書きます。\n"
+    u"FILE が - で始まるときは、その前に -- を置いてください。\n"
+    u"終了コード: 0 すべて済んだ、1 処理できなかったファイルがある、2 使い方の誤り。",
+    u"詳しくは 'dovetailmoss-cli --help' を実行してください。",
+    u"コマンドを指定してください。",
+    u"不明なコマンドです: %s",
+    u"不明なオプションです: %s",
+    u"%s にはファイル名を指定してください。",
+    u"-0 と --json は同時に指定できません。",
+    u"%s にはファイルを指定してください。",
+    u"restore --all にはファイルを指定できません。",
+    u"forget --missing には名前を指定できません。",
+    u"--from とファイルは同時に指定できません。",
+    u"%s には引数を指定できません。",
+    u"%s: ファイルが見つかりません。",
+    u"%s: ファイルではありません。",
+    u"%s: 同じファイルが二度指定されています。",
+    u"%s: 名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。",
+    u"%s: フォルダーの名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。",
+    u"%s: ファイルの一覧を読めません。%s",
+    u"%s: ファイルが見つかりません。記録は残しました。",
+    u"%s: 記録にありません。",
+    u"%s: ファイルがあるため記録を消しません (消すには --force)。",
+    u"処理中 %s / %s",
+    {text::kCannotOpenFile, text::kCannotCreateFile, text::kFileLocked, text::kCannotRename, text::kNotInLog,
+     text::kDamagedLogKept, text::kLogBusy, text::kNameNotLoggable, text::kOwnFile},
+};
+
+const CliTexts kEnglish = {
+    u"Usage:\n"
+    u"  dovetailmoss-cli rename [-n] [-k] [-0|--json] FILE...     rename files to dovetailmoss + date-time + extension, and log it\n"
+    u"  dovetailmoss-cli restore [-n] [-k] FILE...                give renamed files their logged old names back\n"
+    u"  dovetailmoss-cli restore --all [-n]                       restore every logged file that is found (newest first)\n"
+    u"  dovetailmoss-cli list [--missing] [-0|--json]             list the log (folder, old name, new name, present/missing)\n"
+    u"  dovetailmoss-cli forget [--force] NEWNAME... | --missing  remove entries from the log (printed as list prints them)\n"
+    u"  dovetailmoss-cli -h|--help | -V|--version\n"
+    u"\n"
+    u"Options:\n"
+    u"  -n, --dry-run     show what would be done; change no file and write nothing\n"
+    u"  -k, --keep-going  go on past files that cannot be handled (exit status 1)\n"
+    u"  --from FILE       read the files to handle from FILE, one a line (- for standard input)\n"
+    u"  -0, --null        NUL separates --from's names and ends every field of the output\n"
+    u"  --json            print one JSON object a line\n"
+    u"  --force           forget: remove an entry even while its file is there\n"
+    u"\n"
+    u"The log is dovetailmoss_rename.txt in the working folder, shared with the window.\n"
+    u"Output writes tab, newline, CR and \\ as \\t \\n \\r \\\\.\n"
+    u"Put -- before a FILE that starts with -.\n"
+    u"Exit status: 0 all done, 1 a file could not be handled, 2 wrong usage.",
+    u"Try 'dovetailmoss-cli --help'.",
+    u"no command given",
+    u"unknown command: %s",
+    u"unknown option: %s",
+    u"%s needs a file name",
+    u"-0 and --json cannot be used together",
+    u"%s needs files",
+    u"restore --all takes no files",
+    u"forget --missing takes no names",
+    u"--from and files cannot be used together",
+    u"%s takes no arguments",
+    u"%s: no such file",
+    u"%s: not a file",
+    u"%s: the same file is named twice",
+    u"%s: the name is not UTF-8, so the log cannot hold it; the file was left as it is",
+    u"%s: a folder's name is not UTF-8, so the log cannot hold it; the file was left as it is",
+    u"%s: cannot read the list of files: %s",
+    u"%s: file not found; its entry stays in the log",
+    u"%s: not in the log",
+    u"%s: the file is there, so its entry stays (use --force to remove it)",
+    u"%s of %s",
+    {u"cannot open the file %s: %s", u"cannot create the file \"%s\": %s", u"the file is locked",
+     u" cannot be renamed", u"not in the log; stopping",
+     u"the file %s could be read only in part; its original content was kept in the file %s",
+     u"the file %s is in use by another dovetailmoss; try again in a moment",
+     u"%s: the name holds a line break or another character the log cannot hold; the file was left as it is",
+     u"%s: dovetailmoss keeps its log in this file; the file was left as it is"},
+};
+
+const CliTexts* chosen = &kEnglish;
+
+// Fills the template's placeholders from text, when text is the template
+// filled in; false when it is not.
+bool Match(std::u16string_view pattern, std::u16string_view text, std::vector<std::u16string>& values) {
+    values.clear();
+    std::size_t p = 0;
+    std::size_t t = 0;
+    while (p < pattern.size()) {
+        const std::size_t hole = pattern.find(u"%s", p);
+        const std::u16string_view fixed = pattern.substr(p, hole == std::u16string_view::npos ? hole : hole - p);
+        if (text.substr(t, fixed.size()) != fixed) return false;
+        t += fixed.size();
+        if (hole == std::u16string_view::npos) return t == text.size();
+        p = hole + 2;
+        // The value runs to where the next fixed part is found last, so a
+        // path that holds the fixed text itself stays whole.
+        const std::size_t nextHole = pattern.find(u"%s", p);
+        const std::u16string_view next = pattern.substr(p, nextHole == std::u16string_view::npos ? nextHole : nextHole - p);
+        std::size_t end;
+        if (next.empty()) {
+            end = nextHole == std::u16string_view::npos ? text.size() : t;
+        } else if (nextHole == std::u16string_view::npos) {
+            if (text.size() < t + next.size() || text.substr(text.size() - next.size()) != next) return false;
+            end = text.size() - next.size();
+        } else {
+            end = text.find(next, t);
+            if (end == std::u16string_view::npos) return false;
+        }
+        values.emplace_back(text.substr(t, end - t));
+        t = end;
+    }
+    return t == text.size();
+}
+
+}  // namespace
+
+const CliTexts& Texts() { return *chosen; }
+void ChooseLanguage(bool japanese) { chosen = japanese ? &kJapanese : &kEnglish; }
+const CliTexts& JapaneseTexts() { return kJapanese; }
+const CliTexts& EnglishTexts() { return kEnglish; }
+
+std::u16string InUserLanguage(std::u16string_view text) {
+    std::vector<std::u16string> values;
+    for (std::size_t i = 0; i < std::size(kWindowTexts); ++i) {
+        std::u16string_view pattern = kWindowTexts[i];
+        // "cannot rename" follows the path directly.
+        const std::u16string withPath = i == 3 ? u"%s" + std::u16string(pattern) : std::u16string(pattern);
+        if (!Match(withPath, text, values)) continue;
+        const std::u16string said = i == 3 ? u"%s" + std::u16string(chosen->window[i]) : std::u16string(chosen->window[i]);
+        std::u16string filled;
+        std::size_t next = 0;
+        for (std::size_t at = 0; at < said.size(); ++at) {
+            if (said.compare(at, 2, u"%s") == 0 && next < values.size()) {
+                filled += values[next++];
+                ++at;
+            } else {
+                filled += said[at];
+            }
+        }
+        return filled;
+    }
+    return std::u16string(text);
+}
+
+}  // namespace dtm::cli
