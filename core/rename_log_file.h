@@ -14,6 +14,7 @@
 #pragma once
 
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,9 @@ public:
     // Removes an entry: one of a file restored, or one taken back. The file
     // loses it when the session commits.
     void RemoveEntry(int entry);
+    // A file in folder went back to its old name: the folder is flushed
+    // before the file next loses entries.
+    void RenamedBackIn(std::u16string_view folder);
 
     std::u16string LockPath() const;
     // What to do while another copy holds the lock; sleeping unless set.
@@ -114,6 +118,8 @@ private:
     void ReadFile();
     void Rewrite();
     void KeepAside(std::string_view bytes);
+    // Throws AppError when the names in the folder of path cannot reach the disk.
+    void FlushFolderOf(std::u16string_view path);
     // The reports that the log file cannot be read, or written, with the system's text.
     std::u16string CannotOpenText(std::u16string_view error) const;
     std::u16string CannotCreateText(std::u16string_view error) const;
@@ -141,6 +147,8 @@ private:
     bool marked_ = false;             // this session has told the others
     AppendingFile appending_;         // open from a session's first entry to its end
     bool unflushed_ = false;          // appended since the last flush
+    bool made_ = false;               // the file made, its folder not flushed since
+    std::set<std::u16string> renamedBackIn_;  // folders to flush before entries leave the file
     // Entries removed from the log but not yet from the file.
     bool pending_ = false;
 };

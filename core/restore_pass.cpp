@@ -39,6 +39,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
             continue;
         }
         list.RemoveFirst();
+        log.RenamedBackIn(path::Folder(target));
         log.RemoveEntry(entry);
     }
     if (!session) return;

@@ -9,10 +9,22 @@
 
 namespace dtm::test {
 
+int RecordingFiles::OpenAppending(AppendingFile& file, std::u16string_view name, std::u16string& error) {
+    calls.push_back("open");
+    const bool existed = Exists(name);
+    const int result = FileOperations::OpenAppending(file, name, error);
+    if (result == 0) {
+        opened_[&file] = std::u16string(name);
+        if (!existed) disk.Create(name);
+    }
+    return result;
+}
+
 int RecordingFiles::Append(AppendingFile& file, std::string_view bytes, std::u16string& error) {
     calls.push_back("append");
     const int result = FileOperations::Append(file, bytes, error);
     unflushed_ += bytes;
+    if (result == 0) disk.Write(opened_[&file], bytes);
     return result;
 }
 
@@ -22,6 +34,7 @@ int RecordingFiles::Flush(AppendingFile& file, std::u16string& error) {
     if (result == 0) {
         durable += unflushed_;
         unflushed_.clear();
+        disk.FlushFile(opened_[&file]);
     }
     return result;
 }
@@ -32,7 +45,40 @@ int RecordingFiles::ReplaceFileContent(std::u16string_view name, std::string_vie
     if (result == 0) {
         durable = bytes;
         unflushed_.clear();
+        // What the replacement promises, step by step: a temporary file
+        // written and flushed, renamed onto the file, and its folder flushed.
+        const std::u16string temporary = std::u16string(name) + u".tmp";
+        disk.Create(temporary);
+        disk.Write(temporary, bytes);
+        disk.FlushFile(temporary);
+        disk.Rename(temporary, name);
+        disk.FlushFolder(path::Folder(name));
     }
+    return result;
+}
+
+int RecordingFiles::CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+    calls.push_back("create");
+    const int result = FileOperations::CreateNewFile(name, bytes, error);
+    if (result == 0) {
+        disk.Create(name);
+        disk.Write(name, bytes);
+        disk.FlushFile(name);
+    }
+    return result;
+}
+
+int RecordingFiles::FlushFolder(std::u16string_view folder, std::u16string& error) {
+    calls.push_back("flush folder");
+    const int result = FileOperations::FlushFolder(folder, error);
+    if (result == 0) disk.FlushFolder(folder);
+    return result;
+}
+
+int RecordingFiles::ShellDelete(const PathPair& pair) {
+    calls.push_back("delete");
+    const int result = FileOperations::ShellDelete(pair);
+    if (!Exists(pair.from())) disk.Unlink(pair.from());
     return result;
 }
 
@@ -48,15 +94,20 @@ int RecordingFiles::ShellRename(const PathPair& pair) {
         }
         if (!found) renamedWithoutEntry.push_back(to);
     }
+    const bool targetWasThere = Exists(to);
+    int result = 1;
     switch (shell) {
-    case Shell::kTruthful: return FileOperations::ShellRename(pair);
-    case Shell::kSaysFailedAfterRenaming: FileOperations::ShellRename(pair); return 1;
-    case Shell::kSaysDoneWithoutRenaming: return 0;
+    case Shell::kTruthful: result = FileOperations::ShellRename(pair); break;
+    case Shell::kSaysFailedAfterRenaming: FileOperations::ShellRename(pair); break;
+    case Shell::kSaysDoneWithoutRenaming: result = 0; break;
     case Shell::kSaysDoneAndLosesTheFile:
         std::filesystem::rename(FsPath(from), FsPath(from + u".elsewhere"));
-        return 0;
+        result = 0;
+        break;
     }
-    return 1;
+    // The journal holds what the disk shows, whatever the shell said.
+    if (!targetWasThere && !Exists(from) && Exists(to)) disk.Rename(from, to);
+    return result;
 }
 
 int RecordingFiles::Count(std::string_view call) const {

@@ -1,4 +1,5 @@
 #include "cli_run.h"
+#include "posix/traced_run.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -6,6 +7,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "fileops/utf.h"
 #include "support/temp_dir.h"
@@ -19,15 +21,22 @@ std::u16string BuiltCli() {
     return FromUtf8(chosen && *chosen ? chosen : DTM_CLI_PATH);
 }
 
-CliResult RunCli(const std::u16string& workingFolder, const std::vector<std::string>& args) {
+namespace {
+
+// Runs the program strings[0] names; environment: extra settings before
+// the inherited ones, which they override.
+CliResult Spawn(const std::u16string& workingFolder, std::vector<std::string> strings,
+                std::vector<std::string> environment) {
     const TempDir outputs;
     const std::string out = ToUtf8(outputs.Path(u"out"));
     const std::string err = ToUtf8(outputs.Path(u"err"));
-    std::vector<std::string> strings{ToUtf8(BuiltCli())};
-    strings.insert(strings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& s : strings) argv.push_back(s.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& s : environment) envp.push_back(s.data());
+    for (char** inherited = environ; *inherited; ++inherited) envp.push_back(*inherited);
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
@@ -36,7 +45,7 @@ CliResult RunCli(const std::u16string& workingFolder, const std::vector<std::str
     ::posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::posix_spawn_file_actions_addchdir_np(&actions, ToUtf8(workingFolder).c_str());
     pid_t pid = -1;
-    const int started = ::posix_spawn(&pid, strings[0].c_str(), &actions, nullptr, argv.data(), environ);
+    const int started = ::posix_spawnp(&pid, strings[0].c_str(), &actions, nullptr, argv.data(), envp.data());
     ::posix_spawn_file_actions_destroy(&actions);
     if (started != 0) throw std::runtime_error("cannot start " + strings[0]);
     int wait = 0;
@@ -47,6 +56,23 @@ CliResult RunCli(const std::u16string& workingFolder, const std::vector<std::str
     result.out = ReadFile(outputs.Path(u"out"));
     result.err = ReadFile(outputs.Path(u"err"));
     return result;
+}
+
+}  // namespace
+
+CliResult RunCli(const std::u16string& workingFolder, const std::vector<std::string>& args) {
+    std::vector<std::string> strings{ToUtf8(BuiltCli())};
+    strings.insert(strings.end(), args.begin(), args.end());
+    return Spawn(workingFolder, std::move(strings), {});
+}
+
+CliResult RunTracedCli(const std::u16string& workingFolder, const std::vector<std::string>& args,
+                       const std::u16string& trace) {
+    std::vector<std::string> strings{"strace", "-f", "-y", "-qq", "-o", ToUtf8(trace),
+                                     "-e", "trace=" + std::string(kTracedCalls), ToUtf8(BuiltCli())};
+    strings.insert(strings.end(), args.begin(), args.end());
+    // The leak check stops a traced program: it traces the program itself.
+    return Spawn(workingFolder, std::move(strings), {"ASAN_OPTIONS=detect_leaks=0"});
 }
 
 }  // namespace dtm::test
