@@ -10,11 +10,15 @@ namespace dtm {
 
 int FlushFolder(std::u16string_view folder, std::u16string& error) {
     // A folder opens only with backup semantics; flushing needs write access.
-    win32::UniqueFile handle(::CreateFileW(win32::Wide(std::u16string(folder)), GENERIC_WRITE,
-                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const win32::UniqueFile handle(::CreateFileW(win32::Wide(std::u16string(folder)), GENERIC_WRITE,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (handle && ::FlushFileBuffers(handle.get())) return 0;
-    error = SystemErrorText(::GetLastError());
+    const DWORD code = ::GetLastError();
+    // A file system without a flush for folders (FAT) keeps its names in
+    // its own order: there is nothing more to wait for.
+    if (handle && (code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED)) return 0;
+    error = SystemErrorText(code);
     return 1;
 }
 
