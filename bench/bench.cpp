@@ -5,11 +5,11 @@
 //   2. the rename pass over 5,000 files against a bare loop of the stamp, the
 //      lock probe, one write of the entry to the log file, one flush for
 //      each group of entries (groups as large as the pass's) before their
-//      renames, and each rename with the look at the disk that tells
-//      whether it happened;
+//      renames, one flush of the log's folder once the log is made, and
+//      each rename with the look at the disk that tells whether it happened;
 //   3. the restore pass over 5,000 files against a bare loop of the renames
-//      back (each with its look at the disk), the entry removals and the
-//      one write of the log they leave;
+//      back (each with its look at the disk), the entry removals, one flush
+//      of the files' folder and the one write of the log they leave;
 //   4. restoring 10,000 files against a 100,000-entry log and a 10-entry one.
 // Prints each ratio with the sizes used. Arguments: [files] [entries] to
 // scale 2-4 and 1.
@@ -35,6 +35,7 @@
 #include "fileops/decimal_text.h"
 #include "fileops/file_io.h"
 #include "fileops/file_presence.h"
+#include "fileops/folder_flush.h"
 #include "fileops/utf.h"
 #include "support/fakes.h"
 
@@ -134,7 +135,11 @@ void RenameAndRestore(int count) {
                     oldNameOf.emplace(newName, b.names[i]);
                 }
                 out.Flush(error);
-                for (std::size_t i = 0; i < sources.size(); ++i) RenameAndLook(files, sources[i], targets[i], UniqueName::kTarget);
+                // The log file's own name reaches the disk before the first rename.
+                if (first == 0) FlushFolder(b.work.Slash(), error);
+                for (std::size_t i = 0; i < sources.size(); ++i) {
+                    RenameAndLook(files, sources[i], targets[i], UniqueName::kTarget);
+                }
             }
             out.FlushAndClose(error);
         }
@@ -155,7 +160,9 @@ void RenameAndRestore(int count) {
             oldNameOf.erase(found);
         }
         {
+            // The renames back reach the disk before the log drops their entries.
             std::u16string error;
+            FlushFolder(b.files.Slash(), error);
             ReplaceFileContent(b.work.Path(kRenameLogFileName), EncodeLog(std::vector<std::u16string>{}), error);
         }
         bareRestore.push_back(Seconds(Clock::now() - start));

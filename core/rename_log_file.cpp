@@ -114,7 +114,20 @@ void RenameLogFile::FlushEntries() {
     std::u16string error;
     if (files_.Flush(appending_, error) != 0) throw AppError(CannotCreateText(error));
     unflushed_ = false;
+    // A file just made is on the disk only once its name is, and a rename
+    // must not reach the disk before it.
+    if (made_) {
+        FlushFolderOf(fileName_);
+        made_ = false;
+    }
 }
+
+void RenameLogFile::FlushFolderOf(std::u16string_view path) {
+    std::u16string error;
+    if (files_.FlushFolder(path::Folder(FullPath(path)), error) != 0) throw AppError(CannotCreateText(error));
+}
+
+void RenameLogFile::RenamedBackIn(std::u16string_view folder) { renamedBackIn_.emplace(folder); }
 
 void RenameLogFile::MarkChange() {
     if (marked_) return;
@@ -175,6 +188,12 @@ void RenameLogFile::ReadFile() {
 }
 
 void RenameLogFile::Rewrite() {
+    // Entries leave the file only once the renames back that end them are
+    // on the disk, whatever order the file system keeps its folders in.
+    for (auto folder = renamedBackIn_.begin(); folder != renamedBackIn_.end(); folder = renamedBackIn_.erase(folder)) {
+        std::u16string error;
+        if (files_.FlushFolder(*folder, error) != 0) throw AppError(CannotCreateText(error));
+    }
     MarkChange();
     // The file is replaced, not written through a handle still open on it.
     appending_.Close();
@@ -221,13 +240,19 @@ void RenameLogFile::KeepAside(std::string_view bytes) {
                                            std::u16string(kDamagedCopyPrefix) + std::u16string(when.begin(), when.end()));
     std::u16string aside = base + u".txt";
     std::u16string error;
-    for (int n = 2; CreateNewFile(aside, bytes, error) != 0; ++n) {
+    for (int n = 2; files_.CreateNewFile(aside, bytes, error) != 0; ++n) {
         // A failed copy removes itself; a name still there was taken before.
         if (!VersionOf(aside).exists || n > 99) {
             damagedError_ = FormatText(text::kCannotCreateFile, {FullPath(aside), error});
             throw AppError(damagedError_);
         }
         aside = base + u"-" + DecimalText(n) + u".txt";
+    }
+    // The rewrite that follows replaces the damaged file; the copy's name
+    // must be on the disk before that can be.
+    if (files_.FlushFolder(path::Folder(FullPath(aside)), error) != 0) {
+        damagedError_ = FormatText(text::kCannotCreateFile, {FullPath(aside), error});
+        throw AppError(damagedError_);
     }
     notices_.push_back(FormatText(text::kDamagedLogKept, {FullPath(fileName_), FullPath(aside)}));
 }
@@ -262,7 +287,8 @@ void RenameLogFile::SaveAtExit() {
         session->Commit();
     } else if (FindName(fileName_) == 0) {
         // The result is not looked at; the shell reports a failed delete itself.
-        ShellDelete(PathPair(FullPath(fileName_)));
+        files_.ShellDelete(PathPair(FullPath(fileName_)));
+        FlushFolderOf(fileName_);
     }
     session.reset();
     TellNotices();
@@ -273,11 +299,12 @@ int RenameLogFile::AddEntry(std::u16string folder, std::u16string oldName, std::
     MarkChange();
     std::u16string error;
     if (!appending_.open()) {
-        if (appending_.Open(fileName_, error) != 0) throw AppError(CannotCreateText(error));
+        if (files_.OpenAppending(appending_, fileName_, error) != 0) throw AppError(CannotCreateText(error));
         ForgetOwnIdentities();
     }
     // A file that is missing or empty starts with the byte-order mark.
     const bool fresh = !synced_.exists || synced_.size == 0;
+    if (!synced_.exists) made_ = true;
     const unsigned long long start = appending_.End();
     unflushed_ = true;
     if (files_.Append(appending_, fresh ? EncodeLog(entry) : EncodeLines(entry), error) != 0) {

@@ -15,9 +15,10 @@
 
 #include <optional>
 #include <random>
-#include <utility>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/file_operations.h"
@@ -100,6 +101,9 @@ public:
     // Removes an entry: one of a file restored, or one taken back. The file
     // loses it when the session commits.
     void RemoveEntry(int entry);
+    // A file in folder went back to its old name: the folder is flushed
+    // before the file next loses entries.
+    void RenamedBackIn(std::u16string_view folder);
 
     std::u16string LockPath() const;
     // What to do while another copy holds the lock; sleeping unless set.
@@ -127,6 +131,8 @@ private:
     void Rewrite();
     void KeepAside(std::string_view bytes);
     void ForgetOwnIdentities() noexcept { ownKnown_ = false; }
+    // Throws AppError when the names in the folder of path cannot reach the disk.
+    void FlushFolderOf(std::u16string_view path);
     // The reports that the log file cannot be read, or written, with the system's text.
     std::u16string CannotOpenText(std::u16string_view error) const;
     std::u16string CannotCreateText(std::u16string_view error) const;
@@ -160,6 +166,8 @@ private:
     std::optional<FileIdentity> logId_;
     std::optional<FileIdentity> lockId_;
     bool unflushed_ = false;          // appended since the last flush
+    bool made_ = false;               // the file made, its folder not flushed since
+    std::set<std::u16string> renamedBackIn_;  // folders to flush before entries leave the file
     // Entries removed from the log but not yet from the file.
     bool pending_ = false;
 };

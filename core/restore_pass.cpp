@@ -50,6 +50,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
             continue;
         }
         list.Restored(target);
+        log.RenamedBackIn(path::Folder(target));
         log.RemoveEntry(entry);
     }
     if (!session) return;

@@ -12,6 +12,7 @@ packages=(
   xvfb x11-utils xauth
   fonts-noto-cjk
   zip unzip
+  strace
   clang libclang-rt-14-dev
 )
 

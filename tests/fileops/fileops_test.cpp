@@ -4,8 +4,10 @@
 
 #include "fileops/absolute_path.h"
 #include "fileops/file_presence.h"
+#include "fileops/folder_flush.h"
 #include "fileops/path_rules.h"
 #include "fileops/shell_operations.h"
+#include "fileops/utf.h"
 #include "support/temp_dir.h"
 
 namespace dtm {
@@ -56,6 +58,16 @@ TEST_F(FileOpsTest, ShellDeleteRemovesTheFileOutright) {
     WriteFile(file, "x");
     EXPECT_EQ(ShellDelete(PathPair(file)), 0);
     EXPECT_FALSE(Exists(file));
+}
+
+TEST_F(FileOpsTest, FlushFolderFlushesAFolderWithOrWithoutItsLastSeparatorAndReportsAMissingOne) {
+    WriteFile(dir.Path(u"写真.jpg"), "x");
+    std::u16string error;
+    EXPECT_EQ(FlushFolder(dir.folder(), error), 0) << ToUtf8(error);
+    EXPECT_EQ(FlushFolder(path::Folder(dir.Path(u"写真.jpg")), error), 0) << ToUtf8(error);
+    EXPECT_EQ(FlushFolder(dir.root().u16string(), error), 0) << ToUtf8(error);
+    EXPECT_EQ(FlushFolder(dir.Path(u"missing"), error), 1);
+    EXPECT_FALSE(error.empty());
 }
 
 TEST_F(FileOpsTest, FileExistsOnlyForFiles) {

@@ -9,10 +9,22 @@
 
 namespace dtm::test {
 
+int RecordingFiles::OpenAppending(AppendingFile& file, std::u16string_view name, std::u16string& error) {
+    calls.push_back("open");
+    const bool existed = Exists(name);
+    const int result = FileOperations::OpenAppending(file, name, error);
+    if (result == 0) {
+        opened_[&file] = std::u16string(name);
+        if (!existed) disk.Create(name);
+    }
+    return result;
+}
+
 int RecordingFiles::Append(AppendingFile& file, std::string_view bytes, std::u16string& error) {
     calls.push_back("append");
     const int result = FileOperations::Append(file, bytes, error);
     unflushed_ += bytes;
+    if (result == 0) disk.Write(opened_[&file], bytes);
     return result;
 }
 
@@ -22,6 +34,7 @@ int RecordingFiles::Flush(AppendingFile& file, std::u16string& error) {
     if (result == 0) {
         durable += unflushed_;
         unflushed_.clear();
+        disk.FlushFile(opened_[&file]);
     }
     return result;
 }
@@ -33,6 +46,7 @@ int RecordingFiles::TruncateTo(AppendingFile& file, unsigned long long size, std
         // The file is flushed as it is cut: all of it reaches the disk.
         durable = (durable + unflushed_).substr(0, static_cast<std::size_t>(size));
         unflushed_.clear();
+        disk.Truncate(opened_[&file], static_cast<std::size_t>(size));
     }
     return result;
 }
@@ -43,7 +57,40 @@ int RecordingFiles::ReplaceFileContent(std::u16string_view name, std::string_vie
     if (result == 0) {
         durable = bytes;
         unflushed_.clear();
+        // What the replacement promises, step by step: a temporary file
+        // written and flushed, renamed onto the file, and its folder flushed.
+        const std::u16string temporary = std::u16string(name) + u".tmp";
+        disk.Create(temporary);
+        disk.Write(temporary, bytes);
+        disk.FlushFile(temporary);
+        disk.Rename(temporary, name);
+        disk.FlushFolder(path::Folder(name));
     }
+    return result;
+}
+
+int RecordingFiles::CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+    calls.push_back("create");
+    const int result = FileOperations::CreateNewFile(name, bytes, error);
+    if (result == 0) {
+        disk.Create(name);
+        disk.Write(name, bytes);
+        disk.FlushFile(name);
+    }
+    return result;
+}
+
+int RecordingFiles::FlushFolder(std::u16string_view folder, std::u16string& error) {
+    calls.push_back("flush folder");
+    const int result = FileOperations::FlushFolder(folder, error);
+    if (result == 0) disk.FlushFolder(folder);
+    return result;
+}
+
+int RecordingFiles::ShellDelete(const PathPair& pair) {
+    calls.push_back("delete");
+    const int result = FileOperations::ShellDelete(pair);
+    if (!Exists(pair.from())) disk.Unlink(pair.from());
     return result;
 }
 
@@ -60,21 +107,24 @@ int RecordingFiles::ShellRename(const PathPair& pair) {
         if (!found) renamedWithoutEntry.push_back(to);
     }
     if (from == refusedSource) return 1;
+    const bool targetWasThere = Exists(to);
+    int result = 1;
     switch (shell) {
-    case Shell::kTruthful: return FileOperations::ShellRename(pair);
-    case Shell::kSaysFailedAfterRenaming: FileOperations::ShellRename(pair); return 1;
-    case Shell::kSaysDoneWithoutRenaming: return 0;
+    case Shell::kTruthful: result = FileOperations::ShellRename(pair); break;
+    case Shell::kSaysFailedAfterRenaming: FileOperations::ShellRename(pair); break;
+    case Shell::kSaysDoneWithoutRenaming: result = 0; break;
     case Shell::kSaysDoneAndLosesTheFile:
         std::filesystem::rename(FsPath(from), FsPath(from + u".elsewhere"));
-        return 0;
-    case Shell::kRefuses: return 1;
-    case Shell::kOldNameTakenAgain: {
-        const int result = FileOperations::ShellRename(pair);
-        WriteFile(from, "written again");
-        return result;
+        result = 0;
+        break;
+    case Shell::kRefuses: break;
+    case Shell::kOldNameTakenAgain: result = FileOperations::ShellRename(pair); break;
     }
-    }
-    return 1;
+    // The journal holds what the disk shows, whatever the shell said.
+    if (!targetWasThere && !Exists(from) && Exists(to)) disk.Rename(from, to);
+    // Another program's new file under the old name is none of the journal's.
+    if (shell == Shell::kOldNameTakenAgain) WriteFile(from, "written again");
+    return result;
 }
 
 int RecordingFiles::Count(std::string_view call) const {

@@ -2,12 +2,16 @@
 // and keeps what a power cut would leave of the log file: the bytes that a
 // flush (or a rewrite, which flushes itself) put on the disk. Each rename is
 // checked against those bytes. The shell's answer can be made to lie.
+// Every change that reaches the disk is also journaled in `disk`, the model
+// of what a file system keeps across a power cut.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/file_operations.h"
+#include "support/disk_model.h"
 
 namespace dtm::test {
 
@@ -28,21 +32,28 @@ public:
     // leads its target back to its source (so for the rename pass only).
     bool renamesNeedEntries = true;
 
-    std::vector<std::string> calls;  // "append", "flush", "truncate", "replace", "rename"
+    // "open", "append", "flush", "truncate", "replace", "create", "rename", "delete", "flush folder"
+    std::vector<std::string> calls;
     // The targets of renames tried before their entry was on the disk.
     std::vector<std::u16string> renamedWithoutEntry;
     std::string durable;  // the log file as a power cut would leave it
+    DiskModel disk;
 
+    int ShellRename(const PathPair& pair) override;
+    int ShellDelete(const PathPair& pair) override;
+    int OpenAppending(AppendingFile& file, std::u16string_view name, std::u16string& error) override;
     int Append(AppendingFile& file, std::string_view bytes, std::u16string& error) override;
     int Flush(AppendingFile& file, std::u16string& error) override;
     int TruncateTo(AppendingFile& file, unsigned long long size, std::u16string& error) override;
     int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) override;
-    int ShellRename(const PathPair& pair) override;
+    int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error) override;
+    int FlushFolder(std::u16string_view folder, std::u16string& error) override;
 
     int Count(std::string_view call) const;
 
 private:
     std::string unflushed_;
+    std::map<const AppendingFile*, std::u16string> opened_;  // the path each appending file was opened on
 };
 
 }  // namespace dtm::test

@@ -10,11 +10,13 @@ namespace dtm::test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(fs::temp_directory_path()) {}
+
+TempDir::TempDir(const fs::path& parent) {
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = fs::temp_directory_path() / ("dtm-test-" + std::to_string(random()));
+        fs::path candidate = parent / ("dtm-test-" + std::to_string(random()));
         if (fs::create_directory(candidate)) {
             root_ = candidate;
             return;
