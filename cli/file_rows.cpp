@@ -35,7 +35,12 @@ Intake TakeFiles(const std::vector<Argument>& files) {
             intake.refusal = FormatText(text::kNotUtf8, {file.text});
             break;
         }
-        const std::u16string full = AbsolutePath(file.text);
+        const std::optional<std::u16string> taken = IntakePath(file.text);
+        if (!taken) {
+            intake.refusal = FormatText(text::kNameNotTakenAsWritten, {file.text});
+            break;
+        }
+        const std::u16string& full = *taken;
         if (!FileExists(full)) {
             intake.refusal = WhyNotAFile(file.text, full);
             break;

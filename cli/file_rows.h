@@ -15,8 +15,9 @@
 namespace dtm::cli {
 
 // The rows for the files, in the order given, up to the first one that
-// cannot be handled (missing, not a file, a name the log cannot hold); that
-// one is refused with the text saying why.
+// cannot be handled (missing, not a file, a name the log cannot hold, a
+// path the system would not take as written); that one is refused with the
+// text saying why. Each row is under the file's long name.
 struct Intake {
     std::vector<PendingRow> rows;
     std::optional<std::u16string> refusal;

@@ -35,6 +35,8 @@ inline constexpr std::u16string_view kNotUtf8 =
     u"%s: 名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。";
 inline constexpr std::u16string_view kFolderNotUtf8 =
     u"%s: フォルダーの名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。";
+inline constexpr std::u16string_view kNameNotTakenAsWritten =
+    u"%s: 名前かフォルダー名の末尾がピリオドか空白のため、Windows ではそのままの名前で扱えません。このファイルはそのままにしました。";
 
 // restore --all: an entry whose file is not in its folder under its new name.
 inline constexpr std::u16string_view kEntryFileMissing = u"%s: ファイルが見つかりません。記録は残しました。";

@@ -14,6 +14,10 @@ inline constexpr std::u16string_view kNotInLog = u"メモリー上に保存さ�
 // The log file and where its original bytes were kept.
 inline constexpr std::u16string_view kDamagedLogKept =
     u"ファイル %s は途中までしか読み込めませんでした。元の内容をファイル %s に残しました。";
+// A path handed in whose name or a folder's ends in a dot or a space, which
+// the system would read as another path.
+inline constexpr std::u16string_view kNameNotTakenAsWritten =
+    u"ファイル %s は、名前かフォルダー名の末尾がピリオドか空白のため、リネームも復元もできません。リストには加えませんでした。";
 inline constexpr std::u16string_view kLogBusy =
     u"ファイル %s は別の dovetailmoss が使用中です。しばらくしてからもう一度お試しください。";
 
