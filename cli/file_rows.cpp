@@ -19,9 +19,11 @@ namespace {
 std::u16string Refusal(const Argument& file, std::u16string& full, std::vector<FileIdentity>& taken) {
     const CliTexts& say = Texts();
     if (!file.encodable) return FormatText(say.notUtf8, {file.text});
+    const std::optional<std::u16string> intake = IntakePath(file.text);
+    if (!intake) return FormatText(say.nameNotTakenAsWritten, {file.text});
     // Empty when a folder on the way (the working folder, or one a link
     // leads to) has a name the log could not hold.
-    full = AbsolutePath(file.text);
+    full = *intake;
     if (full.empty()) return FormatText(say.folderNotUtf8, {file.text});
     if (!FileExists(full)) return FormatText(VersionOf(full).exists ? say.notAFile : say.noSuchFile, {full});
     // The second rename of one file would find it gone.

@@ -14,10 +14,11 @@
 
 namespace dtm::cli {
 
-// The rows for the files, in the order given. A file that cannot be handled
-// (missing, not a file, named twice, a name the log cannot hold) is refused
-// with the text saying why: the first one ends the intake, unless keepGoing,
-// which goes on and refuses each.
+// The rows for the files, in the order given, each under the file's long
+// name. A file that cannot be handled (missing, not a file, named twice, a
+// name the log cannot hold, a path the system would not take as written) is
+// refused with the text saying why: the first one ends the intake, unless
+// keepGoing, which goes on and refuses each.
 struct Intake {
     std::vector<PendingRow> rows;
     std::vector<std::u16string> refusals;

@@ -31,6 +31,7 @@ struct CliTexts {
     std::u16string_view namedTwice;
     std::u16string_view notUtf8;
     std::u16string_view folderNotUtf8;
+    std::u16string_view nameNotTakenAsWritten;
     std::u16string_view cannotReadList;
     // restore --all: an entry whose file is not in its folder under its new name.
     std::u16string_view entryFileMissing;

@@ -20,6 +20,10 @@ inline constexpr std::u16string_view kNameNotLoggable =
     u"%s: 名前に改行などの記録できない文字が含まれています。このファイルはそのままにしました。";
 inline constexpr std::u16string_view kOwnFile =
     u"%s: dovetailmoss が記録に使うファイルです。このファイルはそのままにしました。";
+// A path handed in whose name or a folder's ends in a dot or a space, which
+// the system would read as another path.
+inline constexpr std::u16string_view kNameNotTakenAsWritten =
+    u"ファイル %s は、名前かフォルダー名の末尾がピリオドか空白のため、リネームも復元もできません。リストには加えませんでした。";
 inline constexpr std::u16string_view kLogBusy =
     u"ファイル %s は別の dovetailmoss が使用中です。しばらくしてからもう一度お試しください。";
 

@@ -1,6 +1,8 @@
-// Paths resolved against the working folder.
+// Paths resolved against the working folder, and the paths handed in by the
+// user or the shell made into the ones the passes work with.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,9 +14,23 @@ std::u16string FullPath(std::u16string_view name);
 // A path as the user typed it, made into the full path the passes work with:
 // the form the shell hands a dropped file over in. The path is resolved
 // against the working folder, with "." and ".." gone from its folder part.
-// The last component is kept as it is (a link stays the link). Empty when
-// a folder on the way has a name the text cannot spell exactly (bytes that
-// are not UTF-8, on POSIX).
+// The last component is kept as it is (a link stays the link). On Windows
+// every short (8.3) name in it becomes the long name the file system holds,
+// so that what is listed and logged is the file's own name. Empty when a
+// folder on the way has a name the text cannot spell exactly (bytes that are
+// not UTF-8, on POSIX).
 std::u16string AbsolutePath(std::u16string_view path);
+
+// Whether the system reaches a file by the path exactly as written. Windows'
+// path clean-up drops the dots and spaces a name or a folder ends with, so
+// such a path reaches another file, or none; and the shell's rename takes no
+// path that escapes the clean-up. POSIX takes every path as written.
+bool TakenAsWritten(std::u16string_view path);
+
+// A path handed in (a drop, the window's command line, the console
+// program's arguments) as the passes take it: AbsolutePath's. None when the
+// system would not take the path given, or the file's own name, as written:
+// such a file could be neither renamed nor given its name back exactly.
+std::optional<std::u16string> IntakePath(std::u16string_view given);
 
 }  // namespace dtm

@@ -6,6 +6,8 @@
 #include "core/app_error.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
+#include "core/user_texts.h"
+#include "fileops/absolute_path.h"
 #include "fileops/decimal_text.h"
 #include "fileops/file_presence.h"
 #include "fileops/path_rules.h"
@@ -227,15 +229,25 @@ void TForm1::WMDropFiles(HDROP drop) {
 }
 
 void TForm1::ListFiles(const std::vector<std::u16string>& paths) {
-    ListView1->BeginUpdate();
-    struct EndUpdate {
-        TListView& list;
-        ~EndUpdate() { list.EndUpdate(); }
-    } endUpdate{*ListView1};
-    ListView1->Clear();
-    for (const std::u16string& path : paths) {
-        if (FileExists(path)) ListView1->AddRow(path::Name(path), path::Folder(path));
+    std::vector<std::u16string> refused;
+    {
+        ListView1->BeginUpdate();
+        struct EndUpdate {
+            TListView& list;
+            ~EndUpdate() { list.EndUpdate(); }
+        } endUpdate{*ListView1};
+        ListView1->Clear();
+        for (const std::u16string& path : paths) {
+            const std::optional<std::u16string> taken = IntakePath(path);
+            if (!taken) {
+                refused.push_back(path);
+            } else if (FileExists(*taken)) {
+                ListView1->AddRow(path::Name(*taken), path::Folder(*taken));
+            }
+        }
     }
+    // Told once the list stands, so that the user sees what was taken.
+    for (const std::u16string& path : refused) ShowMessage(FormatText(text::kNameNotTakenAsWritten, {path}));
 }
 
 void TForm1::executeClick() {

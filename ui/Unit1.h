@@ -67,9 +67,10 @@ public:
     void FormCreate();
     void FormDestroy();
     void WMDropFiles(HDROP drop);
-    // Replaces the list with the files among the full paths given, in their
-    // order; folders and missing paths are left out. Drops and the command
-    // line both come in here.
+    // Replaces the list with the files among the paths given, in their
+    // order, each under its long name (see IntakePath); folders and missing
+    // paths are left out, and a path the system would not take as written is
+    // refused with a message. Drops and the command line both come in here.
     void ListFiles(const std::vector<std::u16string>& paths);
     void executeClick();
     void restoreClick();

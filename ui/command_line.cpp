@@ -4,7 +4,6 @@
 // after windows.h, which it needs
 #include <shellapi.h>
 
-#include "fileops/absolute_path.h"
 #include "fileops/win32/unique_handle.h"
 #include "fileops/win32/wide.h"
 
@@ -28,7 +27,7 @@ std::vector<std::u16string> CommandLineFiles(const wchar_t* commandLine) {
     int count = 0;
     const UniqueArgv argv(::CommandLineToArgvW(commandLine, &count));
     if (!argv) return files;
-    for (int i = 1; i < count; ++i) files.push_back(AbsolutePath(win32::FromWide(argv.get()[i])));
+    for (int i = 1; i < count; ++i) files.push_back(win32::FromWide(argv.get()[i]));
     return files;
 }
 

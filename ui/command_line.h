@@ -8,7 +8,8 @@
 namespace dtm::ui {
 
 // The arguments after the program's own name, split as CommandLineToArgvW
-// splits them and made into full paths against the working folder.
+// splits them, as they were written: the list resolves them, as it does a
+// drop's paths.
 std::vector<std::u16string> CommandLineFiles(const wchar_t* commandLine);
 
 }  // namespace dtm::ui

@@ -43,4 +43,6 @@ std::u16string AbsolutePath(std::u16string_view path) {
     return folder + name;
 }
 
+bool TakenAsWritten(std::u16string_view) { return true; }
+
 }  // namespace dtm

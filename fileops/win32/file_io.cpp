@@ -9,6 +9,7 @@
 #include "fileops/absolute_path.h"
 #include "fileops/decimal_text.h"
 #include "fileops/system_error_text.h"
+#include "fileops/win32/own_file.h"
 #include "fileops/win32/unique_handle.h"
 #include "fileops/win32/wide.h"
 
@@ -17,16 +18,15 @@ namespace {
 
 using win32::Wide;
 
-int Fail(std::u16string& error) {
-    error = SystemErrorText(::GetLastError());
+int Refuse(DWORD code, std::u16string& error) {
+    error = SystemErrorText(code);
     return 1;
 }
 
+int Fail(std::u16string& error) { return Refuse(::GetLastError(), error); }
+
 // What a call on a handle that is not there would report.
-int NotOpen(std::u16string& error) {
-    error = SystemErrorText(ERROR_INVALID_HANDLE);
-    return 1;
-}
+int NotOpen(std::u16string& error) { return Refuse(ERROR_INVALID_HANDLE, error); }
 
 // Writes all the bytes to an open file.
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -65,9 +65,11 @@ int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& 
                   unsigned long long maxBytes) {
     const std::u16string target(name);
     win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | win32::kOwnFileFlags, nullptr));
+    if (!file) return Fail(error);
+    if (const DWORD problem = win32::OwnFileProblem(file.get())) return Refuse(problem, error);
     LARGE_INTEGER size;
-    if (!file || !::GetFileSizeEx(file.get(), &size)) return Fail(error);
+    if (!::GetFileSizeEx(file.get(), &size)) return Fail(error);
     // Before the size is cut to size_t, which on a 32-bit build keeps only
     // its remainder modulo 4 GiB.
     if (static_cast<unsigned long long>(size.QuadPart) > maxBytes ||
@@ -116,10 +118,12 @@ int AppendingFile::Open(std::u16string_view name, std::u16string& error) {
     Close();
     const std::u16string target(name);
     win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+                                         FILE_ATTRIBUTE_NORMAL | win32::kOwnFileFlags, nullptr));
+    if (!file) return Fail(error);
+    if (const DWORD problem = win32::OwnFileProblem(file.get())) return Refuse(problem, error);
     LARGE_INTEGER zero{};
     LARGE_INTEGER end{};
-    if (!file || !::SetFilePointerEx(file.get(), zero, &end, FILE_END)) return Fail(error);
+    if (!::SetFilePointerEx(file.get(), zero, &end, FILE_END)) return Fail(error);
     impl_.reset(new Impl{std::move(file)});
     end_ = static_cast<unsigned long long>(end.QuadPart);
     return 0;

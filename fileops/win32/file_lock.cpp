@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "fileops/system_error_text.h"
+#include "fileops/win32/own_file.h"
 #include "fileops/win32/unique_handle.h"
 #include "fileops/win32/wide.h"
 
@@ -25,8 +26,12 @@ int FileLock::TryAcquire(std::u16string_view lockPath, bool& busy, std::u16strin
     // ends, however it ends. The file itself stays: the change token it
     // holds must reach the next holder.
     win32::UniqueFile file(::CreateFileW(win32::Wide(target), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                         FILE_ATTRIBUTE_HIDDEN, nullptr));
+                                         FILE_ATTRIBUTE_HIDDEN | win32::kOwnFileFlags, nullptr));
     if (file) {
+        if (const DWORD problem = win32::OwnFileProblem(file.get())) {
+            error = SystemErrorText(problem);
+            return 1;
+        }
         impl_.reset(new Impl{std::move(file)});
         return 0;
     }

@@ -70,7 +70,9 @@ std::vector<SystemCall> ReadTrace(std::string_view text) {
         const std::string_view line = text.substr(start, end - start);
         start = end + 1;
         // "PID name(arguments) = result"
+        // strace pads the PID to a width: the name starts after every space.
         std::size_t pos = line.find(' ');
+        if (pos != std::string_view::npos) pos = line.find_first_not_of(' ', pos) - 1;
         const std::size_t open = line.find('(');
         if (pos == std::string_view::npos || open == std::string_view::npos || open < pos) continue;
         SystemCall call;

@@ -3,13 +3,19 @@
 
 #include <windows.h>
 
+#include <filesystem>
+
 #include "cli/console.h"
+#include "cli/texts.h"
 #include "cli_fixture.h"
-#include "fileops/system_error_text.h"
+#include "core/app_error.h"
 #include "core/user_texts.h"
+#include "fileops/path_rules.h"
+#include "fileops/system_error_text.h"
 #include "fileops/win32/unique_handle.h"
 #include "fileops/win32/wide.h"
 #include "support/blocked_file.h"
+#include "support/win32/file_system_names.h"
 
 namespace dtm {
 namespace {
@@ -29,6 +35,56 @@ TEST_F(WindowsCliTest, RenameStopsAtALockedFileWithTheSystemsReason) {
     EXPECT_TRUE(Holds(u"held.txt"));
     EXPECT_TRUE(Holds(u"third.txt"));
     EXPECT_EQ(LogLines().size(), 3u);
+}
+
+TEST_F(WindowsCliTest, AShortNameIsRenamedLoggedAndRestoredUnderItsLongName) {
+    Make(u"Quarterly report 2024.xlsx");
+    const std::u16string shortPath = test::ShortPath(dir.Path(u"Quarterly report 2024.xlsx"));
+    if (shortPath.empty()) GTEST_SKIP() << "the file system gives no short names";
+    const test::CliResult renamed = Run({"rename", ToUtf8(shortPath)});
+    EXPECT_EQ(renamed.status, 0) << renamed.err;
+    const std::vector<std::u16string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], dir.folder());
+    EXPECT_EQ(lines[1], u"Quarterly report 2024.xlsx");
+    EXPECT_TRUE(lines[2].ends_with(u".xlsx")) << ToUtf8(lines[2]);
+    EXPECT_EQ(test::ReadFile(dir.Path(lines[2])), "Quarterly report 2024.xlsx");
+
+    const std::u16string newShort = test::ShortPath(dir.Path(lines[2]));
+    ASSERT_FALSE(newShort.empty());
+    const test::CliResult restored = Run({"restore", ToUtf8(path::Name(newShort))});
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_TRUE(Holds(u"Quarterly report 2024.xlsx"));
+    EXPECT_TRUE(LogLines().empty());
+}
+
+// Each beside the neighbour the path clean-up would make of it: the command
+// stops there, before the files after it, and both stay as they are.
+TEST_F(WindowsCliTest, ANameEndingInADotOrASpaceIsRefused) {
+    test::VerbatimNames odd;
+    odd.File(dir.Path(u"report.txt."), "odd");
+    odd.File(dir.Path(u"report.txt "), "odd");
+    odd.Folder(dir.Path(u"sub."));
+    odd.File(dir.Path(u"sub.\\a.txt"), "odd");
+    std::filesystem::create_directory(dir.root() / "sub");
+    for (const char16_t* name : {u"report.txt", u"sub\\a.txt", u"first.txt"}) Make(name);
+    for (const char* command : {"rename", "restore"}) {
+        for (const char16_t* name : {u"report.txt.", u"report.txt ", u"sub.\\a.txt"}) {
+            SCOPED_TRACE(std::string(command) + " " + ToUtf8(name));
+            const test::CliResult result = Run({command, ToUtf8(name), "first.txt"});
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(test::Lines(result.err),
+                      std::vector<std::string>{"dovetailmoss-cli: " +
+                                               Say(say.nameNotTakenAsWritten, {name})});
+            EXPECT_TRUE(LogLines().empty());
+            EXPECT_TRUE(Holds(u"first.txt"));
+            EXPECT_TRUE(Holds(u"report.txt"));
+            EXPECT_TRUE(Holds(u"sub\\a.txt"));
+            for (const char16_t* oddName : {u"report.txt.", u"report.txt ", u"sub.\\a.txt"}) {
+                EXPECT_EQ(test::ReadFile(test::Verbatim(dir.Path(oddName))), "odd");
+            }
+        }
+    }
 }
 
 // The console program's output functions, against a console of this test's

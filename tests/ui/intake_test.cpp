@@ -1,0 +1,158 @@
+// What the window takes in from a drop and its command line: the file's own
+// long name, whatever form it was handed over in, and never a path the
+// system would read as another file's.
+#include <filesystem>
+
+#include "core/app_error.h"
+#include "core/user_texts.h"
+#include "drop.h"
+#include "fileops/path_rules.h"
+#include "fileops/utf.h"
+#include "fileops/win32/wide.h"
+#include "form_fixture.h"
+#include "support/child_process.h"
+#include "support/win32/file_system_names.h"
+#include "ui/command_line.h"
+
+namespace dtm {
+namespace {
+
+using Rows = std::vector<std::pair<std::u16string, std::u16string>>;
+using Texts = std::vector<std::u16string>;
+
+class IntakeTest : public test::FormFixture {
+protected:
+    test::VerbatimNames odd;
+
+    // The two ways in: a drop, and the command line, as a launcher that
+    // passes short names writes it.
+    void HandOver(const std::u16string& path, bool onCommandLine) {
+        if (!onCommandLine) {
+            test::DropFiles(form->Handle(), {path});
+            return;
+        }
+        form->ListFiles(ui::CommandLineFiles(win32::Wide(u"dovetailmoss.exe " + test::Quoted(path))));
+    }
+};
+
+TEST_F(IntakeTest, AShortNameIsListedLoggedAndRestoredUnderItsLongName) {
+    for (const bool onCommandLine : {false, true}) {
+        SCOPED_TRACE(onCommandLine ? "command line" : "drop");
+        const std::u16string folder = dir.Path(u"Long Folder Name\\");
+        std::filesystem::create_directory(test::FsPath(folder));
+        const std::u16string file = folder + u"Quarterly report 2024.xlsx";
+        test::WriteFile(file, "Q");
+        const std::u16string shortPath = test::ShortPath(file);
+        if (shortPath.empty()) GTEST_SKIP() << "the file system gives no short names";
+        ASSERT_NE(path::Name(shortPath), u"Quarterly report 2024.xlsx");
+
+        HandOver(shortPath, onCommandLine);
+        EXPECT_EQ(Listed(), (Rows{{u"Quarterly report 2024.xlsx", folder}}));
+        Click(*form->execute);
+        EXPECT_TRUE(Shown().empty());
+        ASSERT_EQ(ui::RenameLog->InMemory().Count(), 3);
+        EXPECT_EQ(ui::RenameLog->InMemory().Get(0), folder);
+        EXPECT_EQ(ui::RenameLog->InMemory().Get(1), u"Quarterly report 2024.xlsx");
+        const std::u16string newName(ui::RenameLog->InMemory().Get(2));
+        EXPECT_TRUE(newName.ends_with(u".xlsx")) << ToUtf8(newName);
+        EXPECT_EQ(test::ReadFile(folder + newName), "Q");
+
+        // The new name handed back short too, for the restore.
+        const std::u16string newShort = test::ShortPath(folder + newName);
+        ASSERT_FALSE(newShort.empty());
+        HandOver(newShort, onCommandLine);
+        EXPECT_EQ(Listed(), (Rows{{newName, folder}}));
+        Click(*form->restore);
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(ui::RenameLog->InMemory().Count(), 0);
+        EXPECT_EQ(test::ReadFile(file), "Q");
+        std::filesystem::remove_all(test::FsPath(folder));
+    }
+}
+
+// Each such file stands beside the neighbour the clean-up would make of its
+// path; neither is listed, renamed or changed.
+TEST_F(IntakeTest, ANameEndingInADotOrASpaceIsRefusedAndNothingIsTouched) {
+    odd.Folder(dir.Path(u"sub."));
+    odd.File(dir.Path(u"sub.\\a.txt"), "odd folder");
+    odd.Folder(dir.Path(u"sub "));
+    odd.File(dir.Path(u"sub \\a.txt"), "odd folder");
+    odd.File(dir.Path(u"report.txt."), "odd dot");
+    odd.File(dir.Path(u"report.txt "), "odd space");
+    odd.File(dir.Path(u"long name of a report.txt."), "odd long");
+    std::filesystem::create_directory(dir.root() / "sub");
+    for (const char16_t* name : {u"sub\\a.txt", u"report.txt", u"long name of a report.txt", u"ok.txt"}) {
+        test::WriteFile(dir.Path(name), "neighbour");
+    }
+    const std::u16string shortOfDotted = test::ShortNameOf(test::Verbatim(dir.Path(u"long name of a report.txt.")));
+
+    struct Case {
+        std::u16string path;
+        bool onCommandLine;
+    };
+    std::vector<Case> cases{{dir.Path(u"report.txt."), false},
+                            {dir.Path(u"report.txt "), false},
+                            {dir.Path(u"sub.\\a.txt"), false},
+                            {dir.Path(u"sub \\a.txt"), false},
+                            {dir.Path(u"report.txt."), true},
+                            {u"sub.\\a.txt", true}};
+    // A short name whose long name ends in a dot: refused once read back.
+    if (!test::ShortPath(dir.Path(u"long name of a report.txt")).empty()) {
+        ASSERT_FALSE(shortOfDotted.empty());
+        cases.push_back({dir.Path(shortOfDotted), false});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.path) + (c.onCommandLine ? " (command line)" : " (drop)"));
+        if (c.onCommandLine) {
+            form->ListFiles(ui::CommandLineFiles(
+                win32::Wide(u"dovetailmoss.exe " + test::Quoted(dir.Path(u"ok.txt")) + u" " + test::Quoted(c.path))));
+        } else {
+            test::DropFiles(form->Handle(), {dir.Path(u"ok.txt"), c.path});
+        }
+        EXPECT_EQ(Listed(), (Rows{{u"ok.txt", dir.folder()}}));
+        EXPECT_EQ(Shown(), Texts{FormatText(text::kNameNotTakenAsWritten, {c.path})});
+    }
+
+    // Only the file taken in is renamed.
+    Click(*form->execute);
+    EXPECT_TRUE(Shown().empty());
+    ASSERT_EQ(ui::RenameLog->InMemory().Count(), 3);
+    EXPECT_EQ(ui::RenameLog->InMemory().Get(1), u"ok.txt");
+    for (const char16_t* name : {u"sub\\a.txt", u"report.txt", u"long name of a report.txt"}) {
+        EXPECT_EQ(test::ReadFile(dir.Path(name)), "neighbour") << ToUtf8(name);
+    }
+    EXPECT_EQ(test::ReadFile(test::Verbatim(dir.Path(u"sub.\\a.txt"))), "odd folder");
+    EXPECT_EQ(test::ReadFile(test::Verbatim(dir.Path(u"sub \\a.txt"))), "odd folder");
+    EXPECT_EQ(test::ReadFile(test::Verbatim(dir.Path(u"report.txt."))), "odd dot");
+    EXPECT_EQ(test::ReadFile(test::Verbatim(dir.Path(u"report.txt "))), "odd space");
+    EXPECT_EQ(test::ReadFile(test::Verbatim(dir.Path(u"long name of a report.txt."))), "odd long");
+}
+
+// The look-up matches names as the file system does: a soft hyphen, which a
+// linguistic comparison skips, makes another name.
+TEST_F(IntakeTest, ALookAlikeNameIsNotInTheLogAndTheRealFileStillRestores) {
+    test::WriteFile(dir.Path(u"report.txt"), "real");
+    test::DropFiles(form->Handle(), {dir.Path(u"report.txt")});
+    Click(*form->execute);
+    ASSERT_EQ(ui::RenameLog->InMemory().Count(), 3);
+    const std::u16string newName(ui::RenameLog->InMemory().Get(2));
+    const std::u16string lookAlike =
+        newName.substr(0, newName.size() - 4) + u"\u00AD" + newName.substr(newName.size() - 4);
+    test::WriteFile(dir.Path(lookAlike), "impostor");
+
+    test::DropFiles(form->Handle(), {dir.Path(lookAlike)});
+    Click(*form->restore);
+    EXPECT_EQ(Shown(), Texts{u"メモリー上に保存されていません。中断します"});
+    EXPECT_EQ(test::ReadFile(dir.Path(lookAlike)), "impostor");
+    EXPECT_FALSE(test::Exists(dir.Path(u"report.txt")));
+    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 3);
+
+    test::DropFiles(form->Handle(), {dir.Path(newName)});
+    Click(*form->restore);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(test::ReadFile(dir.Path(u"report.txt")), "real");
+    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 0);
+}
+
+}  // namespace
+}  // namespace dtm
