@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 
+#include "cli/texts.h"
 #include "cli_fixture.h"
 
 namespace dtm {
@@ -61,6 +63,46 @@ TEST_F(PosixCliTest, FoldersEndWithASlashAndDotsInThePathAreResolved) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], dir.Path(u"one/two/"));
     EXPECT_EQ(lines[1], u"f.txt");
+}
+
+TEST_F(PosixCliTest, ItSpeaksJapaneseWhereTheLocaleIsJapaneseAndEnglishElsewhere) {
+    const struct {
+        std::vector<std::string> environment;
+        const cli::CliTexts& texts;
+    } cases[] = {
+        {{"LC_ALL=ja_JP.UTF-8"}, cli::JapaneseTexts()},
+        {{"LC_ALL=", "LC_MESSAGES=ja_JP.UTF-8", "LANG=en_US.UTF-8"}, cli::JapaneseTexts()},
+        {{"LC_ALL=", "LC_MESSAGES=", "LANG=ja_JP.eucJP"}, cli::JapaneseTexts()},
+        {{"LC_ALL=C"}, cli::EnglishTexts()},
+        {{"LC_ALL=", "LC_MESSAGES=", "LANG=en_US.UTF-8"}, cli::EnglishTexts()},
+        {{"LC_ALL=", "LC_MESSAGES=", "LANG="}, cli::EnglishTexts()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment.back());
+        const test::CliResult help = test::RunCliWith(dir.folder(), {"--help"}, c.environment, {});
+        EXPECT_EQ(test::Lines(help.out), test::Lines(ToUtf8(c.texts.usage)));
+        const test::CliResult wrong = test::RunCliWith(dir.folder(), {"frobnicate"}, c.environment, {});
+        EXPECT_EQ(test::Lines(wrong.err).back(), ToUtf8(c.texts.tryHelp));
+    }
+}
+
+TEST_F(PosixCliTest, NamesFromAPipeMayHoldLineBreaksWhenNulSeparatesThem) {
+    // find . -print0 | dovetailmoss-cli rename -0 --from -
+    Make(u"with space.pdf");
+    Make(u"b.pdf");
+    std::ofstream(dir.root() / "line\nbreak.pdf") << "x";
+    const std::string input = std::string("./with space.pdf") + '\0' + "./b.pdf" + '\0';
+    const test::CliResult result = test::RunCliWith(dir.folder(), {"rename", "-0", "--from", "-"}, {}, input);
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string& out = result.out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\0'), 4);
+    EXPECT_FALSE(test::Exists(dir.Path(u"with space.pdf")));
+    EXPECT_FALSE(test::Exists(dir.Path(u"b.pdf")));
+    // A name with a line break, NUL-separated, reaches the refusal whole.
+    const test::CliResult refused =
+        test::RunCliWith(dir.folder(), {"rename", "-0", "--from", "-"}, {}, std::string("line\nbreak.pdf") + '\0');
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.root() / "line\nbreak.pdf"));
 }
 
 }  // namespace

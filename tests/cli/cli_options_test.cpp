@@ -1,0 +1,196 @@
+// What scripts ask of the console program: a preview, lists of files, going
+// on past a failure, output that any name leaves whole, stale entries
+// dropped, chains of renames unwound, and the user's language.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "cli_fixture.h"
+#include "core/user_texts.h"
+#include "fileops/path_rules.h"
+
+namespace dtm {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Fields;
+using test::Lines;
+
+class CliOptionsTest : public test::CliFixture {
+protected:
+    // Every entry of the folder with its size and time, the log and the lock included.
+    std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Listing() const {
+        std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> all;
+        for (const auto& e : fs::recursive_directory_iterator(dir.root())) {
+            all[e.path().string()] = {e.is_regular_file() ? e.file_size() : 0, e.last_write_time()};
+        }
+        return all;
+    }
+    // The new paths a rename printed.
+    std::vector<std::string> NewPaths(const test::CliResult& result) const {
+        std::vector<std::string> paths;
+        for (const auto& line : Lines(result.out)) paths.push_back(Fields(line).back());
+        return paths;
+    }
+};
+
+TEST_F(CliOptionsTest, EveryTextIsThereInBothLanguagesWithTheSamePlaceholders) {
+    const auto holes = [](std::u16string_view text) {
+        int n = 0;
+        for (std::size_t at = text.find(u"%s"); at != std::u16string_view::npos; at = text.find(u"%s", at + 2)) ++n;
+        return n;
+    };
+    const auto& ja = cli::JapaneseTexts();
+    const auto& en = cli::EnglishTexts();
+    const std::u16string_view cli::CliTexts::*fields[] = {
+        &cli::CliTexts::usage, &cli::CliTexts::tryHelp, &cli::CliTexts::noCommand, &cli::CliTexts::unknownCommand,
+        &cli::CliTexts::unknownOption, &cli::CliTexts::optionNeedsFile, &cli::CliTexts::nullWithJson,
+        &cli::CliTexts::noFiles, &cli::CliTexts::allWithFiles, &cli::CliTexts::missingWithNames,
+        &cli::CliTexts::fromWithFiles, &cli::CliTexts::noArguments, &cli::CliTexts::noSuchFile,
+        &cli::CliTexts::notAFile, &cli::CliTexts::namedTwice, &cli::CliTexts::notUtf8, &cli::CliTexts::folderNotUtf8,
+        &cli::CliTexts::nameNotTakenAsWritten, &cli::CliTexts::cannotReadList, &cli::CliTexts::entryFileMissing,
+        &cli::CliTexts::notInLog, &cli::CliTexts::stillPresent, &cli::CliTexts::progress,
+    };
+    for (const auto field : fields) {
+        EXPECT_FALSE((ja.*field).empty());
+        EXPECT_FALSE((en.*field).empty());
+        EXPECT_EQ(holes(ja.*field), holes(en.*field)) << ToUtf8(en.*field);
+    }
+    for (std::size_t i = 0; i < std::size(ja.window); ++i) {
+        EXPECT_FALSE(en.window[i].empty());
+        EXPECT_EQ(holes(ja.window[i]), holes(en.window[i])) << ToUtf8(en.window[i]);
+    }
+    // A window text said in English keeps what filled it in.
+    cli::ChooseLanguage(false);
+    EXPECT_EQ(cli::InUserLanguage(FormatText(text::kOwnFile, {u"/a/b: c.txt"})),
+              u"/a/b: c.txt: dovetailmoss keeps its log in this file; the file was left as it is");
+    EXPECT_EQ(cli::InUserLanguage(u"/x/写真.jpg" + std::u16string(text::kCannotRename)), u"/x/写真.jpg cannot be renamed");
+    EXPECT_EQ(cli::InUserLanguage(u"something else"), u"something else");
+    cli::ChooseLanguage(true);
+    EXPECT_EQ(cli::InUserLanguage(text::kNotInLog), text::kNotInLog);
+}
+
+TEST_F(CliOptionsTest, ADryRunSaysWhatWouldBeDoneAndTouchesNothing) {
+    Make(u"a.txt");
+    Make(u"b.txt");
+    ASSERT_EQ(Run({"rename", "b.txt"}).status, 0);
+    const std::string renamedB = Fields(Lines(Run({"list"}).out).at(0)).at(2);
+    // No lock file yet: a preview must not make one either.
+    fs::remove(test::FsPath(log + u".lock"));
+    const auto before = Listing();
+    const auto logBefore = test::ReadFile(log);
+
+    const test::CliResult rename = Run({"rename", "-n", "a.txt"});
+    EXPECT_EQ(rename.status, 0) << rename.err;
+    const auto fields = Fields(Lines(rename.out).at(0));
+    EXPECT_EQ(fields.at(0), PathOf(u"a.txt"));
+    EXPECT_EQ(path::Folder(FromUtf8(fields.at(1))), dir.folder());
+    EXPECT_TRUE(FromUtf8(fields.at(1)).find(u"dovetailmoss") != std::u16string::npos);
+
+    const test::CliResult restore = Run({"restore", "--dry-run", renamedB});
+    EXPECT_EQ(restore.status, 0) << restore.err;
+    EXPECT_EQ(Lines(restore.out), std::vector<std::string>{PathOf(FromUtf8(renamedB)) + "\t" + PathOf(u"b.txt")});
+    const test::CliResult all = Run({"restore", "--all", "-n"});
+    EXPECT_EQ(Lines(all.out), Lines(restore.out));
+
+    // And as the real run would end: a file not in the log.
+    const test::CliResult refused = Run({"restore", "-n", "a.txt"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(Listing(), before);
+    EXPECT_EQ(test::ReadFile(log), logBefore);
+}
+
+TEST_F(CliOptionsTest, ListOutputStaysOneLineOfFourFieldsWhateverTheNames) {
+    const std::u16string tabbed = u"a\tb\\c.txt";
+    if (path::Separator() == u'\\') GTEST_SKIP() << "Windows names hold neither a tab nor a backslash";
+    Make(tabbed);
+    Make(u"plain.txt");
+    ASSERT_EQ(Run({"rename", ToUtf8(tabbed), "plain.txt"}).status, 0);
+
+    const auto lines = Lines(Run({"list"}).out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Fields(lines[0]).size(), 4u);
+    EXPECT_EQ(Fields(lines[0])[1], "a\\tb\\\\c.txt");
+
+    const std::string nul = Run({"list", "-0"}).out;
+    EXPECT_EQ(std::count(nul.begin(), nul.end(), '\0'), 8);
+    EXPECT_NE(nul.find(ToUtf8(tabbed) + std::string(1, '\0')), std::string::npos);
+
+    const auto json = Lines(Run({"list", "--json"}).out);
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_EQ(json[0].substr(0, 11), "{\"folder\":\"");
+    EXPECT_NE(json[0].find("\"old\":\"a\\tb\\\\c.txt\""), std::string::npos) << json[0];
+    EXPECT_NE(json[0].find("\"state\":\"present\"}"), std::string::npos) << json[0];
+
+    Make(u"j.txt");
+    const auto renamed = Lines(Run({"rename", "--json", "j.txt"}).out);
+    ASSERT_EQ(renamed.size(), 1u);
+    EXPECT_EQ(renamed[0].substr(0, 8 + PathOf(u"j.txt").size()), "{\"old\":\"" + PathOf(u"j.txt"));
+}
+
+TEST_F(CliOptionsTest, FilesComeFromAListAndKeepGoingHandlesEveryOneItCan) {
+    for (const char16_t* name : {u"one.txt", u"two.txt", u"three.txt"}) Make(name);
+    test::WriteFile(dir.Path(u"list.txt"), "one.txt\r\nmissing.txt\r\n\r\ntwo.txt\n");
+    const test::CliResult stops = Run({"rename", "--from", "list.txt"});
+    EXPECT_EQ(stops.status, 1);
+    EXPECT_EQ(Lines(stops.out).size(), 1u);
+    EXPECT_TRUE(Holds(u"two.txt"));
+
+    test::WriteFile(dir.Path(u"list.txt"), "missing.txt\ntwo.txt\nthree.txt\n");
+    const test::CliResult goes = Run({"rename", "-k", "--from=list.txt"});
+    EXPECT_EQ(goes.status, 1);
+    EXPECT_EQ(Lines(goes.out).size(), 2u);
+    EXPECT_EQ(Lines(goes.err), std::vector<std::string>{"dovetailmoss-cli: " + Say(say.noSuchFile, {dir.Path(u"missing.txt")})});
+    EXPECT_FALSE(test::Exists(dir.Path(u"two.txt")));
+    EXPECT_FALSE(test::Exists(dir.Path(u"three.txt")));
+
+    const test::CliResult unreadable = Run({"rename", "--from", "no-such-list.txt"});
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_EQ(Lines(unreadable.err).size(), 1u);
+}
+
+TEST_F(CliOptionsTest, ForgetDropsOnlyWhatIsGoneUnlessForcedAndPrintsWhatItDropped) {
+    for (const char16_t* name : {u"kept.txt", u"gone.txt", u"also-gone.txt"}) Make(name);
+    const auto newPaths = NewPaths(Run({"rename", "kept.txt", "gone.txt", "also-gone.txt"}));
+    ASSERT_EQ(newPaths.size(), 3u);
+    fs::remove(test::FsPath(FromUtf8(newPaths[1])));
+    fs::remove(test::FsPath(FromUtf8(newPaths[2])));
+
+    const auto missing = Lines(Run({"list", "--missing"}).out);
+    ASSERT_EQ(missing.size(), 2u);
+    EXPECT_EQ(Fields(missing[0])[1], "gone.txt");
+
+    const std::string keptName = ToUtf8(path::Name(FromUtf8(newPaths[0])));
+    const test::CliResult present = Run({"forget", keptName});
+    EXPECT_EQ(present.status, 1);
+    EXPECT_EQ(present.out, "");
+    EXPECT_EQ(LogLines().size(), 9u);
+
+    const test::CliResult one = Run({"forget", ToUtf8(path::Name(FromUtf8(newPaths[1])))});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(Lines(one.out), std::vector<std::string>{missing[0]});
+    const test::CliResult rest = Run({"forget", "--missing"});
+    EXPECT_EQ(Lines(rest.out), std::vector<std::string>{missing[1]});
+    EXPECT_EQ(LogLines().size(), 3u);
+
+    const test::CliResult forced = Run({"forget", "--force", keptName});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(Fields(Lines(forced.out).at(0)).back(), "present");
+    EXPECT_FALSE(test::Exists(log));
+}
+
+TEST_F(CliOptionsTest, RestoreAllUnwindsAFileRenamedTwiceInOneRun) {
+    Make(u"first name.txt");
+    const auto once = NewPaths(Run({"rename", "first name.txt"}));
+    ASSERT_EQ(once.size(), 1u);
+    const auto twice = NewPaths(Run({"rename", once[0]}));
+    ASSERT_EQ(twice.size(), 1u);
+    const test::CliResult all = Run({"restore", "--all"});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_TRUE(Holds(u"first name.txt"));
+    EXPECT_FALSE(test::Exists(log));
+}
+
+}  // namespace
+}  // namespace dtm
