@@ -1,6 +1,7 @@
 #include "cli/output.h"
 
 #include "cli/console.h"
+#include "fileops/path_rules.h"
 
 namespace dtm::cli {
 namespace {
@@ -40,6 +41,8 @@ std::u16string JsonString(std::u16string_view text) {
 }  // namespace
 
 std::u16string Escaped(std::u16string_view field) {
+    // Where the backslash separates folders it is no name's, and stays as it is.
+    const bool backslashInNames = path::Separator() != u'\\';
     std::u16string out;
     out.reserve(field.size());
     for (const char16_t u : field) {
@@ -47,7 +50,7 @@ std::u16string Escaped(std::u16string_view field) {
         case u'\t': out += u"\\t"; break;
         case u'\n': out += u"\\n"; break;
         case u'\r': out += u"\\r"; break;
-        case u'\\': out += u"\\\\"; break;
+        case u'\\': out += backslashInNames ? u"\\\\" : u"\\"; break;
         default: out += u;
         }
     }

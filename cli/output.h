@@ -20,7 +20,8 @@ std::u16string FormatRecord(const Record& record, OutputForm form);
 void WriteRecord(const Record& record, OutputForm form);
 
 // "\t", "\n", "\r" and "\\" for a tab, a line feed, a carriage return and a
-// backslash: a line of fields stays one line with its own fields.
+// backslash (where names may hold one: not on Windows, where it separates
+// folders): a line of fields stays one line with its own fields.
 std::u16string Escaped(std::u16string_view field);
 
 }  // namespace dtm::cli

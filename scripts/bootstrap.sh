@@ -13,6 +13,7 @@ packages=(
   fonts-noto-cjk
   zip unzip
   strace
+  lintian man-db
   clang libclang-rt-14-dev
 )
 

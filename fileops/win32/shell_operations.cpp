@@ -50,7 +50,13 @@ int ShellRename(const PathPair& pair) {
         win32::NoteFailure(ERROR_NOT_SAME_DEVICE);
         return 1;
     }
-    return ShellOperation(FO_RENAME, pair, FOF_NOCONFIRMATION | FOF_NOERRORUI, true);
+    const int result = ShellOperation(FO_RENAME, pair, FOF_NOCONFIRMATION | FOF_NOERRORUI, true);
+    // The shell's own codes have no text; the commonest cause has one.
+    if (result != 0 && win32::LastFailure().empty() &&
+        ::GetFileAttributesW(Wide(pair.to())) != INVALID_FILE_ATTRIBUTES) {
+        win32::NoteFailure(ERROR_ALREADY_EXISTS);
+    }
+    return result;
 }
 
 int ShellDelete(const PathPair& pair) {
