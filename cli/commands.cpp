@@ -222,10 +222,9 @@ int Forget(RenameLogFile& log, const std::vector<Argument>& names, const Options
                 gone.push_back(entry);
             }
         }
-        for (const int entry : gone) log.RemoveEntry(entry);
-        session.Commit();
+        for (const int entry : gone) session.Remove(entry);
+        session.Finish();
     }
-    log.TellNotices();
     // Only what has left the file is said to be gone.
     for (std::u16string& line : lines) {
         if (form == OutputForm::kNull) {

@@ -87,7 +87,28 @@ void RenameLogFile::TakeLock(FileLock& lock) {
     }
 }
 
-RenameLogFile::Session::~Session() { file_.EndSession(); }
+RenameLogFile::Session::~Session() {
+    if (held_) file_.EndSession();
+}
+
+int RenameLogFile::Session::Add(std::u16string folder, std::u16string oldName, std::u16string newName) {
+    return file_.AddEntry(lock_, std::move(folder), std::move(oldName), std::move(newName));
+}
+
+void RenameLogFile::Session::Flush() { file_.FlushEntries(); }
+void RenameLogFile::Session::TakeBackFrom(int entry) { file_.TakeBackFrom(entry); }
+void RenameLogFile::Session::Remove(int entry) { file_.RemoveEntry(entry); }
+void RenameLogFile::Session::RenamedBackIn(std::u16string_view folder) { file_.RenamedBackIn(folder); }
+void RenameLogFile::Session::Commit() { file_.Commit(lock_); }
+
+void RenameLogFile::Session::Finish() {
+    if (!held_) return;
+    Commit();
+    file_.EndSession();
+    held_ = false;
+    lock_.Release();
+    file_.TellNotices();
+}
 
 void RenameLogFile::EndSession() noexcept {
     appending_.Close();
@@ -98,15 +119,14 @@ void RenameLogFile::EndSession() noexcept {
     // it is read again next time.
     if (pending_) everSynced_ = false;
     if (everSynced_) synced_ = files_.VersionOf(fileName_);
-    lock_ = nullptr;
     marked_ = false;
 }
 
-void RenameLogFile::Session::Commit() {
-    file_.FlushEntries();
-    file_.appending_.Close();
-    file_.appended_.clear();
-    if (file_.pending_) file_.Rewrite();
+void RenameLogFile::Commit(const FileLock& lock) {
+    FlushEntries();
+    appending_.Close();
+    appended_.clear();
+    if (pending_) Rewrite(lock);
 }
 
 void RenameLogFile::FlushEntries() {
@@ -129,17 +149,19 @@ void RenameLogFile::FlushFolderOf(std::u16string_view path) {
 
 void RenameLogFile::RenamedBackIn(std::u16string_view folder) { renamedBackIn_.emplace(folder); }
 
-void RenameLogFile::MarkChange() {
+void RenameLogFile::MarkChange(const FileLock& lock) {
     if (marked_) return;
     do {
         token_ = random_();
     } while (token_ == 0);
-    if (lock_) lock_->WriteToken(token_);
+    std::u16string error;
+    if (lock.WriteToken(token_, error) != 0) {
+        throw AppError(FormatText(text::kCannotCreateFile, {FullPath(LockPath()), error}));
+    }
     marked_ = true;
 }
 
 void RenameLogFile::Sync(const FileLock& lock) {
-    lock_ = &lock;
     ForgetOwnIdentities();
     if (!cleaned_) {
         // Once a run: a rewrite killed before it replaced the file leaves
@@ -157,10 +179,10 @@ void RenameLogFile::Sync(const FileLock& lock) {
         everSynced_ = true;
         return;
     }
-    ReadFile();
+    ReadFile(lock);
 }
 
-void RenameLogFile::ReadFile() {
+void RenameLogFile::ReadFile(const FileLock& lock) {
     std::string bytes;
     std::u16string error;
     if (ReadWholeFile(fileName_, bytes, error, MaxLogFileBytes()) != 0) {
@@ -180,21 +202,21 @@ void RenameLogFile::ReadFile() {
         // boundary: an incomplete last entry is filled with empty lines,
         // which match no file name.
         while (log_.Count() % TRenameLog::kEntryLines != 0) log_.Add(u"");
-        Rewrite();
+        Rewrite(lock);
     } else {
         synced_ = files_.VersionOf(fileName_);
     }
     everSynced_ = true;
 }
 
-void RenameLogFile::Rewrite() {
+void RenameLogFile::Rewrite(const FileLock& lock) {
     // Entries leave the file only once the renames back that end them are
     // on the disk, whatever order the file system keeps its folders in.
     for (auto folder = renamedBackIn_.begin(); folder != renamedBackIn_.end(); folder = renamedBackIn_.erase(folder)) {
         std::u16string error;
         if (files_.FlushFolder(*folder, error) != 0) throw AppError(CannotCreateText(error));
     }
-    MarkChange();
+    MarkChange(lock);
     // The file is replaced, not written through a handle still open on it.
     appending_.Close();
     appended_.clear();
@@ -273,30 +295,26 @@ void RenameLogFile::LoadAtStart() {
         everSynced_ = true;
         return;
     }
-    {
-        Session session(*this);
-    }
-    TellNotices();
+    Session(*this).Finish();
 }
 
 void RenameLogFile::SaveAtExit() {
     // A file that cannot be read throws here and is left as it is.
-    std::optional<Session> session(std::in_place, *this);
+    Session session(*this);
     if (log_.Count() > 0) {
-        Rewrite();
-        session->Commit();
+        Rewrite(session.lock_);
     } else if (FindName(fileName_) == 0) {
         // The result is not looked at; the shell reports a failed delete itself.
         files_.ShellDelete(PathPair(FullPath(fileName_)));
         FlushFolderOf(fileName_);
     }
-    session.reset();
-    TellNotices();
+    session.Finish();
 }
 
-int RenameLogFile::AddEntry(std::u16string folder, std::u16string oldName, std::u16string newName) {
+int RenameLogFile::AddEntry(const FileLock& lock, std::u16string folder, std::u16string oldName,
+                            std::u16string newName) {
     std::vector<std::u16string> entry{std::move(folder), std::move(oldName), std::move(newName)};
-    MarkChange();
+    MarkChange(lock);
     std::u16string error;
     if (!appending_.open()) {
         if (files_.OpenAppending(appending_, fileName_, error) != 0) throw AppError(CannotCreateText(error));
@@ -361,11 +379,6 @@ bool RenameLogFile::IsOwnFile(std::u16string_view path) {
     const std::u16string logFolder = path::Folder(FullPath(fileName_));
     const std::u16string folder = path::Folder(path);
     return IdentityOf(folder.empty() ? u"." : folder) == IdentityOf(logFolder.empty() ? u"." : logFolder);
-}
-
-void RenameLogFile::TakeBackLastEntry() {
-    log_.RemoveEntry(log_.LastEntry());
-    pending_ = true;
 }
 
 void RenameLogFile::RemoveEntry(int entry) {

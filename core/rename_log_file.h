@@ -52,22 +52,47 @@ public:
     // empty. A file that cannot be read is left as it is. Throws AppError.
     void SaveAtExit();
 
-    // Holds the lock with the log brought up to the file's content; every
-    // change below needs one. Commit writes what is pending and flushes the
-    // file; leaving without it only lets the lock go.
+    // Holds the lock with the log brought up to the file's content. Every
+    // change to the log is made through one, so none can be made without
+    // the lock.
     class Session {
     public:
         explicit Session(RenameLogFile& file);
-        // Lets the lock go; what was appended stays the system's.
+        // Lets the lock go, if Finish has not; what was appended stays the system's.
         ~Session();
         Session(const Session&) = delete;
         Session& operator=(const Session&) = delete;
+
+        // Appends the entry to the file, then to the log, and returns its
+        // entry number. Throws AppError when the file cannot take it; the
+        // log is then unchanged. The entry is not yet on the disk: see Flush.
+        int Add(std::u16string folder, std::u16string oldName, std::u16string newName);
+        // Waits until every entry appended so far is on the disk, which is
+        // what makes renaming their files safe. Throws AppError when that fails.
+        void Flush();
+        // Takes back entry and every one after it, entries of files never
+        // renamed. Those appended in this session are cut off the file's
+        // end, which needs no new file in the folder; others leave at the commit.
+        void TakeBackFrom(int entry);
+        // Removes an entry: one of a file restored, or one taken back. The
+        // file loses it when the session commits.
+        void Remove(int entry);
+        // A file in folder went back to its old name: the folder is flushed
+        // before the file next loses entries.
+        void RenamedBackIn(std::u16string_view folder);
+        // Writes what is pending and flushes the file; the lock stays held.
         void Commit();
+        // Commits, lets the lock go, then shows what the user must be told
+        // besides errors (where the bytes of a damaged file were kept): no
+        // copy of the program waits on another's message box. The session
+        // holds nothing afterwards.
+        void Finish();
 
     private:
-        friend class RenameLogFile;
+        friend class RenameLogFile;  // the exit's rewrite is the log's own change
         RenameLogFile& file_;
         FileLock lock_;
+        bool held_ = true;
     };
 
     // The lines as this run holds them, to read; they change only through
@@ -80,30 +105,10 @@ public:
     std::u16string_view Folder(int entry) const { return log_.EntryLine(entry, 0); }
     std::u16string_view OldName(int entry) const { return log_.EntryLine(entry, 1); }
 
-    // Appends the entry to the file, then to the log, and returns its entry
-    // number. Throws AppError when the file cannot take it; the log is then
-    // unchanged. The entry is not yet on the disk: see FlushEntries.
-    int AddEntry(std::u16string folder, std::u16string oldName, std::u16string newName);
-    // Waits until every entry appended so far is on the disk, which is what
-    // makes renaming their files safe. Throws AppError when that fails.
-    void FlushEntries();
-    // Takes back the last entry, the one of a rename that failed.
-    void TakeBackLastEntry();
-    // Takes back entry and every one after it, entries of files never
-    // renamed. Those appended in this session are cut off the file's end,
-    // which needs no new file in the folder; others leave at the commit.
-    void TakeBackFrom(int entry);
-
     // Whether path is one of the files the log lives by: the log, its lock,
     // a rewrite's temporary file or a damaged log's kept copy, whatever the
     // path that leads to it (compared by identity, not by text).
     bool IsOwnFile(std::u16string_view path);
-    // Removes an entry: one of a file restored, or one taken back. The file
-    // loses it when the session commits.
-    void RemoveEntry(int entry);
-    // A file in folder went back to its old name: the folder is flushed
-    // before the file next loses entries.
-    void RenamedBackIn(std::u16string_view folder);
 
     std::u16string LockPath() const;
     // What to do while another copy holds the lock; sleeping unless set.
@@ -112,23 +117,27 @@ public:
     // while the log stays.
     void StopWaitingWith(const LockWait& wait) noexcept;
 
-    // Shows what the user must be told besides errors (where the bytes of a
-    // damaged file were kept). The passes, the start and the exit call it
-    // once their session has let the lock go, so that no copy of the
-    // program waits on another's message box.
+private:
+    // The changes, made through a Session: each takes the lock it holds.
+    int AddEntry(const FileLock& lock, std::u16string folder, std::u16string oldName, std::u16string newName);
+    void FlushEntries();
+    void TakeBackFrom(int entry);
+    void RemoveEntry(int entry);
+    void RenamedBackIn(std::u16string_view folder);
+    void Commit(const FileLock& lock);
     void TellNotices();
 
-private:
     // Takes the lock, waiting only while another copy holds it. Throws
     // AppError: "cannot create" with the system's text for the lock file
     // when it cannot be made or opened, "in use" when the wait runs out.
     void TakeLock(FileLock& lock);
     void Sync(const FileLock& lock);
     void EndSession() noexcept;
-    // Tells the other copies that the file is about to change.
-    void MarkChange();
-    void ReadFile();
-    void Rewrite();
+    // Tells the other copies that the file is about to change. Throws
+    // AppError when the lock file cannot take the mark.
+    void MarkChange(const FileLock& lock);
+    void ReadFile(const FileLock& lock);
+    void Rewrite(const FileLock& lock);
     void KeepAside(std::string_view bytes);
     void ForgetOwnIdentities() noexcept { ownKnown_ = false; }
     // Throws AppError when the names in the folder of path cannot reach the disk.
@@ -156,7 +165,6 @@ private:
     // coarse to show two quick rewrites of the same size apart; this cannot.
     unsigned long long token_ = 0;
     std::mt19937_64 random_{std::random_device{}()};
-    const FileLock* lock_ = nullptr;  // the session's, while one is open
     bool marked_ = false;             // this session has told the others
     AppendingFile appending_;         // open from a session's first entry to its end
     // Where each entry appended through appending_ began in the file, in order.

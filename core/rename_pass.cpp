@@ -54,12 +54,10 @@ std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampM
 void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, MessageSink& messages) {
     if (list.Count() == 0) return;
     FileOperations& files = log.Files();
-    std::optional<RenameLogFile::Session> session(std::in_place, log);
+    RenameLogFile::Session session(log);
     // Messages wait for the user: the log is committed and its lock let go first.
     const auto stop = [&](const Refusal& why) {
-        session->Commit();
-        session.reset();
-        log.TellNotices();
+        session.Finish();
         messages.ShowAbout(why.text, why.path, why.reason);
     };
     // The entries of a group of files reach the disk with one flush before
@@ -80,13 +78,13 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
                 std::u16string newName = FreshNewName(*row, log.InMemory(), stamps, files);
                 std::u16string target = row->folder + newName;
                 group.push_back({row->folder + row->name, std::move(target),
-                                 log.AddEntry(row->folder, row->name, std::move(newName))});
+                                 session.Add(row->folder, row->name, std::move(newName))});
             }
             groupSize = std::min<std::size_t>(groupSize * 2, kMaxRenameGroup);
-            log.FlushEntries();
+            session.Flush();
         } catch (const AppError&) {
             // None of the group was renamed: none of it stays in the log.
-            if (!group.empty()) log.TakeBackFrom(group.front().entry);
+            if (!group.empty()) session.TakeBackFrom(group.front().entry);
             throw;
         }
         for (std::size_t i = 0; i < group.size(); ++i) {
@@ -99,7 +97,7 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
             // under neither name keeps it, in case it went where it was sent.
             // The files after it were never tried.
             const std::size_t keep = result.outcome == RenameOutcome::kNotRenamed ? i : i + 1;
-            if (keep < group.size()) log.TakeBackFrom(group[keep].entry);
+            if (keep < group.size()) session.TakeBackFrom(group[keep].entry);
             stop({group[i].source + std::u16string(text::kCannotRename), group[i].source, result.reason});
             return;
         }
@@ -108,9 +106,7 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
             return;
         }
     }
-    session->Commit();
-    session.reset();
-    log.TellNotices();
+    session.Finish();
 }
 
 }  // namespace dtm

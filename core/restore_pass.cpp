@@ -13,9 +13,8 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
     std::optional<RenameLogFile::Session> session;
     // Messages wait for the user: the log is committed and its lock let go first.
     const auto show = [&](std::u16string_view text, std::u16string_view path, std::u16string_view reason) {
-        session->Commit();
+        session->Finish();
         session.reset();
-        log.TellNotices();
         messages.ShowAbout(text, path, reason);
     };
     while (list.Count() > 0) {
@@ -50,13 +49,10 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
             continue;
         }
         list.Restored(target);
-        log.RenamedBackIn(path::Folder(target));
-        log.RemoveEntry(entry);
+        session->RenamedBackIn(path::Folder(target));
+        session->Remove(entry);
     }
-    if (!session) return;
-    session->Commit();
-    session.reset();
-    log.TellNotices();
+    if (session) session->Finish();
 }
 
 }  // namespace dtm

@@ -31,7 +31,7 @@ public:
     // A value kept in the lock file for the holders that come after: 0 when
     // none was written yet (or the file was made anew).
     unsigned long long ReadToken() const noexcept;
-    int WriteToken(unsigned long long token) const noexcept;
+    int WriteToken(unsigned long long token, std::u16string& error) const;
 
 private:
     // The platform's open lock file, there only while the lock is held. It is

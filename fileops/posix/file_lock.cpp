@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "fileops/posix/own_file.h"
+#include "fileops/system_error_text.h"
 #include "fileops/posix/system_calls.h"
 #include "fileops/posix/unique_fd.h"
 
@@ -39,8 +40,15 @@ unsigned long long FileLock::ReadToken() const noexcept {
     return impl_ && ::pread(impl_->fd.get(), &token, sizeof token, 0) == sizeof token ? token : 0;
 }
 
-int FileLock::WriteToken(unsigned long long token) const noexcept {
-    return impl_ && ::pwrite(impl_->fd.get(), &token, sizeof token, 0) == sizeof token ? 0 : 1;
+int FileLock::WriteToken(unsigned long long token, std::u16string& error) const {
+    if (!impl_) {
+        error = SystemErrorText(EBADF);
+        return 1;
+    }
+    const ssize_t put = ::pwrite(impl_->fd.get(), &token, sizeof token, 0);
+    if (put == sizeof token) return 0;
+    // A short write leaves no errno of its own: the disk had no room.
+    return put < 0 ? posix::Fail(error) : (error = SystemErrorText(ENOSPC), 1);
 }
 
 }  // namespace dtm

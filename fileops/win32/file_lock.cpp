@@ -55,10 +55,19 @@ unsigned long long FileLock::ReadToken() const noexcept {
     return token;
 }
 
-int FileLock::WriteToken(unsigned long long token) const noexcept {
+int FileLock::WriteToken(unsigned long long token, std::u16string& error) const {
+    if (!impl_) {
+        error = SystemErrorText(ERROR_INVALID_HANDLE);
+        return 1;
+    }
     OVERLAPPED at{};
     DWORD put = 0;
-    return impl_ && ::WriteFile(impl_->file.get(), &token, sizeof token, &put, &at) && put == sizeof token ? 0 : 1;
+    ::SetLastError(0);
+    if (::WriteFile(impl_->file.get(), &token, sizeof token, &put, &at) && put == sizeof token) return 0;
+    // A short write leaves no error of its own: the disk had no room.
+    const DWORD code = ::GetLastError();
+    error = SystemErrorText(code != 0 ? code : ERROR_DISK_FULL);
+    return 1;
 }
 
 }  // namespace dtm

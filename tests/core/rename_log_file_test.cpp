@@ -109,7 +109,7 @@ TEST_F(RenameLogFileTest, EveryKindOfFileLoadsWithNothingLost) {
         // A change appends cleanly to whatever was there.
         {
             RenameLogFile::Session session(file);
-            file.AddEntry(u"D:\\", u"new.txt", u"dovetailmoss20261215-093000-00009999.txt");
+            session.Add(u"D:\\", u"new.txt", u"dovetailmoss20261215-093000-00009999.txt");
             session.Commit();
         }
         Lines expected = c.loaded;
@@ -176,7 +176,7 @@ TEST_F(RenameLogFileTest, AFailedRewriteLeavesThePreviousFileWhole) {
     file.LoadAtStart();
     {
         RenameLogFile::Session session(file);
-        file.RemoveEntry(0);
+        session.Remove(0);
         try {
             session.Commit();
             FAIL() << "the rewrite succeeded";
@@ -205,7 +205,7 @@ TEST_F(RenameLogFileTest, ALogTooLargeToHoldIsRefusedAndLeftAlone) {
     EachReports({[&] { file.LoadAtStart(); },
                  [&] {
                      RenameLogFile::Session session(file);
-                     file.AddEntry(u"C:\\", u"b.txt", u"dovetailmoss2.txt");
+                     session.Add(u"C:\\", u"b.txt", u"dovetailmoss2.txt");
                  },
                  [&] { file.SaveAtExit(); }},
                 head);
@@ -335,8 +335,8 @@ TEST_F(RenameLogFileTest, TwoCopiesSeeEachOthersChangesWhenSizeAndTimesStayTheSa
     {
         // The other copy restores one file and renames another.
         RenameLogFile::Session session(theirs);
-        theirs.RemoveEntry(theirs.FindEntry(kEntry[2]));
-        theirs.AddEntry(second[0], second[1], second[2]);
+        session.Remove(theirs.FindEntry(kEntry[2]));
+        session.Add(second[0], second[1], second[2]);
         session.Commit();
     }
     ASSERT_EQ(test::ReadFile(path), EncodeLog(second));
@@ -345,7 +345,7 @@ TEST_F(RenameLogFileTest, TwoCopiesSeeEachOthersChangesWhenSizeAndTimesStayTheSa
         // A change of ours that rewrites the file from memory.
         RenameLogFile::Session session(mine);
         EXPECT_EQ(mine.FindEntry(kEntry[2]), -1);
-        mine.RemoveEntry(mine.AddEntry(u"C:\\", u"c.txt", u"dovetailmossC.txt"));
+        session.Remove(session.Add(u"C:\\", u"c.txt", u"dovetailmossC.txt"));
         session.Commit();
     }
     EXPECT_EQ(DecodeLog(test::ReadFile(path)), second);

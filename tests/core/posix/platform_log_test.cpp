@@ -168,7 +168,7 @@ TEST_F(FullDiskLeftoversTest, AFailedRewriteLeavesNoTemporaryFile) {
                           return Reports(
                               [&] {
                                   RenameLogFile::Session session(logFile);
-                                  logFile.RemoveEntry(0);
+                                  session.Remove(0);
                                   session.Commit();
                               },
                               kRenameLogFileName);
