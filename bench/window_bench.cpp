@@ -132,8 +132,8 @@ class Window {
 public:
     explicit Window(const Folder& work) {
         fs::current_path(work.path());
-        ui::RenameLog = ui::NewRenameLog();
-        form_ = std::make_unique<ui::TForm1>();
+        log_ = ui::NewRenameLog();
+        form_ = std::make_unique<ui::TForm1>(*log_);
         ::ShowWindow(form_->Handle(), SW_SHOWNOACTIVATE);
         ::UpdateWindow(form_->Handle());
     }
@@ -174,6 +174,7 @@ private:
             ::DispatchMessageW(&message);
         }
     }
+    std::unique_ptr<RenameLogFile> log_;  // outlives the window
     std::unique_ptr<ui::TForm1> form_;
 };
 

@@ -10,7 +10,7 @@ CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, s
     // about the name that only this file can be under.
     const bool failed = files.ShellRename(PathPair(source, target)) != 0;
     std::u16string reason = failed ? LastFailureText() : std::u16string();
-    const auto under = [&](std::u16string_view name) { return files.FindName(name) == 0; };
+    const auto under = [&](std::u16string_view name) { return files.FileIsPresent(name) == 0; };
     RenameOutcome outcome = RenameOutcome::kUnclear;
     if (unique == UniqueName::kTarget) {
         if (under(target)) {

@@ -7,7 +7,7 @@ namespace dtm {
 
 int FileOperations::IsLocked(std::u16string_view path) { return dtm::IsLocked(path); }
 
-int FileOperations::FindName(std::u16string_view name) { return dtm::FindName(name); }
+int FileOperations::FileIsPresent(std::u16string_view name) { return dtm::FileIsPresent(name); }
 
 int FileOperations::ShellRename(const PathPair& pair) { return dtm::ShellRename(pair); }
 

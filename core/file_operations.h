@@ -18,7 +18,7 @@ public:
     virtual ~FileOperations() = default;
 
     virtual int IsLocked(std::u16string_view path);
-    virtual int FindName(std::u16string_view name);
+    virtual int FileIsPresent(std::u16string_view name);
     // The shell's own answer, which the passes check against the disk.
     virtual int ShellRename(const PathPair& pair);
     virtual int ShellDelete(const PathPair& pair);

@@ -291,7 +291,7 @@ void RenameLogFile::LoadAtStart() {
     synced_ = {};
     everSynced_ = false;
     pending_ = false;
-    if (FindName(fileName_) != 0) {
+    if (FileIsPresent(fileName_) != 0) {
         everSynced_ = true;
         return;
     }
@@ -303,7 +303,7 @@ void RenameLogFile::SaveAtExit() {
     Session session(*this);
     if (log_.Count() > 0) {
         Rewrite(session.lock_);
-    } else if (FindName(fileName_) == 0) {
+    } else if (FileIsPresent(fileName_) == 0) {
         // The result is not looked at; the shell reports a failed delete itself.
         files_.ShellDelete(PathPair(FullPath(fileName_)));
         FlushFolderOf(fileName_);

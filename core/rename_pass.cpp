@@ -47,7 +47,7 @@ std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampM
     // renamed is read from its new name, which only it may be under.
     do {
         newName = std::u16string(kNewNamePrefix) + stamps.Next() + extension;
-    } while (log.FindEntry(newName) >= 0 || files.FindName(row.folder + newName) == 0);
+    } while (log.FindEntry(newName) >= 0 || files.FileIsPresent(row.folder + newName) == 0);
     return newName;
 }
 

@@ -12,7 +12,7 @@ int IsLocked(std::u16string_view path);
 
 // 0 when the name is in its folder, as a directory search would find it
 // (relative names use the working folder).
-int FindName(std::u16string_view name);
+int FileIsPresent(std::u16string_view name);
 
 // True for an existing file (a link to one included); false for a folder or a missing path.
 bool FileExists(std::u16string_view path);

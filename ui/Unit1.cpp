@@ -26,8 +26,7 @@ std::unique_ptr<RenameLogFile> NewRenameLog() {
     return std::make_unique<RenameLogFile>(std::u16string(kRenameLogFileName), notices);
 }
 
-std::unique_ptr<RenameLogFile> RenameLog = NewRenameLog();
-std::array<char16_t, 512> SettingsPath{};
+std::u16string SettingsPath;
 std::unique_ptr<TForm1> Form1;
 
 namespace {
@@ -76,7 +75,7 @@ std::u16string ExecutableFolder() {
     return path::Folder(std::u16string(buffer.begin(), buffer.end()));
 }
 
-std::u16string SettingsFile() { return std::u16string(SettingsPath.data()); }
+const std::u16string& SettingsFile() { return SettingsPath; }
 
 std::u16string CaptionOf(const PassState& pass) {
     if (pass.waiting) return FormatText(kWaitingCaption, {kProgramTitle});
@@ -103,7 +102,7 @@ POINT OuterPosition(HWND window) {
 
 }  // namespace
 
-TForm1::TForm1() : log_(*RenameLog) {
+TForm1::TForm1(RenameLogFile& log) : log_(log) {
     Register(kClassName, ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1)),
              reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     // The caption comes with the rest of the state, in BindUI.
@@ -130,9 +129,8 @@ TForm1::TForm1() : log_(*RenameLog) {
 }
 
 TForm1::~TForm1() {
-    // A window thrown away without Destroy() leaves the log behind, which
-    // must not go on waiting through it.
-    if (RenameLog.get() == &log_) log_.StopWaitingWith(*this);
+    // The log stays after the window and must not go on waiting through it.
+    log_.StopWaitingWith(*this);
 }
 
 void TForm1::Destroy() noexcept {
@@ -371,11 +369,9 @@ void TForm1::Button4Click() { ListView1->Clear(); }
 void TForm1::Button3Click() { ShowMessage(kAboutText); }
 
 void TForm1::FormCreate() {
-    SettingsPath.fill(u'\0');
     // The separator is doubled where folder and name meet; Windows reads the
     // path as the file in the executable's folder.
-    const std::u16string settings = ExecutableFolder() + u"\\" + std::u16string(kSettingsFileName);
-    std::copy_n(settings.begin(), std::min(settings.size(), SettingsPath.size() - 1), SettingsPath.begin());
+    SettingsPath = ExecutableFolder() + u"\\" + std::u16string(kSettingsFileName);
     {
         const TIniFile ini(SettingsFile());
         if (FileExists(SettingsFile())) {
@@ -395,7 +391,6 @@ void TForm1::FormDestroy() {
         ini.WriteInteger(kSettingSection, kTopKey, Top());
         ini.WriteInteger(kSettingSection, kLeftKey, Left());
     }
-    RenameLog.reset();
 }
 
 void TForm1::LoadRenameLog() {

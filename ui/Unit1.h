@@ -27,13 +27,11 @@ inline constexpr std::u16string_view kSettingsFileName = u"dovetailmoss.ini";
 inline constexpr std::u16string_view kAboutText =
     u"dovetailmoss v0.10\n\nCopyright (C) 2026 the dovetailmoss developers";
 
-// The rename log of this run, its lines, file and lock: made before anything
-// else, destroyed at the end of the main window's shutdown.
-extern std::unique_ptr<RenameLogFile> RenameLog;
-// A rename log for the working folder's file, whose notices are message boxes.
+// A rename log for the working folder's file, whose notices are message
+// boxes. The program's entry makes it before the window and destroys it after.
 std::unique_ptr<RenameLogFile> NewRenameLog();
 // Full path of the settings file, set when the main window is created.
-extern std::array<char16_t, 512> SettingsPath;
+extern std::u16string SettingsPath;
 
 // What the window shows of a pass: the caption, the buttons, drop intake and
 // the taskbar button all follow from it.
@@ -49,8 +47,9 @@ struct PassState {
 // the program holds the log's lock.
 class TForm1 final : public Window, private LockWait {
 public:
-    // Creates the window and its controls, then runs FormCreate.
-    TForm1();
+    // Creates the window and its controls, then runs FormCreate. The log
+    // must outlive the window.
+    explicit TForm1(RenameLogFile& log);
     ~TForm1() override;
 
     // The window's outer position in screen pixels.
@@ -116,8 +115,7 @@ private:
     UniqueGdiObject font_;
     SystemClock clock_;
     StampMaker stamps_{clock_};
-    // RenameLog as it was when the window was made; FormDestroy ends it.
-    RenameLogFile& log_;
+    RenameLogFile& log_;  // the program's, which outlives the window
 
     PassState pass_;
     std::optional<TaskbarProgress> taskbar_;  // during a pass

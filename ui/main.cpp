@@ -11,14 +11,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
         Application.Initialize();
         Application.MainFormOnTaskBar = true;
         Application.Title = std::u16string(kProgramTitle);
-        Form1 = std::make_unique<TForm1>();
+        // The log outlives the window, which holds on to it.
+        const std::unique_ptr<dtm::RenameLogFile> log = NewRenameLog();
+        Form1 = std::make_unique<TForm1>(*log);
         // Files handed over on the command line are listed as a drop would list them.
         const std::vector<std::u16string> files = CommandLineFiles(::GetCommandLineW());
         if (!files.empty()) Form1->ListFiles(files);
-        Application.SetMainWindow(Form1->Handle());
         Form1->Show(show);
         Application.Run();
         Form1->Destroy();
+        Form1.reset();
     } catch (const std::exception& error) {
         Application.ShowException(error);
     } catch (...) {

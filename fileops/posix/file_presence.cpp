@@ -18,7 +18,7 @@ int IsLocked(std::u16string_view path) {
     return fd ? 0 : 1;
 }
 
-int FindName(std::u16string_view name) {
+int FileIsPresent(std::u16string_view name) {
     struct stat st;
     return ::lstat(NativePath(name).c_str(), &st) == 0 ? 0 : 1;
 }

@@ -46,7 +46,7 @@ int IsLocked(std::u16string_view path) {
     return file ? 0 : 1;
 }
 
-int FindName(std::u16string_view name) {
+int FileIsPresent(std::u16string_view name) {
     const std::u16string target(name);
     // The attributes answer for most names at the cost of one look-up; a
     // directory search reads the folder, which Wine does entry by entry, so

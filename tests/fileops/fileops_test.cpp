@@ -84,14 +84,14 @@ TEST_F(FileOpsTest, FindNameResolvesRelativeNamesInTheWorkingFolder) {
     WriteFile(dir.Path(u"dovetailmoss_rename.txt"), "x");
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.root());
-    const int present = FindName(u"dovetailmoss_rename.txt");
-    const int absent = FindName(u"other.txt");
+    const int present = FileIsPresent(u"dovetailmoss_rename.txt");
+    const int absent = FileIsPresent(u"other.txt");
     const std::u16string full = FullPath(u"dovetailmoss_rename.txt");
     std::filesystem::current_path(previous);
     EXPECT_EQ(present, 0);
     EXPECT_EQ(absent, 1);
     EXPECT_EQ(full, dir.Path(u"dovetailmoss_rename.txt"));
-    EXPECT_EQ(FindName(dir.Path(u"dovetailmoss_rename.txt")), 0);
+    EXPECT_EQ(FileIsPresent(dir.Path(u"dovetailmoss_rename.txt")), 0);
 }
 
 TEST_F(FileOpsTest, IsLockedOpensAnOrdinaryFileAndFailsOnAMissingOne) {

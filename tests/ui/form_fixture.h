@@ -19,6 +19,7 @@ protected:
     TempDir dir;
     std::filesystem::path previousFolder = std::filesystem::current_path();
     std::unique_ptr<DialogCatcher> boxes;
+    std::unique_ptr<RenameLogFile> renameLog;  // outlives the window, as in the program
     std::unique_ptr<ui::TForm1> form;
 
     // The settings file the window reads and writes, beside this test program.
@@ -39,13 +40,13 @@ protected:
     // No window, and a fresh rename log, as before the program's start.
     void Reset() {
         form.reset();
-        ui::RenameLog = ui::NewRenameLog();
+        renameLog = ui::NewRenameLog();
     }
     // Makes the window, with a fresh rename log, as the program's start does;
     // a window made before goes first.
     void Start() {
         Reset();
-        form = std::make_unique<ui::TForm1>();
+        form = std::make_unique<ui::TForm1>(*renameLog);
     }
     void TearDown() override {
         form.reset();

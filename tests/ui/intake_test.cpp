@@ -50,10 +50,10 @@ TEST_F(IntakeTest, AShortNameIsListedLoggedAndRestoredUnderItsLongName) {
         EXPECT_EQ(Listed(), (Rows{{u"Quarterly report 2024.xlsx", folder}}));
         Click(*form->execute);
         EXPECT_TRUE(Shown().empty());
-        ASSERT_EQ(ui::RenameLog->InMemory().Count(), 3);
-        EXPECT_EQ(ui::RenameLog->InMemory().Get(0), folder);
-        EXPECT_EQ(ui::RenameLog->InMemory().Get(1), u"Quarterly report 2024.xlsx");
-        const std::u16string newName(ui::RenameLog->InMemory().Get(2));
+        ASSERT_EQ(renameLog->InMemory().Count(), 3);
+        EXPECT_EQ(renameLog->InMemory().Get(0), folder);
+        EXPECT_EQ(renameLog->InMemory().Get(1), u"Quarterly report 2024.xlsx");
+        const std::u16string newName(renameLog->InMemory().Get(2));
         EXPECT_TRUE(newName.ends_with(u".xlsx")) << ToUtf8(newName);
         EXPECT_EQ(test::ReadFile(folder + newName), "Q");
 
@@ -64,7 +64,7 @@ TEST_F(IntakeTest, AShortNameIsListedLoggedAndRestoredUnderItsLongName) {
         EXPECT_EQ(Listed(), (Rows{{newName, folder}}));
         Click(*form->restore);
         EXPECT_TRUE(Shown().empty());
-        EXPECT_EQ(ui::RenameLog->InMemory().Count(), 0);
+        EXPECT_EQ(renameLog->InMemory().Count(), 0);
         EXPECT_EQ(test::ReadFile(file), "Q");
         std::filesystem::remove_all(test::FsPath(folder));
     }
@@ -116,8 +116,8 @@ TEST_F(IntakeTest, ANameEndingInADotOrASpaceIsRefusedAndNothingIsTouched) {
     // Only the file taken in is renamed.
     Click(*form->execute);
     EXPECT_TRUE(Shown().empty());
-    ASSERT_EQ(ui::RenameLog->InMemory().Count(), 3);
-    EXPECT_EQ(ui::RenameLog->InMemory().Get(1), u"ok.txt");
+    ASSERT_EQ(renameLog->InMemory().Count(), 3);
+    EXPECT_EQ(renameLog->InMemory().Get(1), u"ok.txt");
     for (const char16_t* name : {u"sub\\a.txt", u"report.txt", u"long name of a report.txt"}) {
         EXPECT_EQ(test::ReadFile(dir.Path(name)), "neighbour") << ToUtf8(name);
     }
@@ -134,8 +134,8 @@ TEST_F(IntakeTest, ALookAlikeNameIsNotInTheLogAndTheRealFileStillRestores) {
     test::WriteFile(dir.Path(u"report.txt"), "real");
     test::DropFiles(form->Handle(), {dir.Path(u"report.txt")});
     Click(*form->execute);
-    ASSERT_EQ(ui::RenameLog->InMemory().Count(), 3);
-    const std::u16string newName(ui::RenameLog->InMemory().Get(2));
+    ASSERT_EQ(renameLog->InMemory().Count(), 3);
+    const std::u16string newName(renameLog->InMemory().Get(2));
     const std::u16string lookAlike =
         newName.substr(0, newName.size() - 4) + u"\u00AD" + newName.substr(newName.size() - 4);
     test::WriteFile(dir.Path(lookAlike), "impostor");
@@ -145,13 +145,13 @@ TEST_F(IntakeTest, ALookAlikeNameIsNotInTheLogAndTheRealFileStillRestores) {
     EXPECT_EQ(Shown(), Texts{u"メモリー上に保存されていません。中断します"});
     EXPECT_EQ(test::ReadFile(dir.Path(lookAlike)), "impostor");
     EXPECT_FALSE(test::Exists(dir.Path(u"report.txt")));
-    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 3);
+    EXPECT_EQ(renameLog->InMemory().Count(), 3);
 
     test::DropFiles(form->Handle(), {dir.Path(newName)});
     Click(*form->restore);
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(test::ReadFile(dir.Path(u"report.txt")), "real");
-    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 0);
+    EXPECT_EQ(renameLog->InMemory().Count(), 0);
 }
 
 }  // namespace

@@ -49,31 +49,30 @@ TEST_F(LifecycleTest, ALogEmptiedByRestoringIsDeletedAtExit) {
     test::WriteFile(dir.Path(renamed), "r");
     test::WriteFile(logFile(), EncodeLog({dir.folder(), u"元の名前.txt", renamed}));
     Start();
-    ASSERT_EQ(ui::RenameLog->InMemory().Count(), 3);
+    ASSERT_EQ(renameLog->InMemory().Count(), 3);
     test::DropFiles(form->Handle(), {dir.Path(renamed)});
     Click(*form->restore);
     EXPECT_EQ(test::ReadFile(dir.Path(u"元の名前.txt")), "r");
     Close();
     EXPECT_FALSE(test::Exists(logFile()));
-    EXPECT_EQ(ui::RenameLog, nullptr);
     EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(LifecycleTest, RenamesAreSavedAtExitAndLoadedByTheNextStart) {
     RenameOneFile();
-    const Lines renamed = ui::RenameLog->InMemory().Lines();
+    const Lines renamed = renameLog->InMemory().Lines();
     Close();
     EXPECT_EQ(DecodeLog(test::ReadFile(logFile())), renamed);
     Start();
-    EXPECT_EQ(ui::RenameLog->InMemory().Lines(), renamed);
+    EXPECT_EQ(renameLog->InMemory().Lines(), renamed);
 }
 
 TEST_F(LifecycleTest, AnUnreadableLogGetsThisRunsEntriesAddedOnceItCanBeRead) {
     StartWhileTheLogIsHeld().reset();
-    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 0);
+    EXPECT_EQ(renameLog->InMemory().Count(), 0);
     // The first change reads the file, now that it can be read, and adds to it.
     RenameOneFile();
-    const Lines afterRename = ui::RenameLog->InMemory().Lines();
+    const Lines afterRename = renameLog->InMemory().Lines();
     ASSERT_EQ(afterRename.size(), 6u);
     EXPECT_EQ(Lines(afterRename.begin(), afterRename.begin() + 3), DecodeLog(earlier));
     EXPECT_EQ(afterRename[4], u"新しい.txt");
@@ -112,12 +111,12 @@ TEST_F(LifecycleTest, StartAndExitWaitForAnotherCopyWithTheWindowAnswering) {
     Reset();
     {
         test::OtherCopy other(lockPath, findForm);
-        form = std::make_unique<ui::TForm1>();
+        form = std::make_unique<ui::TForm1>(*renameLog);
         other.Stop();
         EXPECT_NE(other.waitingCaption(), u"");
         EXPECT_TRUE(other.buttonsOff());
     }
-    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 3);
+    EXPECT_EQ(renameLog->InMemory().Count(), 3);
     EXPECT_TRUE(::IsWindowEnabled(form->execute->Handle()));
     wchar_t caption[64];
     ::GetWindowTextW(form->Handle(), caption, 64);

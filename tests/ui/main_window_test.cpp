@@ -91,9 +91,9 @@ TEST_F(MainWindowTest, RunRenamesTheListedFilesAndRestoreBringsThemBack) {
     Click(*form->execute);
     EXPECT_EQ(form->ListView1->Count(), 0);
     EXPECT_TRUE(Shown().empty());
-    ASSERT_EQ(ui::RenameLog->InMemory().Count(), 6);
-    const std::u16string newA = dir.Path(ui::RenameLog->InMemory().Get(2));
-    const std::u16string newB = dir.Path(ui::RenameLog->InMemory().Get(5));
+    ASSERT_EQ(renameLog->InMemory().Count(), 6);
+    const std::u16string newA = dir.Path(renameLog->InMemory().Get(2));
+    const std::u16string newB = dir.Path(renameLog->InMemory().Get(5));
     EXPECT_FALSE(test::Exists(a));
     EXPECT_EQ(test::ReadFile(newA), "A");
     EXPECT_EQ(test::ReadFile(newB), "B");
@@ -103,12 +103,12 @@ TEST_F(MainWindowTest, RunRenamesTheListedFilesAndRestoreBringsThemBack) {
     DropFiles(form->Handle(), {newA, newB});
     Click(*form->Button4);
     EXPECT_EQ(form->ListView1->Count(), 0);
-    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 6);
+    EXPECT_EQ(renameLog->InMemory().Count(), 6);
     DropFiles(form->Handle(), {newA, newB});
     Click(*form->restore);
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(form->ListView1->Count(), 0);
-    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 0);
+    EXPECT_EQ(renameLog->InMemory().Count(), 0);
     EXPECT_EQ(test::ReadFile(a), "A");
     EXPECT_EQ(test::ReadFile(b), "B");
 }
@@ -149,9 +149,9 @@ TEST_F(MainWindowTest, ALongDroppedPathIsNeverConfusedWithAShorterOne) {
     Click(*form->execute);
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(test::ReadFile(cut), "short");
-    ASSERT_EQ(ui::RenameLog->InMemory().Count(), 3);
-    EXPECT_EQ(ui::RenameLog->InMemory().Get(1), path::Name(longPath));
-    EXPECT_EQ(test::ReadFile(folder + std::u16string(ui::RenameLog->InMemory().Get(2))), "long");
+    ASSERT_EQ(renameLog->InMemory().Count(), 3);
+    EXPECT_EQ(renameLog->InMemory().Get(1), path::Name(longPath));
+    EXPECT_EQ(test::ReadFile(folder + std::u16string(renameLog->InMemory().Get(2))), "long");
 }
 
 TEST_F(MainWindowTest, APathTooLongForTheRenameFailsWithTheUsualMessage) {
@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, APathTooLongForTheRenameFailsWithTheUsualMessage) {
     ASSERT_EQ(form->ListView1->Count(), 1);
     Click(*form->execute);
     EXPECT_EQ(Shown(), Texts{folder + name + u"をリネームできません"});
-    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 0);
+    EXPECT_EQ(renameLog->InMemory().Count(), 0);
     EXPECT_EQ(test::ReadFile(folder + name), "x");
 }
 
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
     watcher.join();
 
     EXPECT_EQ(form->ListView1->Count(), 0);
-    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 3 * kFiles);
+    EXPECT_EQ(renameLog->InMemory().Count(), 3 * kFiles);
     EXPECT_TRUE(Shown().empty());
     ASSERT_GE(captions.size(), 2u) << "no progress was shown";
     EXPECT_TRUE(captions.front().starts_with(u"dovetailmoss - 処理中 "));
@@ -258,7 +258,7 @@ TEST_F(MainWindowTest, APassWaitsForAnotherCopyWithTheWindowAnswering) {
     EXPECT_TRUE(other.buttonsOff());
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(form->ListView1->Count(), 0);
-    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 3);
+    EXPECT_EQ(renameLog->InMemory().Count(), 3);
     wchar_t caption[64];
     ::GetWindowTextW(form->Handle(), caption, 64);
     EXPECT_STREQ(caption, L"dovetailmoss");
@@ -290,7 +290,7 @@ TEST_F(MainWindowTest, TheLogDroppedWithOtherFilesIsRefused) {
     EXPECT_EQ(Shown(), Texts{log + u": dovetailmoss が記録に使うファイルです。このファイルはそのままにしました。"});
     EXPECT_EQ(Listed(), (Rows{{u"dovetailmoss_rename.txt", dir.folder()}}));
     EXPECT_EQ(test::ReadFile(log).substr(0, before.size()), before);
-    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 6);
+    EXPECT_EQ(renameLog->InMemory().Count(), 6);
 }
 
 // A log a text editor saved again as UTF-8 still gives the old names back.
@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, ALogSavedAsUtf8GivesTheOldNamesBack) {
     Click(*form->restore);
     EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(test::ReadFile(dir.Path(u"見積書.txt")), "mine");
-    EXPECT_EQ(ui::RenameLog->InMemory().Count(), 0);
+    EXPECT_EQ(renameLog->InMemory().Count(), 0);
 }
 
 }  // namespace

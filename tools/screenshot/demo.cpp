@@ -34,7 +34,8 @@ int wmain(int argc, wchar_t** argv) {
     Application.Initialize();
     Application.MainFormOnTaskBar = true;
     Application.Title = std::u16string(kProgramTitle);
-    Form1 = std::make_unique<TForm1>();
+    const std::unique_ptr<dtm::RenameLogFile> renameLog = NewRenameLog();
+    Form1 = std::make_unique<TForm1>(*renameLog);
     // Wholly on the screen at any DPI, so that the picture holds all of it.
     ::SetWindowPos(Form1->Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Form1->Show(SW_SHOWNORMAL);

@@ -61,7 +61,7 @@ TEST(Win32FileOps, FindNameAgreesWithADirectorySearch) {
     for (const auto& c : cases) {
         WIN32_FIND_DATAW data;
         const win32::UniqueFind search(::FindFirstFileW(win32::Wide(c.path), &data));
-        EXPECT_EQ(FindName(c.path), c.present) << ToUtf8(c.path);
+        EXPECT_EQ(FileIsPresent(c.path), c.present) << ToUtf8(c.path);
         EXPECT_EQ(search ? 0 : 1, c.present) << ToUtf8(c.path);
     }
 }
