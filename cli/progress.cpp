@@ -41,7 +41,11 @@ void Progress::Clear() noexcept {
     if (!drawn_) return;
     drawn_ = false;
     try {
-        write_(u"\r" + std::u16string(width_, u' ') + u"\r");
+        // Built in place: GCC 12 warns (-Wrestrict) falsely of the chained
+        // concatenation this replaces.
+        std::u16string blank(width_ + 2, u' ');
+        blank.front() = blank.back() = u'\r';
+        write_(blank);
     } catch (const std::exception&) {
         // A status line that stays on the terminal harms nothing.
     }
