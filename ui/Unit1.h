@@ -14,6 +14,7 @@
 #include "core/rename_log_file.h"
 #include "core/seams.h"
 #include "core/stamp.h"
+#include "dtm_version.h"
 #include "ui/framework/controls.h"
 #include "ui/framework/handles.h"
 #include "ui/framework/taskbar_progress.h"
@@ -25,7 +26,7 @@ namespace dtm::ui {
 inline constexpr std::u16string_view kProgramTitle = u"dovetailmoss";
 inline constexpr std::u16string_view kSettingsFileName = u"dovetailmoss.ini";
 inline constexpr std::u16string_view kAboutText =
-    u"dovetailmoss v0.10\n\nCopyright (C) 2026 the dovetailmoss developers";
+    u"dovetailmoss v" DTM_VERSION_TEXT_U16 u"\n\nCopyright (C) 2026 the dovetailmoss developers";
 
 // The rename log of this run, its lines, file and lock: made before anything
 // else, destroyed at the end of the main window's shutdown.
