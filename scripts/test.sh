@@ -44,12 +44,15 @@ for bits in 32 64; do
     zips=("build/$preset"/dovetailmoss-*-win32.zip)
     run "$preset release zip, checked without running it" \
       bash tests/release/check_release.sh "${zips[0]}" 32
-    summary+=("$preset (32-bit): built; release zip checked; tests SKIPPED: $DTM_WIN32_WHY")
+    msis=("build/$preset"/dovetailmoss-*-win32.msi)
+    run "$preset installer, its summary and contents checked without installing it" \
+      bash tests/release/check_release.sh "${msis[0]}" 32
+    summary+=("$preset (32-bit): built; release zip and installer checked; tests SKIPPED: $DTM_WIN32_WHY")
     continue
   fi
   run "$preset tests under Wine ($bits-bit loader) and Xvfb" \
     scripts/with-display.sh scripts/windows-tests.sh "$bits" -j "$jobs"
-  summary+=("$preset ($bits-bit): built; tests ran under Wine")
+  summary+=("$preset ($bits-bit): built; tests ran under Wine, the installer's among them")
 done
 
 step=

@@ -14,6 +14,7 @@
 #include "core/rename_log_file.h"
 #include "core/seams.h"
 #include "core/stamp.h"
+#include "dtm_version.h"
 #include "ui/framework/controls.h"
 #include "ui/framework/handles.h"
 #include "ui/framework/taskbar_progress.h"
@@ -25,7 +26,7 @@ namespace dtm::ui {
 inline constexpr std::u16string_view kProgramTitle = u"dovetailmoss";
 inline constexpr std::u16string_view kSettingsFileName = u"dovetailmoss.ini";
 inline constexpr std::u16string_view kAboutText =
-    u"dovetailmoss v0.10\n\nCopyright (C) 2026 the dovetailmoss developers";
+    u"dovetailmoss v" DTM_VERSION_TEXT_U16 u"\n\nCopyright (C) 2026 the dovetailmoss developers";
 
 // A rename log for the working folder's file, whose notices are message
 // boxes. The program's entry makes it before the window and destroys it after.

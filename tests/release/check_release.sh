@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Checks a release zip: what it holds, the word size of its executables, that
-# they need no DLL beyond Windows' own, and, when the program
-# tests are named, that it runs from a folder of its own (those tests run
-# against the unpacked executable).
-#   check_release.sh ZIP 32|64 [PROGRAM_TESTS]
+# Checks a release zip or installer: what it holds, the word size of its
+# executables, that they need no DLL beyond Windows' own, and, when the
+# program tests are named, that it runs from a folder of its own (those tests
+# run against the unpacked executable). Of an installer it also checks the
+# summary: installed per user, for the word size, its name and version.
+#   check_release.sh ZIP|MSI 32|64 [PROGRAM_TESTS]
 set -euo pipefail
 zip=$1
 bits=$2
@@ -13,13 +14,36 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 case "$bits" in
-  32) triplet=i686-w64-mingw32; format=pei-i386 ;;
-  64) triplet=x86_64-w64-mingw32; format=pei-x86-64 ;;
+  32) triplet=i686-w64-mingw32; format=pei-i386; template="Intel;1033" ;;
+  64) triplet=x86_64-w64-mingw32; format=pei-x86-64; template="x64;1033" ;;
   *) echo "word size must be 32 or 64, not '$bits'"; exit 2 ;;
 esac
-[ -f "$zip" ] || { echo "no release zip at $zip: build the Windows build first"; exit 1; }
+[ -f "$zip" ] || { echo "no release package at $zip: build the Windows build first"; exit 1; }
 
-unzip -q "$zip" -d "$tmp"
+case "$zip" in
+  *.msi)
+    # The version the package's name carries: dovetailmoss-VERSION-winBITS.msi.
+    version=$(basename "$zip" .msi)
+    version=${version#dovetailmoss-}
+    version=${version%-win$bits}
+    summary=$(msiinfo suminfo "$zip")
+    properties=$(msiinfo export "$zip" Property | tr -d '\r')
+    property() { awk -F'\t' -v name="$1" '$1 == name {print $2}' <<<"$properties"; }
+    # Word count bit 8: no elevation needed. ALLUSERS unset: this user only.
+    word_count=$(awk '/^Source:/ {print $2}' <<<"$summary")
+    (( word_count & 8 )) || { echo "$(basename "$zip"): asks for elevation (word count $word_count)"; exit 1; }
+    [ -z "$(property ALLUSERS)" ] || { echo "$(basename "$zip"): installs for all users (ALLUSERS=$(property ALLUSERS))"; exit 1; }
+    grep -qx "Template: $template" <<<"$summary" ||
+      { echo "$(basename "$zip"): not a $bits-bit package:"; grep Template <<<"$summary"; exit 1; }
+    [ "$(property ProductName)" = dovetailmoss ] || { echo "$(basename "$zip"): product name '$(property ProductName)'"; exit 1; }
+    [ "$(property ProductVersion)" = "$version" ] ||
+      { echo "$(basename "$zip"): version '$(property ProductVersion)', its name says $version"; exit 1; }
+    msiextract -C "$tmp" "$zip" >/dev/null
+    # Unpacked as it installs: Programs/dovetailmoss under the local application data.
+    mv "$tmp/Programs/dovetailmoss" "$tmp/dovetailmoss"
+    ;;
+  *) unzip -q "$zip" -d "$tmp" ;;
+esac
 for f in dovetailmoss.exe dovetailmoss-cli.exe README.md LICENSE docs/window.png docs/window-144dpi.png; do
   [ -f "$tmp/dovetailmoss/$f" ] || { echo "missing from $(basename "$zip"): $f"; exit 1; }
 done
@@ -38,7 +62,10 @@ for program in dovetailmoss.exe dovetailmoss-cli.exe; do
     esac
   done
 done
-echo "$(basename "$zip"): contents, $bits-bit executables and their DLL imports checked"
+case "$zip" in
+  *.msi) echo "$(basename "$zip"): per-user $bits-bit package of dovetailmoss $version; contents, $bits-bit executables and their DLL imports checked" ;;
+  *) echo "$(basename "$zip"): contents, $bits-bit executables and their DLL imports checked" ;;
+esac
 
 exe="$tmp/dovetailmoss/dovetailmoss.exe"
 [ -n "$program_tests" ] || exit 0
