@@ -234,14 +234,26 @@ TEST_F(HostileNamesTest, TheConsoleProgramSaysWhyAFileWasRefused) {
         Make(u"readonly.txt");
         fs::permissions(dir.root() / "readonly.txt", fs::perms::owner_read);
         fs::permissions(dir.root(), fs::perms::all);
+        // The build's folder may be closed to that user: it runs a copy.
+        const fs::path copy = dir.root() / "cli-copy";
+        fs::copy_file(test::FsPath(test::BuiltCli()), copy);
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                                  fs::perms::group_read | fs::perms::others_read);
         const pid_t child = ::fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-            const test::CliResult r = Run({"rename", "readonly.txt"});
-            const bool says = r.status == 1 && r.err.find(ToUtf8(SystemErrorText(EACCES))) != std::string::npos &&
-                              r.err.find(Say(text::kFileLocked)) == std::string::npos;
-            ::_exit(says ? 0 : 4);
+            // Nothing may leave the child but its exit status.
+            try {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+                ::setenv("DTM_CLI", copy.c_str(), 1);
+                const test::CliResult r = Run({"rename", "readonly.txt"});
+                const bool says = r.status == 1 &&
+                                  r.err.find(ToUtf8(SystemErrorText(EACCES))) != std::string::npos &&
+                                  r.err.find(Say(text::kFileLocked)) == std::string::npos;
+                ::_exit(says ? 0 : 4);
+            } catch (...) {
+                ::_exit(5);
+            }
         }
         int wait = 0;
         ::waitpid(child, &wait, 0);
