@@ -1,6 +1,7 @@
 #include "cli/file_rows.h"
 
-#include <algorithm>
+#include <set>
+#include <utility>
 
 #include "cli/console.h"
 #include "cli/texts.h"
@@ -15,11 +16,13 @@ namespace dtm::cli {
 
 namespace {
 
+using Taken = std::set<std::pair<unsigned long long, unsigned long long>>;
+
 // Why the file cannot be a row; empty when it can.
-std::u16string Refusal(const Argument& file, std::u16string& full, std::vector<FileIdentity>& taken) {
+std::u16string Refusal(const Argument& file, PathIntake& paths, std::u16string& full, Taken& taken) {
     const CliTexts& say = Texts();
     if (!file.encodable) return FormatText(say.notUtf8, {file.text});
-    const std::optional<std::u16string> intake = IntakePath(file.text);
+    const std::optional<std::u16string> intake = paths.Take(file.text);
     if (!intake) return FormatText(say.nameNotTakenAsWritten, {file.text});
     // Empty when a folder on the way (the working folder, or one a link
     // leads to) has a name the log could not hold.
@@ -28,8 +31,7 @@ std::u16string Refusal(const Argument& file, std::u16string& full, std::vector<F
     if (!FileExists(full)) return FormatText(VersionOf(full).exists ? say.notAFile : say.noSuchFile, {full});
     // The second rename of one file would find it gone.
     const std::optional<FileIdentity> id = IdentityOf(full);
-    if (id && std::find(taken.begin(), taken.end(), *id) != taken.end()) return FormatText(say.namedTwice, {full});
-    if (id) taken.push_back(*id);
+    if (id && !taken.emplace(id->volume, id->file).second) return FormatText(say.namedTwice, {full});
     return {};
 }
 
@@ -37,10 +39,11 @@ std::u16string Refusal(const Argument& file, std::u16string& full, std::vector<F
 
 Intake TakeFiles(const std::vector<Argument>& files, bool keepGoing) {
     Intake intake;
-    std::vector<FileIdentity> taken;
+    PathIntake paths;
+    Taken taken;
     for (const Argument& file : files) {
         std::u16string full;
-        std::u16string refusal = Refusal(file, full, taken);
+        std::u16string refusal = Refusal(file, paths, full, taken);
         if (!refusal.empty()) {
             intake.refusals.push_back(std::move(refusal));
             if (!keepGoing) break;

@@ -120,39 +120,40 @@ int TRenameLog::IndexOf(std::u16string_view text) const {
 }
 
 void TRenameLog::IndexEntry(int entry) const {
-    index_[FileNameKey(EntryLine(entry, kEntryLines - 1))].push_back(entry);
+    index_.emplace(FileNameHash(EntryLine(entry, kEntryLines - 1)), entry);
+}
+
+void TRenameLog::UnindexEntry(int entry) const {
+    const auto [first, last] = index_.equal_range(FileNameHash(EntryLine(entry, kEntryLines - 1)));
+    const auto found = std::find_if(first, last, [entry](const auto& indexed) { return indexed.second == entry; });
+    if (found != last) index_.erase(found);
 }
 
 int TRenameLog::FindEntry(std::u16string_view newName) const {
     if (!indexed_) {
         index_.clear();
+        index_.reserve(static_cast<std::size_t>(LastEntry() + 1));
         for (int entry = 0; entry <= LastEntry(); ++entry) {
             if (!removedEntry_[static_cast<std::size_t>(entry)]) IndexEntry(entry);
         }
         indexed_ = true;
     }
-    const auto found = index_.find(FileNameKey(newName));
-    if (found == index_.end()) return -1;
-    // Equal keys mean equal text under the comparison; checking costs little
-    // and keeps the answer the comparison's own.
-    for (const int entry : found->second) {
-        if (SameFileName(EntryLine(entry, kEntryLines - 1), newName)) return entry;
+    // Equal hashes may be unequal names: the comparison has the last word,
+    // and of the entries it matches the first in the log is the answer.
+    const auto [first, last] = index_.equal_range(FileNameHash(newName));
+    int found = -1;
+    for (auto at = first; at != last; ++at) {
+        const int entry = at->second;
+        if ((found < 0 || entry < found) && SameFileName(EntryLine(entry, kEntryLines - 1), newName)) found = entry;
     }
-    return -1;
+    return found;
 }
 
 void TRenameLog::RemoveEntry(int entry) {
     if (entry < 0 || entry > LastEntry() || removedEntry_[static_cast<std::size_t>(entry)]) {
         throw std::out_of_range("rename log entry");
     }
-    if (indexed_) {
-        auto found = index_.find(FileNameKey(EntryLine(entry, kEntryLines - 1)));
-        if (found != index_.end()) {
-            auto& entries = found->second;
-            entries.erase(std::find(entries.begin(), entries.end(), entry));
-            if (entries.empty()) index_.erase(found);
-        }
-    }
+    if (indexed_) UnindexEntry(entry);
     removedEntry_[static_cast<std::size_t>(entry)] = 1;
     ++removed_;
 }
@@ -163,12 +164,7 @@ void TRenameLog::DropFrom(int entry) {
         if (removedEntry_[static_cast<std::size_t>(e)]) throw std::logic_error("dropping a removed entry");
     }
     if (indexed_) {
-        for (int e = entry; e <= LastEntry(); ++e) {
-            auto found = index_.find(FileNameKey(EntryLine(e, kEntryLines - 1)));
-            auto& entries = found->second;
-            entries.erase(std::find(entries.begin(), entries.end(), e));
-            if (entries.empty()) index_.erase(found);
-        }
+        for (int e = entry; e <= LastEntry(); ++e) UnindexEntry(e);
     }
     const std::size_t first = static_cast<std::size_t>(entry) * kEntry;
     text_.units.resize(text_.lines[first].start);

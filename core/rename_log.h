@@ -77,13 +77,15 @@ private:
     // The lines still in the log, in one piece of text.
     LogText Kept() const;
     void IndexEntry(int entry) const;
+    void UnindexEntry(int entry) const;
 
     LogText text_;
     std::vector<char> removedEntry_;
     int removed_ = 0;
-    // The look-up cache: new-name lines by the key of their text, each list
-    // in entry order; built when first needed.
-    mutable std::unordered_map<std::string, std::vector<int>> index_;
+    // The look-up cache: entries by the hash of their new name (see
+    // FileNameHash), checked against the name itself when found; built when
+    // first needed.
+    mutable std::unordered_multimap<std::size_t, int> index_;
     mutable bool indexed_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace dtm {
 
@@ -32,5 +33,18 @@ bool TakenAsWritten(std::u16string_view path);
 // system would not take the path given, or the file's own name, as written:
 // such a file could be neither renamed nor given its name back exactly.
 std::optional<std::u16string> IntakePath(std::u16string_view given);
+
+// Many paths handed in at once (a command line, a list of names), each taken
+// as IntakePath takes it. Where the platform keeps the last component as
+// written (POSIX), a folder shared by many is resolved once: for one
+// intake, while the working folder and the links on the way stay put.
+class PathIntake {
+public:
+    std::optional<std::u16string> Take(std::u16string_view given);
+
+private:
+    // Folders as written, and their full paths.
+    std::unordered_map<std::u16string, std::u16string> folders_;
+};
 
 }  // namespace dtm

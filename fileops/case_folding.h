@@ -2,6 +2,7 @@
 // the file system compares them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,8 @@ bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b);
 bool SameFileName(std::u16string_view a, std::u16string_view b);
 // A key for hashing: names that SameFileName calls equal have equal keys.
 std::string FileNameKey(std::u16string_view name);
+// The same promise as a number, made without a copy of the name where the
+// comparison is exact.
+std::size_t FileNameHash(std::u16string_view name);
 
 }  // namespace dtm

@@ -25,15 +25,52 @@ void WriteAll(int fd, const std::string& bytes) {
     }
 }
 
+// Standard output into a pipe or a file goes out in large writes, not one a
+// line: a pass over many files would otherwise spend a system call on each
+// result. A terminal gets each line as it comes. What is held goes out
+// before anything on standard error, so that the two keep their order when
+// they share a file, and at exit.
+class HeldOutput {
+public:
+    ~HeldOutput() { Flush(); }
+    void Write(const std::string& bytes) {
+        if (!held_) {
+            WriteAll(STDOUT_FILENO, bytes);
+            return;
+        }
+        bytes_ += bytes;
+        if (bytes_.size() >= kHeld) Flush();
+    }
+    void Flush() {
+        WriteAll(STDOUT_FILENO, bytes_);
+        bytes_.clear();
+    }
+
+private:
+    static constexpr std::size_t kHeld = 64 * 1024;
+    const bool held_ = ::isatty(STDOUT_FILENO) != 1;
+    std::string bytes_;
+};
+
+HeldOutput& Output() {
+    static HeldOutput output;
+    return output;
+}
+
+void WriteError(const std::string& bytes) {
+    Output().Flush();
+    WriteAll(STDERR_FILENO, bytes);
+}
+
 }  // namespace
 
-void WriteOutputLine(std::u16string_view line) { WriteAll(STDOUT_FILENO, ToUtf8(line) + "\n"); }
+void WriteOutputLine(std::u16string_view line) { Output().Write(ToUtf8(line) + "\n"); }
 
-void WriteOutputText(std::u16string_view text) { WriteAll(STDOUT_FILENO, ToUtf8(text)); }
+void WriteOutputText(std::u16string_view text) { Output().Write(ToUtf8(text)); }
 
-void WriteErrorLine(std::u16string_view line) { WriteAll(STDERR_FILENO, ToUtf8(line) + "\n"); }
+void WriteErrorLine(std::u16string_view line) { WriteError(ToUtf8(line) + "\n"); }
 
-void WriteErrorText(std::u16string_view text) { WriteAll(STDERR_FILENO, ToUtf8(text)); }
+void WriteErrorText(std::u16string_view text) { WriteError(ToUtf8(text)); }
 
 bool ReadStandardInput(std::string& bytes, std::u16string& error) {
     char buffer[65536];

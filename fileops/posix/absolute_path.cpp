@@ -45,4 +45,17 @@ std::u16string AbsolutePath(std::u16string_view path) {
 
 bool TakenAsWritten(std::u16string_view) { return true; }
 
+std::optional<std::u16string> PathIntake::Take(std::u16string_view given) {
+    const std::u16string name = path::Name(given);
+    if (name.empty() || name == u"." || name == u"..") return IntakePath(given);
+    const std::u16string folder = path::Folder(given);
+    auto found = folders_.find(folder);
+    if (found == folders_.end()) {
+        // Resolved as the folder of any plain name in it is; empty when it cannot be spelt.
+        found = folders_.emplace(folder, path::Folder(AbsolutePath(folder + u"_"))).first;
+    }
+    if (found->second.empty()) return std::u16string();
+    return found->second + name;
+}
+
 }  // namespace dtm

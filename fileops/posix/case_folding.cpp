@@ -50,4 +50,6 @@ std::string FileNameKey(std::u16string_view name) {
     return std::string(reinterpret_cast<const char*>(name.data()), name.size() * sizeof(char16_t));
 }
 
+std::size_t FileNameHash(std::u16string_view name) { return std::hash<std::u16string_view>{}(name); }
+
 }  // namespace dtm

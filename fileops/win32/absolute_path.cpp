@@ -75,6 +75,9 @@ std::u16string AbsolutePath(std::u16string_view path) {
     }
 }
 
+// Each path whole: a short name can be any component, the file's own too.
+std::optional<std::u16string> PathIntake::Take(std::u16string_view given) { return IntakePath(given); }
+
 bool TakenAsWritten(std::u16string_view path) {
     std::size_t start = 0;
     while (start <= path.size()) {

@@ -29,4 +29,6 @@ std::string FileNameKey(std::u16string_view name) {
     return std::string(reinterpret_cast<const char*>(upper.data()), upper.size() * sizeof(char16_t));
 }
 
+std::size_t FileNameHash(std::u16string_view name) { return std::hash<std::string>{}(FileNameKey(name)); }
+
 }  // namespace dtm

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
+#include <string>
 
 #include "cli/texts.h"
 #include "cli_fixture.h"
@@ -103,6 +104,28 @@ TEST_F(PosixCliTest, NamesFromAPipeMayHoldLineBreaksWhenNulSeparatesThem) {
         test::RunCliWith(dir.folder(), {"rename", "-0", "--from", "-"}, {}, std::string("line\nbreak.pdf") + '\0');
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(std::filesystem::exists(dir.root() / "line\nbreak.pdf"));
+}
+
+// Output to a file is held and written in large pieces: every line of a
+// pass longer than one piece still arrives, whole and in order.
+TEST_F(PosixCliTest, EveryResultLineOfALongPassReachesAFile) {
+    constexpr int kFiles = 1200;
+    std::string list;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::u16string name = u"報告書_" + FromUtf8(std::to_string(10000 + i)) + u".txt";
+        Make(name);
+        list += ToUtf8(name) + "\n";
+    }
+    list += "missing.txt\n";
+    const test::CliResult result = test::RunCliWith(dir.folder(), {"rename", "-k", "--from", "-"}, {}, list);
+    EXPECT_EQ(result.status, 1);
+    const auto lines = test::Lines(result.out);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kFiles));
+    for (int i = 0; i < kFiles; ++i) {
+        const auto fields = test::Fields(lines[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(fields.at(0), PathOf(u"報告書_" + FromUtf8(std::to_string(10000 + i)) + u".txt"));
+    }
+    EXPECT_EQ(test::Lines(result.err).size(), 1u);
 }
 
 }  // namespace

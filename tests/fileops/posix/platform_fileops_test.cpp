@@ -8,7 +8,9 @@
 
 #include <filesystem>
 
+#include "fileops/absolute_path.h"
 #include "fileops/file_presence.h"
+#include "fileops/utf.h"
 #include "support/temp_dir.h"
 
 namespace dtm {
@@ -28,6 +30,28 @@ TEST(PosixFileOps, FileExistsTakesLinksAsThemselves) {
     EXPECT_TRUE(FileExists(dir.Path(u"to-file")));
     EXPECT_FALSE(FileExists(dir.Path(u"to-folder")));
     EXPECT_TRUE(FileExists(dir.Path(u"dangling")));
+}
+
+// Paths taken many at once resolve each folder once, and give what each
+// taken alone gives: through links, dots, missing folders, and the
+// absolute and relative spellings of one folder mixed.
+TEST(PosixFileOps, PathIntakeTakesEachPathAsIntakePathDoes) {
+    test::TempDir dir;
+    fs::create_directories(dir.root() / "one" / "two");
+    fs::create_directory_symlink(dir.root() / "one" / "two", dir.root() / "link");
+    test::WriteFile(dir.Path(u"one/two/f.txt"), "f");
+    const fs::path was = fs::current_path();
+    fs::current_path(dir.root());
+    const std::u16string root = dir.folder();
+    const std::u16string cases[] = {
+        u"one/two/f.txt", u"link/f.txt",   u"./one/../link/g.txt", u"f.txt",    u"missing/f.txt",
+        u"link/..",       u"one/two/.",    u"one/two/",            u"link/f.txt", root + u"link/f.txt",
+        u"link/a\b.txt", u"one/two/x.txt"};
+    PathIntake intake;
+    for (const std::u16string& given : cases) {
+        EXPECT_EQ(intake.Take(given), IntakePath(given)) << ToUtf8(given);
+    }
+    fs::current_path(was);
 }
 
 TEST(PosixFileOps, IsLockedReportsAReadOnlyFileToAnUnprivilegedUser) {
