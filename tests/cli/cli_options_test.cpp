@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "cli/file_list.h"
 #include "cli_fixture.h"
 #include "core/user_texts.h"
 #include "fileops/path_rules.h"
@@ -190,6 +191,42 @@ TEST_F(CliOptionsTest, RestoreAllUnwindsAFileRenamedTwiceInOneRun) {
     EXPECT_EQ(all.status, 0) << all.err;
     EXPECT_TRUE(Holds(u"first name.txt"));
     EXPECT_FALSE(test::Exists(log));
+}
+
+TEST_F(CliOptionsTest, AListOfFilesIsReadInUtf8OrUtf16WithEitherLineEndOrNul) {
+    const auto utf16 = [](std::u16string_view text) {
+        std::string bytes = "\xFF\xFE";
+        for (const char16_t u : text) {
+            bytes += static_cast<char>(u & 0xFF);
+            bytes += static_cast<char>(u >> 8);
+        }
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool null;
+        std::vector<std::u16string> names;
+    } cases[] = {
+        {"UTF-8, LF and CR LF, empty lines skipped", "a.txt\r\n\nb c.txt\n写真.jpg", false, {u"a.txt", u"b c.txt", u"写真.jpg"}},
+        {"UTF-8 with its BOM", "\xEF\xBB\xBF" "a.txt\n", false, {u"a.txt"}},
+        {"NUL-separated, line breaks inside", std::string("a\nb.txt\0c.txt\0", 14), true, {u"a\nb.txt", u"c.txt"}},
+        {"UTF-16 from a Windows tool", utf16(u"見積書.xlsx\r\nb.txt\r\n"), false, {u"見積書.xlsx", u"b.txt"}},
+        {"UTF-16, NUL-separated", utf16(std::u16string(u"a.txt\0b.txt\0", 12)), true, {u"a.txt", u"b.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::u16string> names;
+        for (const auto& name : cli::NamesInList(c.bytes, c.null)) {
+            EXPECT_TRUE(name.encodable);
+            names.push_back(name.text);
+        }
+        EXPECT_EQ(names, c.names);
+    }
+    // A name that is not UTF-8 is kept, to be refused by name.
+    const auto bad = cli::NamesInList("caf\xE9.txt\n", false);
+    ASSERT_EQ(bad.size(), 1u);
+    EXPECT_FALSE(bad[0].encodable);
 }
 
 }  // namespace
