@@ -59,9 +59,9 @@ std::vector<Entry> EntriesOf(const TRenameLog& log) {
     return entries;
 }
 
-void WriteEntry(const Entry& e, bool present, OutputForm form) {
-    WriteRecord({{"folder", e.folder}, {"old", e.oldName}, {"new", e.newName}, {"state", present ? kPresent : kMissing}},
-                form);
+// An entry as list shows it.
+Record EntryRecord(const Entry& e, bool present) {
+    return {{"folder", e.folder}, {"old", e.oldName}, {"new", e.newName}, {"state", present ? kPresent : kMissing}};
 }
 
 // One pass over rows, with the console's progress line and messages.
@@ -70,7 +70,7 @@ public:
     Batch(std::vector<PendingRow> rows, FileRows::Events events)
         : progress_(rows.size(), clock_, TerminalWriter()),
           rows_(std::move(rows), WithProgress(std::move(events))),
-          messages_(&rows_, &progress_) {}
+          messages_(&progress_) {}
 
     FileRows& rows() { return rows_; }
     ConsoleMessages& messages() { return messages_; }
@@ -179,7 +179,7 @@ int List(const TRenameLog& log, const Options& options) {
     for (const Entry& e : EntriesOf(log)) {
         const bool present = FileExists(std::u16string(e.folder) + std::u16string(e.newName));
         if (options.missing && present) continue;
-        WriteEntry(e, present, form);
+        WriteRecord(EntryRecord(e, present), form);
     }
     return kDone;
 }
@@ -192,14 +192,13 @@ int Forget(RenameLogFile& log, const std::vector<Argument>& names, const Options
         RenameLogFile::Session session(log);
         const TRenameLog& inMemory = log.InMemory();
         std::vector<int> gone;
-        const auto forget = [&](const Entry& e) {
-            lines.push_back(FormatRecord(
-                {{"folder", e.folder}, {"old", e.oldName}, {"new", e.newName}, {"state", kMissing}}, form));
+        const auto forget = [&](const Entry& e, bool present) {
+            lines.push_back(FormatRecord(EntryRecord(e, present), form));
             gone.push_back(e.number);
         };
         if (options.missing) {
             for (const Entry& e : EntriesOf(inMemory)) {
-                if (!FileExists(std::u16string(e.folder) + std::u16string(e.newName))) forget(e);
+                if (!FileExists(std::u16string(e.folder) + std::u16string(e.newName))) forget(e, false);
             }
         } else {
             for (const Argument& name : names) {
@@ -216,30 +215,20 @@ int Forget(RenameLogFile& log, const std::vector<Argument>& names, const Options
                     refusals.push_back(FormatText(Texts().stillPresent, {path}));
                     continue;
                 }
-                lines.push_back(FormatRecord({{"folder", e.folder}, {"old", e.oldName}, {"new", e.newName},
-                                              {"state", present ? kPresent : kMissing}},
-                                             form));
-                gone.push_back(entry);
+                forget(e, present);
             }
         }
         for (const int entry : gone) session.Remove(entry);
         session.Finish();
     }
     // Only what has left the file is said to be gone.
-    for (std::u16string& line : lines) {
-        if (form == OutputForm::kNull) {
-            WriteOutputText(line);
-        } else {
-            line.pop_back();
-            WriteOutputLine(line);
-        }
-    }
+    for (std::u16string& line : lines) WriteFormatted(std::move(line), form);
     for (const auto& refusal : refusals) Report(refusal);
     return refusals.empty() ? kDone : kNotAllDone;
 }
 
 int RunOnLog(const Request& request, const std::vector<Argument>& files) {
-    ConsoleMessages notices(nullptr, nullptr);
+    ConsoleMessages notices;
     RenameLogFile log(std::u16string(kRenameLogFileName), notices);
     log.LoadAtStart();
     int status = kDone;
@@ -297,10 +286,10 @@ int Preview(const Request& request, const std::vector<Argument>& files) {
         rows = std::move(intake.rows);
         refusals = std::move(intake.refusals);
     }
-    bool refused = false;
-    const auto refuse = [&](std::u16string_view text) {
-        Report(text);
-        refused = true;
+    ConsoleMessages messages;
+    // Said as the pass would say it; true when the preview stops there.
+    const auto refuse = [&](std::u16string_view text, std::u16string_view path, std::u16string_view reason) {
+        messages.ShowAbout(text, path, reason);
         return !options.keepGoing;
     };
     if (request.command == Command::kRename) {
@@ -311,8 +300,7 @@ int Preview(const Request& request, const std::vector<Argument>& files) {
         std::set<std::u16string> given;
         for (const PendingRow& row : rows) {
             if (const std::optional<Refusal> why = WhyNotRenamed(row, own)) {
-                const std::u16string said = why->reason.empty() ? InUserLanguage(why->text) : why->path + u": " + why->reason;
-                if (refuse(said.starts_with(why->path) ? said : why->path + u": " + said)) break;
+                if (refuse(why->text, why->path, why->reason)) break;
                 continue;
             }
             std::u16string newName;
@@ -327,7 +315,7 @@ int Preview(const Request& request, const std::vector<Argument>& files) {
             const std::u16string source = row.folder + row.name;
             const int entry = log.FindEntry(row.name);
             if (entry < 0 || !used.insert(entry).second) {
-                if (refuse(source + u": " + InUserLanguage(text::kNotInLog))) break;
+                if (refuse(text::kNotInLog, source, {})) break;
                 continue;
             }
             const std::u16string target = std::u16string(log.EntryLine(entry, 0)) + std::u16string(log.EntryLine(entry, 1));
@@ -335,7 +323,7 @@ int Preview(const Request& request, const std::vector<Argument>& files) {
         }
     }
     for (const auto& refusal : refusals) Report(refusal);
-    return refused || !refusals.empty() ? kNotAllDone : kDone;
+    return messages.any() || !refusals.empty() ? kNotAllDone : kDone;
 }
 
 void ReportWrongUsage(std::u16string_view message) {

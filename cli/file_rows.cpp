@@ -73,34 +73,21 @@ void Report(std::u16string_view text) {
     WriteErrorLine(std::u16string(kProgram) + u": " + InUserLanguage(text));
 }
 
-void ConsoleMessages::ShowAbout(std::u16string_view text, std::u16string_view path, std::u16string_view reason) {
-    if (reason.empty()) {
-        Show(text);
-        return;
-    }
+void ConsoleMessages::Said(std::u16string_view text) {
     ++shown_;
     if (progress_) progress_->Clear();
-    // The window says only that the file is locked; here the system says why.
-    if (text == dtm::text::kFileLocked) {
-        Report(std::u16string(path) + u": " + std::u16string(reason));
-    } else {
-        Report(InUserLanguage(text) + u": " + std::u16string(reason));
-    }
+    Report(text);
 }
 
-void ConsoleMessages::Show(std::u16string_view text) {
-    ++shown_;
-    if (progress_) progress_->Clear();
-    const std::u16string said = InUserLanguage(text);
-    if (rows_ && rows_->Count() > 0) {
-        const PendingRow row = rows_->First();
-        const std::u16string path = row.folder + row.name;
-        if (!said.starts_with(path)) {
-            Report(path + u": " + said);
-            return;
-        }
-    }
-    Report(said);
+void ConsoleMessages::ShowAbout(std::u16string_view text, std::u16string_view path, std::u16string_view reason) {
+    // The window says only that the file is locked; here the system says why.
+    const bool locked = text == dtm::text::kFileLocked && !reason.empty();
+    std::u16string said = locked ? std::u16string(reason) : InUserLanguage(text);
+    if (!reason.empty() && !locked) said += u": " + std::u16string(reason);
+    if (!said.starts_with(path)) said = std::u16string(path) + u": " + said;
+    Said(said);
 }
+
+void ConsoleMessages::Show(std::u16string_view text) { Said(text); }
 
 }  // namespace dtm::cli

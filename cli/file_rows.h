@@ -55,17 +55,17 @@ private:
 void Report(std::u16string_view text);
 
 // A pass's messages on standard error. The window shows its list beside a
-// message; here a message that does not name its file is preceded by the
-// path of the row it is about, which is the first one.
+// message; here a message about a file that does not name it is preceded by
+// the file's path, and the system's reason follows the window's words.
 class ConsoleMessages final : public MessageSink {
 public:
-    ConsoleMessages(const PendingList* rows, Progress* progress) : rows_(rows), progress_(progress) {}
+    explicit ConsoleMessages(Progress* progress = nullptr) : progress_(progress) {}
     void Show(std::u16string_view text) override;
     void ShowAbout(std::u16string_view text, std::u16string_view path, std::u16string_view reason) override;
     bool any() const noexcept { return shown_ > 0; }
 
 private:
-    const PendingList* rows_;
+    void Said(std::u16string_view text);
     Progress* progress_;
     std::size_t shown_ = 0;
 };

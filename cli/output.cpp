@@ -87,8 +87,9 @@ std::u16string FormatRecord(const Record& record, OutputForm form) {
     return line;
 }
 
-void WriteRecord(const Record& record, OutputForm form) {
-    std::u16string text = FormatRecord(record, form);
+void WriteRecord(const Record& record, OutputForm form) { WriteFormatted(FormatRecord(record, form), form); }
+
+void WriteFormatted(std::u16string text, OutputForm form) {
     if (form == OutputForm::kNull) {
         WriteOutputText(text);
         return;

@@ -18,6 +18,8 @@ using Record = std::vector<std::pair<std::string_view, std::u16string_view>>;
 // The record as it goes out, line end included.
 std::u16string FormatRecord(const Record& record, OutputForm form);
 void WriteRecord(const Record& record, OutputForm form);
+// A record FormatRecord made, written out.
+void WriteFormatted(std::u16string text, OutputForm form);
 
 // "\t", "\n", "\r" and "\\" for a tab, a line feed, a carriage return and a
 // backslash (where names may hold one: not on Windows, where it separates

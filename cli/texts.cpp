@@ -7,13 +7,6 @@
 namespace dtm::cli {
 namespace {
 
-// The window's texts that reach the console program.
-const std::u16string_view kWindowTexts[] = {
-    text::kCannotOpenFile, text::kCannotCreateFile, text::kFileLocked, text::kCannotRename, text::kNotInLog,
-    text::kDamagedLogKept, text::kLogBusy,         text::kNameNotLoggable, text::kOwnFile,
-};
-static_assert(std::size(kWindowTexts) == std::size(CliTexts{}.window));
-
 const CliTexts kJapanese = {
     u"使い方:\n"
     u"  dovetailmoss-cli rename [-n] [-k] [-0|--json] FILE...     ファイルの名前を dovetailmoss + 日時 + 拡張子 に変え、記録します\n"
@@ -156,8 +149,9 @@ const CliTexts& EnglishTexts() { return kEnglish; }
 
 std::u16string InUserLanguage(std::u16string_view text) {
     std::vector<std::u16string> values;
-    for (std::size_t i = 0; i < std::size(kWindowTexts); ++i) {
-        std::u16string_view pattern = kWindowTexts[i];
+    // The Japanese table holds the window's own texts.
+    for (std::size_t i = 0; i < std::size(kJapanese.window); ++i) {
+        std::u16string_view pattern = kJapanese.window[i];
         // "cannot rename" follows the path directly.
         const std::u16string withPath = i == 3 ? u"%s" + std::u16string(pattern) : std::u16string(pattern);
         if (!Match(withPath, text, values)) continue;

@@ -40,7 +40,8 @@ struct CliTexts {
     std::u16string_view stillPresent;
     // Files done and files in all, on the terminal while a batch runs.
     std::u16string_view progress;
-    // The window's texts, in the order of WindowTextsInJapanese().
+    // The window's texts (core/user_texts.h), in this language; the Japanese
+    // table holds them as the window shows them.
     std::u16string_view window[9];
 };
 
