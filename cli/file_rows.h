@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,11 +35,7 @@ public:
     };
     FileRows(std::vector<PendingRow> rows, Events events) : rows_(std::move(rows)), events_(std::move(events)) {}
     std::size_t Count() const override { return rows_.size() - next_; }
-    PendingRow First() const override { return rows_[next_]; }
-    std::optional<PendingRow> Row(std::size_t i) const override {
-        if (next_ + i >= rows_.size()) return std::nullopt;
-        return rows_[next_ + i];
-    }
+    PendingRow Row(std::size_t i) const override { return rows_[next_ + i]; }
     void RemoveFirst() override;
     void Renamed(std::u16string_view newName) override;
     void Restored(std::u16string_view target) override;

@@ -17,16 +17,12 @@ std::size_t Columns(std::u16string_view text) {
 }  // namespace
 
 Progress::Progress(std::size_t total, Clock& clock, std::function<void(std::u16string_view)> write)
-    : total_(total), clock_(clock), write_(std::move(write)), start_(write_ ? clock.Read().tick : 0) {}
+    : total_(total), write_(std::move(write)), pacer_(clock, {kDelayMs, kIntervalMs}) {}
 
 void Progress::Step() {
     ++done_;
     if (!write_) return;
-    const std::uint32_t now = clock_.Read().tick;
-    // The tick counter wraps; differences of it do not.
-    if (now - start_ < kDelayMs) return;
-    if (drawn_ && now - last_ < kIntervalMs) return;
-    last_ = now;
+    if (!pacer_.Due()) return;
     const std::u16string line = FormatText(Texts().progress, {DecimalText(done_), DecimalText(total_)});
     // Padded to cover a longer line drawn before.
     const std::size_t columns = Columns(line);
@@ -35,11 +31,13 @@ void Progress::Step() {
     width_ = std::max(width_, columns);
     write_(shown);
     drawn_ = true;
+    pacer_.Done();
 }
 
 void Progress::Clear() noexcept {
     if (!drawn_) return;
     drawn_ = false;
+    pacer_.MakeDue();
     try {
         // Built in place: GCC 12 warns (-Wrestrict) falsely of the chained
         // concatenation this replaces.

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/pacer.h"
 #include "core/seams.h"
 
 namespace dtm::cli {
@@ -32,10 +33,8 @@ public:
 private:
     std::size_t total_;
     std::size_t done_ = 0;
-    Clock& clock_;
     std::function<void(std::u16string_view)> write_;
-    std::uint32_t start_;
-    std::uint32_t last_ = 0;
+    Pacer pacer_;
     bool drawn_ = false;
     std::size_t width_ = 0;  // of the line on the terminal, in columns
 };

@@ -27,15 +27,6 @@ void TRenameLog::Assign(LogText text) {
     indexed_ = false;
 }
 
-void TRenameLog::Assign(const std::vector<std::u16string>& lines) {
-    LogText text;
-    for (const auto& line : lines) {
-        text.lines.push_back({static_cast<std::uint32_t>(text.units.size()), static_cast<std::uint32_t>(line.size())});
-        text.units += line;
-    }
-    Assign(std::move(text));
-}
-
 void TRenameLog::Add(std::u16string_view line) {
     const std::u16string_view units = text_.units;
     if (line.data() >= units.data() && line.data() < units.data() + units.size()) {
@@ -99,24 +90,6 @@ std::string TRenameLog::Encode() const {
 void TRenameLog::Compact() {
     // Assign renumbers the entries, and so rebuilds the look-up when next needed.
     if (removed_ != 0) Assign(Kept());
-}
-
-void TRenameLog::Delete(int i) {
-    Compact();
-    if (i < 0 || i >= Count()) throw std::out_of_range("rename log line index");
-    // The text stays; the line's place goes, and with it the entries' alignment.
-    text_.lines.erase(text_.lines.begin() + i);
-    Assign(std::move(text_));
-}
-
-int TRenameLog::IndexOf(std::u16string_view text) const {
-    int position = 0;
-    for (std::size_t i = 0; i < text_.lines.size(); ++i) {
-        if (Removed(i)) continue;
-        if (SameTextIgnoringCase(Line(i), text)) return position;
-        ++position;
-    }
-    return -1;
 }
 
 void TRenameLog::IndexEntry(int entry) const {

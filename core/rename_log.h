@@ -26,18 +26,13 @@ public:
 
     void Clear() { Assign(LogText{}); }
     void Assign(LogText text);
-    void Assign(const std::vector<std::u16string>& lines);
     int Count() const noexcept { return static_cast<int>(text_.lines.size()) - kEntryLines * removed_; }
     void Add(std::u16string_view line);
     std::u16string_view Get(int i) const;
-    // Lines after i move up by one.
-    void Delete(int i);
-    // The first line equal to text when letter case is ignored; -1 when none is.
-    int IndexOf(std::u16string_view text) const;
 
-    // The same look-up and removal by entry number, in constant expected
-    // time whatever the log's size: what the passes use. Entry numbers stay
-    // valid until Delete, Assign, Clear or Compact is called.
+    // The entry whose new name is newName as the file system compares names,
+    // -1 when none is; in constant expected time whatever the log's size.
+    // Entry numbers stay valid until Assign, Clear or Compact is called.
     int FindEntry(std::u16string_view newName) const;
     std::u16string_view EntryLine(int entry, int line) const {
         return Line(static_cast<std::size_t>(entry * kEntryLines + line));

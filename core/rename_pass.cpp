@@ -71,14 +71,13 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
         const std::size_t rows = std::min(groupSize, list.Count());
         try {
             for (std::size_t i = 0; i < rows; ++i) {
-                const std::optional<PendingRow> row = list.Row(i);
-                if (!row) break;
-                refused = WhyNotRenamed(*row, log);
+                const PendingRow row = list.Row(i);
+                refused = WhyNotRenamed(row, log);
                 if (refused) break;
-                std::u16string newName = FreshNewName(*row, log.InMemory(), stamps, files);
-                std::u16string target = row->folder + newName;
-                group.push_back({row->folder + row->name, std::move(target),
-                                 session.Add(row->folder, row->name, std::move(newName))});
+                std::u16string newName = FreshNewName(row, log.InMemory(), stamps, files);
+                std::u16string target = row.folder + newName;
+                group.push_back({row.folder + row.name, std::move(target),
+                                 session.Add(row.folder, row.name, std::move(newName))});
             }
             groupSize = std::min<std::size_t>(groupSize * 2, kMaxRenameGroup);
             session.Flush();

@@ -19,7 +19,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
     };
     while (list.Count() > 0) {
         if (!session) session.emplace(log);
-        const PendingRow row = list.First();
+        const PendingRow row = list.Row(0);
         const std::u16string source = row.folder + row.name;
         const int entry = log.FindEntry(row.name);
         if (entry < 0) {

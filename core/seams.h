@@ -6,7 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -26,27 +26,15 @@ class PendingList {
 public:
     virtual ~PendingList() = default;
     virtual std::size_t Count() const = 0;
-    virtual PendingRow First() const = 0;
+    // Row i counted from the first, i < Count(): the rename pass looks ahead
+    // to put the entries of several files on the disk with one flush.
+    virtual PendingRow Row(std::size_t i) const = 0;
+    // What became of the first row, which then leaves the list: renamed to
+    // newName in its folder, restored to target, or left as it is on the
+    // disk (the pass has said why).
+    virtual void Renamed(std::u16string_view newName) = 0;
+    virtual void Restored(std::u16string_view target) = 0;
     virtual void RemoveFirst() = 0;
-    // The first row is done: renamed to newName in its folder, or restored to
-    // target. It leaves the list, as RemoveFirst does, for a list that shows
-    // nothing more.
-    virtual void Renamed(std::u16string_view newName) {
-        static_cast<void>(newName);
-        RemoveFirst();
-    }
-    virtual void Restored(std::u16string_view target) {
-        static_cast<void>(target);
-        RemoveFirst();
-    }
-    // Row i counted from the first (i < Count()), for a list that can show
-    // rows beyond the first: the rename pass looks ahead through it to put
-    // the entries of several files on the disk with one flush. A list that
-    // cannot look ahead has them flushed one by one.
-    virtual std::optional<PendingRow> Row(std::size_t i) const {
-        if (i != 0) return std::nullopt;
-        return First();
-    }
 };
 
 class MessageSink {
@@ -85,11 +73,14 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual ClockReading Read() = 0;
+    // The tick alone, for a caller that only times things.
+    virtual std::uint32_t Tick() { return Read().tick; }
 };
 
 class SystemClock final : public Clock {
 public:
     ClockReading Read() override { return ReadSystemClock(); }
+    std::uint32_t Tick() override { return ReadSystemTick(); }
 };
 
 }  // namespace dtm

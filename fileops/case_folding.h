@@ -1,5 +1,4 @@
-// Text compared without regard to letter case, and file names compared as
-// the file system compares them.
+// File names compared as the file system compares them.
 #pragma once
 
 #include <cstddef>
@@ -7,9 +6,6 @@
 #include <string_view>
 
 namespace dtm {
-
-// Equality without regard to letter case, by the user's locale.
-bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b);
 
 // Whether two names in one folder name the same file: exactly, unit for
 // unit, on POSIX; on Windows without regard to letter case, ordinally, as

@@ -12,5 +12,6 @@ struct ClockReading {
 };
 
 ClockReading ReadSystemClock();
+std::uint32_t ReadSystemTick();
 
 }  // namespace dtm

@@ -1,8 +1,5 @@
 #include "ui/Unit1.h"
 
-#include <algorithm>
-#include <chrono>
-
 #include "core/app_error.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
@@ -54,10 +51,6 @@ constexpr std::u16string_view kLeftKey = u"Left";
 // and the caption can cost as much as several renames (about 20 ms under
 // Wine), so the time to the next one grows with what the last one cost,
 // keeping the drawing to about a fortieth of the pass.
-constexpr DWORD kPumpIntervalMs = 50;
-constexpr DWORD kMinProgressIntervalMs = 250;
-constexpr DWORD kMaxProgressIntervalMs = 1000;
-constexpr DWORD kProgressCostShare = 40;
 
 DWORD ExStyle() { return WS_EX_CONTROLPARENT | (Application.MainFormOnTaskBar ? WS_EX_APPWINDOW : 0); }
 
@@ -275,8 +268,8 @@ void TForm1::RunPass(const std::function<void(PendingList&)>& pass) {
 
 void TForm1::BeginBusy() {
     pass_ = PassState{true, static_cast<std::size_t>(ListView1->Count()), std::nullopt};
-    lastProgress_ = lastPump_ = ::GetTickCount();
-    progressIntervalMs_ = kMinProgressIntervalMs;
+    pump_.Start();
+    progress_.Start();
     focusBeforePass_ = ::GetFocus();
     taskbar_.emplace(Handle());
     BindUI();
@@ -303,20 +296,15 @@ void TForm1::PostDeferredClose() noexcept {
 }
 
 void TForm1::OnRowDone() {
-    const DWORD now = ::GetTickCount();
-    if (now - lastPump_ < kPumpIntervalMs) return;
-    lastPump_ = now;
-    if (now - lastProgress_ < progressIntervalMs_) {
+    if (!pump_.Due()) return;
+    if (progress_.Due()) {
+        ShowProgress();
+        PumpWaitingMessages();  // the list repaints here
+        progress_.Done();
+    } else {
         PumpWaitingMessages();
-        return;
     }
-    const auto start = std::chrono::steady_clock::now();
-    ShowProgress();
-    PumpWaitingMessages();  // the list repaints here
-    const auto cost = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    progressIntervalMs_ = std::clamp(static_cast<DWORD>(cost.count()) * kProgressCostShare, kMinProgressIntervalMs,
-                                     kMaxProgressIntervalMs);
-    lastProgress_ = lastPump_ = ::GetTickCount();
+    pump_.Done();
 }
 
 void TForm1::ShowProgress() {

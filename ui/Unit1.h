@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pacer.h"
 #include "core/rename_log_file.h"
 #include "core/seams.h"
 #include "core/stamp.h"
@@ -122,9 +123,11 @@ private:
     std::optional<TaskbarProgress> taskbar_;  // during a pass
     bool closeRequested_ = false;  // asked for while busy: done when the pass ends
     bool quitRequested_ = false;
-    DWORD lastProgress_ = 0;
-    DWORD progressIntervalMs_ = 0;  // from the last drawing of the progress to the next
-    DWORD lastPump_ = 0;
+    // During a pass: waiting messages are handled every 50 ms; the progress
+    // is drawn every 250 ms to 1 s, less often the more a drawing costs,
+    // so that drawing takes about a fortieth of the pass.
+    Pacer pump_{clock_, {50, 50}};
+    Pacer progress_{clock_, {250, 250, 40, 1000}};
     HWND focusBeforePass_ = nullptr;
 };
 

@@ -15,11 +15,12 @@ class ListViewRows final : public PendingList {
 public:
     ListViewRows(TListView& list, std::function<void()> removed) : list_(list), removed_(std::move(removed)) {}
     std::size_t Count() const override { return static_cast<std::size_t>(list_.Count()); }
-    PendingRow First() const override { return {list_.Caption(0), list_.SubItem(0)}; }
-    std::optional<PendingRow> Row(std::size_t i) const override {
+    PendingRow Row(std::size_t i) const override {
         const int index = static_cast<int>(i);
-        return PendingRow{list_.Caption(index), list_.SubItem(index)};
+        return {list_.Caption(index), list_.SubItem(index)};
     }
+    void Renamed(std::u16string_view) override { RemoveFirst(); }
+    void Restored(std::u16string_view) override { RemoveFirst(); }
     void RemoveFirst() override {
         list_.DeleteFirst();
         removed_();

@@ -8,12 +8,16 @@ ClockReading ReadSystemClock() {
     ClockReading reading;
     const std::time_t now = std::time(nullptr);
     ::localtime_r(&now, &reading.local);  // honours TZ
+    reading.tick = ReadSystemTick();
+    return reading;
+}
+
+std::uint32_t ReadSystemTick() {
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     const unsigned long long ms =
         static_cast<unsigned long long>(ts.tv_sec) * 1000u + static_cast<unsigned long long>(ts.tv_nsec) / 1000000u;
-    reading.tick = static_cast<std::uint32_t>(ms);
-    return reading;
+    return static_cast<std::uint32_t>(ms);
 }
 
 }  // namespace dtm

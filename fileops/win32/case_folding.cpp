@@ -8,12 +8,6 @@ namespace dtm {
 
 using win32::Wide;
 
-bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
-    return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE,
-                            Wide(a.data()), static_cast<int>(a.size()), Wide(b.data()), static_cast<int>(b.size())) ==
-           CSTR_EQUAL;
-}
-
 bool SameFileName(std::u16string_view a, std::u16string_view b) {
     return ::CompareStringOrdinal(Wide(a.data()), static_cast<int>(a.size()), Wide(b.data()), static_cast<int>(b.size()),
                                   TRUE) == CSTR_EQUAL;

@@ -119,7 +119,7 @@ TEST_F(RefusedRowsTest, AGroupThatCannotBeWrittenWholeTakesBackEveryEntry) {
     for (const auto* name : {u"a.txt", u"b.txt", u"c.txt", u"d.txt"}) Drop(name);
     EXPECT_THROW(RunRenamePass(list, failing, stamps, messages), AppError);
     EXPECT_EQ(list.Count(), 3u);
-    EXPECT_EQ(list.First().name, u"b.txt");
+    EXPECT_EQ(list.rows.front().name, u"b.txt");
     for (const auto* name : {u"b.txt", u"c.txt", u"d.txt"}) EXPECT_TRUE(test::Exists(dir.Path(name)));
     // The earlier entry and a.txt's; nothing of b.txt's group.
     const Lines lines = LinesOnDisk();

@@ -17,26 +17,6 @@ TRenameLog LogOf(std::initializer_list<std::u16string> lines) {
     return log;
 }
 
-TEST(RenameLog, IndexOfIgnoresLetterCaseOnlyAndFindsTheFirst) {
-    const TRenameLog log = LogOf({u"C:\\", u"abc.txt", u"x", u"ABC.TXT", u"ア", u"ａｂｃ.txt", u"Ärger.txt"});
-    EXPECT_EQ(log.IndexOf(u"ABC.TXT"), 1);
-    EXPECT_EQ(log.IndexOf(u"abc.txt"), 1);
-    EXPECT_EQ(log.IndexOf(u"äRGER.TXT"), 6);
-    EXPECT_EQ(log.IndexOf(u"abc.tx"), -1);  // whole lines only
-    EXPECT_EQ(log.IndexOf(u" abc.txt"), -1);
-    EXPECT_EQ(log.IndexOf(u"あ"), -1);  // kana type counts
-    EXPECT_EQ(log.IndexOf(u"ｱ"), -1);   // so does width
-    EXPECT_EQ(log.IndexOf(u"ＡＢＣ.TXT"), 5);
-}
-
-TEST(RenameLog, DeleteMovesLaterLinesUp) {
-    TRenameLog log = LogOf({u"a", u"b", u"c", u"d"});
-    log.Delete(1);
-    log.Delete(1);
-    EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"a", u"d"}));
-    EXPECT_THROW(log.Delete(2), std::out_of_range);
-}
-
 TEST(RenameLog, SaveAndLoadRoundTripByteForByte) {
     test::TempDir dir;
     const auto file = dir.Path(kRenameLogFileName);

@@ -112,7 +112,7 @@ TEST_F(RenamePassTest, AFailedRenameIsReportedAndLeavesNoEntry) {
     RunRenamePass(list, refusing, stamps, messages);
     EXPECT_EQ(messages.texts, Lines{dir.Path(u"blocked.txt") + u"をリネームできません"});
     ASSERT_EQ(list.Count(), 2u);
-    EXPECT_EQ(list.First().name, u"blocked.txt");
+    EXPECT_EQ(list.rows.front().name, u"blocked.txt");
     EXPECT_EQ(files.Count("replace"), 0);
     EXPECT_EQ(test::ReadFile(dir.Path(kRenameLogFileName)), before);
     EXPECT_EQ(refusing.InMemory().Count(), 3);

@@ -68,7 +68,7 @@ TEST_F(WriteAheadTest, EntriesOfFilesNotRenamedAreTakenBack) {
     Run();
     EXPECT_EQ(messages.texts, Lines{dir.Path(u"写真8.jpg") + std::u16string(text::kCannotRename)});
     EXPECT_EQ(list.Count(), 4u);
-    EXPECT_EQ(list.First().name, u"写真8.jpg");
+    EXPECT_EQ(list.rows.front().name, u"写真8.jpg");
     ASSERT_EQ(log.Count(), 8 * 3);
     EXPECT_EQ(log.Get(log.Count() - 2), u"写真7.jpg");
     EXPECT_EQ(LinesOnDisk(), log.Lines());

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "control_text.h"
 #include "dialog_catcher.h"
 #include "support/temp_dir.h"
 #include "ui/Unit1.h"
@@ -60,7 +61,7 @@ protected:
     std::vector<std::pair<std::u16string, std::u16string>> Listed() const {
         std::vector<std::pair<std::u16string, std::u16string>> rows;
         for (int i = 0; i < form->ListView1->Count(); ++i) {
-            rows.emplace_back(form->ListView1->Text(i, 0), form->ListView1->Text(i, 1));
+            rows.emplace_back(ListViewText(form->ListView1->Handle(), i, 0), ListViewText(form->ListView1->Handle(), i, 1));
         }
         return rows;
     }

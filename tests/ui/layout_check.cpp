@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include "control_text.h"
 #include "fileops/win32/wide.h"
 
 namespace dtm::test {
@@ -64,7 +65,7 @@ void ExpectLaidOutAt(const ui::TForm1& form, int dpi) {
         EXPECT_STREQ(font.lfFaceName, L"Tahoma");
         EXPECT_EQ(font.lfHeight, large ? -17 : -11);
         if (!c.caption) continue;
-        EXPECT_EQ(static_cast<const ui::TButton*>(c.control)->Caption(), c.caption);
+        EXPECT_EQ(WindowText(handle), c.caption);
         // The caption fits inside the button's edges.
         const SIZE text = TextSize(handle, c.caption);
         const int edge = large ? 3 : 2;
@@ -79,7 +80,7 @@ void ExpectLaidOutAt(const ui::TForm1& form, int dpi) {
     ASSERT_GT(form.ListView1->Count(), 0);
     RECT row{};
     ASSERT_TRUE(ListView_GetItemRect(list, 0, &row, LVIR_LABEL));
-    EXPECT_GE(row.bottom - row.top, TextSize(list, form.ListView1->Text(0, 0)).cy);
+    EXPECT_GE(row.bottom - row.top, TextSize(list, ListViewText(list, 0, 0)).cy);
 }
 
 }  // namespace dtm::test

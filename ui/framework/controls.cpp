@@ -59,12 +59,6 @@ bool TButton::OnCommand(int code) {
     return true;
 }
 
-std::u16string TButton::Caption() const {
-    std::u16string text(static_cast<std::size_t>(::GetWindowTextLengthW(Handle())) + 1, u'\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextW(Handle(), Wide(text), static_cast<int>(text.size()))));
-    return text;
-}
-
 TListView::TListView(HWND parent, int id, DesignRect bounds, std::vector<int> columnWidths)
     : Control(parent, id, bounds, WC_LISTVIEWW, u"", WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 0),
       columnWidths_(std::move(columnWidths)) {
@@ -123,24 +117,6 @@ void TListView::OnGetDispInfo(NMLVDISPINFOW& info) const noexcept {
     const std::size_t length = text ? std::min<std::size_t>(text->size(), info.item.cchTextMax - 1) : 0;
     if (text) std::copy_n(text->data(), length, reinterpret_cast<char16_t*>(info.item.pszText));
     info.item.pszText[length] = L'\0';
-}
-
-std::u16string TListView::Text(int row, int column) const {
-    // LVM_GETITEMTEXT cuts to the buffer it is given: grow until the text fits.
-    std::u16string text(MAX_PATH, u'\0');
-    for (;;) {
-        LVITEMW item{};
-        item.iSubItem = column;
-        item.pszText = Wide(text);
-        item.cchTextMax = static_cast<int>(text.size());
-        const auto length = static_cast<std::size_t>(
-            ::SendMessageW(Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
-        if (length + 1 < text.size()) {
-            text.resize(length);
-            return text;
-        }
-        text.resize(text.size() * 2);
-    }
 }
 
 void TListView::ScaleColumns(int dpi) const noexcept {

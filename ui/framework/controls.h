@@ -54,7 +54,6 @@ private:
 class TButton : public Control {
 public:
     TButton(HWND parent, int id, DesignRect bounds, std::u16string_view caption);
-    std::u16string Caption() const;
 
     // Runs when the button is pressed (BN_CLICKED).
     std::function<void()> onClick;
@@ -76,8 +75,6 @@ public:
     void Clear();
     // Appends a row: the caption in the first column, the sub-item in the second.
     void AddRow(std::u16string_view caption, std::u16string_view subItem);
-    // The text as the control shows it, asked of the control.
-    std::u16string Text(int row, int column) const;
     const std::u16string& Caption(int row) const { return rows_.at(static_cast<std::size_t>(row)).first; }
     const std::u16string& SubItem(int row) const { return rows_.at(static_cast<std::size_t>(row)).second; }
     void DeleteFirst();
