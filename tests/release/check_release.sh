@@ -14,18 +14,18 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 case "$bits" in
-  32) triplet=i686-w64-mingw32; format=pei-i386; template="Intel;1033" ;;
-  64) triplet=x86_64-w64-mingw32; format=pei-x86-64; template="x64;1033" ;;
+  32) triplet=i686-w64-mingw32; format=pei-i386; template="Intel;1033"; arch=x86 ;;
+  64) triplet=x86_64-w64-mingw32; format=pei-x86-64; template="x64;1033"; arch=amd64 ;;
   *) echo "word size must be 32 or 64, not '$bits'"; exit 2 ;;
 esac
 [ -f "$zip" ] || { echo "no release package at $zip: build the Windows build first"; exit 1; }
 
+# The version the package's name carries: dovetailmoss-VERSION-winBITS.zip or .msi.
+version=$(basename "$zip")
+version=${version#dovetailmoss-}
+version=${version%-win$bits.*}
 case "$zip" in
   *.msi)
-    # The version the package's name carries: dovetailmoss-VERSION-winBITS.msi.
-    version=$(basename "$zip" .msi)
-    version=${version#dovetailmoss-}
-    version=${version%-win$bits}
     summary=$(msiinfo suminfo "$zip")
     properties=$(msiinfo export "$zip" Property | tr -d '\r')
     property() { awk -F'\t' -v name="$1" '$1 == name {print $2}' <<<"$properties"; }
@@ -62,9 +62,15 @@ for program in dovetailmoss.exe dovetailmoss-cli.exe; do
     esac
   done
 done
+# The window's manifest names its word size and the same version, in four parts.
+IFS=. read -r v1 v2 v3 v4 <<<"$version"
+identity="<assemblyIdentity type=\"win32\" name=\"dovetailmoss\" version=\"${v1:-0}.${v2:-0}.${v3:-0}.${v4:-0}\" processorArchitecture=\"$arch\"/>"
+texts=$(strings -n 16 "$tmp/dovetailmoss/dovetailmoss.exe")
+grep -qF "$identity" <<<"$texts" ||
+  { echo "$(basename "$zip"): the window's manifest lacks $identity"; exit 1; }
 case "$zip" in
-  *.msi) echo "$(basename "$zip"): per-user $bits-bit package of dovetailmoss $version; contents, $bits-bit executables and their DLL imports checked" ;;
-  *) echo "$(basename "$zip"): contents, $bits-bit executables and their DLL imports checked" ;;
+  *.msi) echo "$(basename "$zip"): per-user $bits-bit package of dovetailmoss $version; contents, $bits-bit executables, their DLL imports and manifest checked" ;;
+  *) echo "$(basename "$zip"): contents, $bits-bit executables, their DLL imports and manifest checked" ;;
 esac
 
 exe="$tmp/dovetailmoss/dovetailmoss.exe"
