@@ -90,9 +90,12 @@ std::vector<std::u16string> TRenameLog::Lines() const {
     return lines;
 }
 
-std::string TRenameLog::Encode() const {
-    if (removed_ == 0) return EncodeLog(text_);
-    return EncodeLog(Kept());
+FileError TRenameLog::WriteTo(const PieceWriter& write) const {
+    LogWriter out(write);
+    for (std::size_t i = 0; i < text_.lines.size(); ++i) {
+        if (!Removed(i)) out.Line(Line(i));
+    }
+    return out.Finish();
 }
 
 void TRenameLog::Compact() {
@@ -178,7 +181,7 @@ void TRenameLog::Load(std::u16string_view fileName) {
 }
 
 void TRenameLog::Save(std::u16string_view fileName) const {
-    const FileError error = ReplaceFileContent(fileName, [this](const PieceWriter& write) { return write(Encode()); });
+    const FileError error = ReplaceFileContent(fileName, [this](const PieceWriter& write) { return WriteTo(write); });
     if (error) throw AppError(FileErrorReport(error));
 }
 

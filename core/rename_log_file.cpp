@@ -208,7 +208,7 @@ void RenameLogFile::Rewrite(const FileLock& lock) {
     unflushed_ = false;
     log_.Compact();
     const FileError error =
-        files_.ReplaceFileContent(fileName_, [this](const PieceWriter& write) { return write(log_.Encode()); });
+        files_.ReplaceFileContent(fileName_, [this](const PieceWriter& write) { return log_.WriteTo(write); });
     if (error) throw AppError(FileErrorReport(error));
     synced_ = files_.VersionOf(fileName_);
     pending_ = false;
