@@ -8,7 +8,7 @@ LockAttempt FileLock::Acquire(std::u16string_view lockPath, unsigned timeoutMs, 
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         LockAttempt attempt = TryAcquire(lockPath);
-        if (attempt.result != LockResult::kBusy ||
+        if (attempt.result != LockResult::kBusy || !pause ||
             std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs)) {
             return attempt;
         }

@@ -35,8 +35,8 @@ public:
 
     // Takes the lock, trying again while another holder has it: pause runs
     // between the tries (it waits, or does what must go on meanwhile) until
-    // timeoutMs have passed, and the lock is then busy. With no time, one
-    // try. A failure of any other kind is not tried again.
+    // timeoutMs have passed, and the lock is then busy. Without a time or a
+    // pause, one try. A failure of any other kind is not tried again.
     LockAttempt Acquire(std::u16string_view lockPath, unsigned timeoutMs = 0, const std::function<void()>& pause = {});
     void Release() noexcept { file_.reset(); }
     bool held() const noexcept { return static_cast<bool>(file_); }
