@@ -105,6 +105,12 @@ std::string EncodeLog(const std::vector<std::u16string>& lines) { return "\xFF\x
 LogWriter::LogWriter(const PieceWriter& write) : write_(write), buffer_(kPieceBytes, '\0') { Put(u"\uFEFF"); }
 
 void LogWriter::Line(std::u16string_view line) {
+    if (buffer_.size() - used_ >= 2 * line.size() + 4) {
+        // Most lines fit whole.
+        char* const end = PutUnits(PutUnits(buffer_.data() + used_, line), u"\r\n");
+        used_ = static_cast<std::size_t>(end - buffer_.data());
+        return;
+    }
     Put(line);
     Put(u"\r\n");
 }

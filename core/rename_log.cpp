@@ -93,7 +93,7 @@ std::vector<std::u16string> TRenameLog::Lines() const {
 FileError TRenameLog::WriteTo(const PieceWriter& write) const {
     LogWriter out(write);
     for (std::size_t i = 0; i < text_.lines.size(); ++i) {
-        if (!Removed(i)) out.Line(Line(i));
+        if (removed_ == 0 || !Removed(i)) out.Line(Line(i));
     }
     return out.Finish();
 }
