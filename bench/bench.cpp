@@ -56,6 +56,13 @@ double Time(const std::function<void()>& setup, const std::function<void()>& run
     return Median(times);
 }
 
+// What is measured must have worked: a failure ends the run.
+void Must(const FileError& error) {
+    if (!error) return;
+    std::fprintf(stderr, "%s\n", ToUtf8(error.Text()).c_str());
+    std::exit(1);
+}
+
 void Report(const char* what, double measured, double bare, double goal) {
     const double ratio = measured / bare;
     std::printf("%-58s %9.3f s  bare %9.3f s  ratio %5.2f  (goal <= %.2f) %s\n", what, measured, bare, ratio, goal,
@@ -66,20 +73,19 @@ void LoadAndSave(int entries) {
     Folder folder("log");
     const std::string bytes = EncodeLog(LogLines(entries));
     const std::u16string file = folder.Path(u"dovetailmoss_rename.txt");
-    std::u16string error;
-    ReplaceFileContent(file, bytes, error);
+    Must(CreateNewFile(file, bytes));
     std::printf("log of %d entries, %.1f MB\n", entries, static_cast<double>(bytes.size()) / (1024 * 1024));
 
     TRenameLog log;
     std::string raw;
     const double load = Time([] {}, [&] { log.Load(file); }, 5);
-    const double read = Time([] {}, [&] { ReadWholeFile(file, raw, error); }, 5);
+    const double read = Time([] {}, [&] { Must(ReadWholeFile(file, raw)); }, 5);
     Report("load the log / read its bytes", load, read, 3.0);
 
     int n = 0;
     const double save = Time([] {}, [&] { log.Save(file); }, 5);
     // The raw write reaches the disk too, as the log's save does.
-    const double write = Time([] {}, [&] { CreateNewFile(folder.Path(u"raw" + DecimalText(n++)), raw, error); }, 5);
+    const double write = Time([] {}, [&] { Must(CreateNewFile(folder.Path(u"raw" + DecimalText(n++)), raw)); }, 5);
     Report("save the log / write its bytes", save, write, 3.0);
 }
 
@@ -117,8 +123,7 @@ void RenameAndRestore(int count) {
         start = Clock::now();
         {
             AppendingFile out;
-            std::u16string error;
-            out.Open(b.work.Path(kRenameLogFileName), error);
+            Must(out.Open(b.work.Path(kRenameLogFileName)));
             // Entries reach the disk before their renames, in groups as
             // large as the pass's.
             std::size_t group = 1;
@@ -129,19 +134,20 @@ void RenameAndRestore(int count) {
                     const std::u16string newName = u"dovetailmoss" + bareStamps.Next() + u".jpg";
                     sources.push_back(b.files.Path(b.names[i]));
                     IsLocked(sources.back());
-                    out.Append(EncodeLines({b.files.Slash(), b.names[i], newName}), error);
+                    Must(out.Append(EncodeLines({b.files.Slash(), b.names[i], newName})));
                     targets.push_back(b.files.Path(newName));
                     newNames.push_back(newName);
                     oldNameOf.emplace(newName, b.names[i]);
                 }
-                out.Flush(error);
+                Must(out.Flush());
                 // The log file's own name reaches the disk before the first rename.
-                if (first == 0) FlushFolder(b.work.Slash(), error);
+                if (first == 0) Must(FlushFolder(b.work.Slash()));
                 for (std::size_t i = 0; i < sources.size(); ++i) {
                     RenameAndLook(files, sources[i], targets[i], UniqueName::kTarget);
                 }
             }
-            out.FlushAndClose(error);
+            Must(out.Flush());
+            out.Close();
         }
         bare.push_back(Seconds(Clock::now() - start));
 
@@ -161,9 +167,10 @@ void RenameAndRestore(int count) {
         }
         {
             // The renames back reach the disk before the log drops their entries.
-            std::u16string error;
-            FlushFolder(b.files.Slash(), error);
-            ReplaceFileContent(b.work.Path(kRenameLogFileName), EncodeLog(std::vector<std::u16string>{}), error);
+            Must(FlushFolder(b.files.Slash()));
+            Must(ReplaceFileContent(b.work.Path(kRenameLogFileName), [](const PieceWriter& write) {
+                return write(EncodeLog(std::vector<std::u16string>{}));
+            }));
         }
         bareRestore.push_back(Seconds(Clock::now() - start));
         if (!sink.texts.empty()) std::printf("  (the passes said: %s)\n", ToUtf8(sink.texts.front()).c_str());
@@ -178,10 +185,7 @@ double RestoreAgainst(int files, int otherEntries) {
     test::RecordingSink sink;
     RenameLogFile logFile(batch.work.Path(kRenameLogFileName), sink);
     const TRenameLog& log = logFile.InMemory();
-    {
-        std::u16string error;
-        ReplaceFileContent(batch.work.Path(kRenameLogFileName), EncodeLog(LogLines(otherEntries)), error);
-    }
+    Must(CreateNewFile(batch.work.Path(kRenameLogFileName), EncodeLog(LogLines(otherEntries))));
     logFile.LoadAtStart();
     SystemClock clock;
     StampMaker stamps(clock);

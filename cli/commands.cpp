@@ -13,6 +13,7 @@
 #include "cli/progress.h"
 #include "cli/texts.h"
 #include "core/app_error.h"
+#include "core/file_error_report.h"
 #include "core/log_format.h"
 #include "core/rename_log.h"
 #include "core/rename_log_file.h"
@@ -20,7 +21,6 @@
 #include "core/restore_pass.h"
 #include "core/stamp.h"
 #include "core/user_texts.h"
-#include "fileops/absolute_path.h"
 #include "fileops/file_io.h"
 #include "fileops/file_presence.h"
 #include "fileops/path_rules.h"
@@ -261,9 +261,8 @@ bool PeekAtLog(TRenameLog& log) {
     const std::u16string name(kRenameLogFileName);
     if (!VersionOf(name).exists) return true;
     std::string bytes;
-    std::u16string error;
-    if (ReadWholeFile(name, bytes, error, RenameLogFile::MaxLogFileBytes()) != 0) {
-        Report(FormatText(text::kCannotOpenFile, {FullPath(name), error}));
+    if (const FileError error = ReadWholeFile(name, bytes, RenameLogFile::MaxLogFileBytes())) {
+        Report(FileErrorReport(error));
         return false;
     }
     log.Assign(DecodeLogText(bytes));

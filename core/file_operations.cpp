@@ -13,31 +13,23 @@ int FileOperations::ShellRename(const PathPair& pair) { return dtm::ShellRename(
 
 int FileOperations::ShellDelete(const PathPair& pair) { return dtm::ShellDelete(pair); }
 
-int FileOperations::OpenAppending(AppendingFile& file, std::u16string_view name, std::u16string& error) {
-    return file.Open(name, error);
+FileError FileOperations::OpenAppending(AppendingFile& file, std::u16string_view name) { return file.Open(name); }
+
+FileError FileOperations::Append(AppendingFile& file, std::string_view bytes) { return file.Append(bytes); }
+
+FileError FileOperations::Flush(AppendingFile& file) { return file.Flush(); }
+
+FileError FileOperations::TruncateTo(AppendingFile& file, unsigned long long size) { return file.TruncateTo(size); }
+
+FileError FileOperations::ReplaceFileContent(std::u16string_view name, const ContentWriter& content) {
+    return dtm::ReplaceFileContent(name, content);
 }
 
-int FileOperations::Append(AppendingFile& file, std::string_view bytes, std::u16string& error) {
-    return file.Append(bytes, error);
+FileError FileOperations::CreateNewFile(std::u16string_view name, std::string_view bytes) {
+    return dtm::CreateNewFile(name, bytes);
 }
 
-int FileOperations::Flush(AppendingFile& file, std::u16string& error) { return file.Flush(error); }
-
-int FileOperations::TruncateTo(AppendingFile& file, unsigned long long size, std::u16string& error) {
-    return file.TruncateTo(size, error);
-}
-
-int FileOperations::ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) {
-    return dtm::ReplaceFileContent(name, bytes, error);
-}
-
-int FileOperations::CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
-    return dtm::CreateNewFile(name, bytes, error);
-}
-
-int FileOperations::FlushFolder(std::u16string_view folder, std::u16string& error) {
-    return dtm::FlushFolder(folder, error);
-}
+FileError FileOperations::FlushFolder(std::u16string_view folder) { return dtm::FlushFolder(folder); }
 
 FileVersion FileOperations::VersionOf(std::u16string_view name) { return dtm::VersionOf(name); }
 

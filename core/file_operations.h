@@ -22,14 +22,14 @@ public:
     // The shell's own answer, which the passes check against the disk.
     virtual int ShellRename(const PathPair& pair);
     virtual int ShellDelete(const PathPair& pair);
-    virtual int OpenAppending(AppendingFile& file, std::u16string_view name, std::u16string& error);
-    virtual int Append(AppendingFile& file, std::string_view bytes, std::u16string& error);
-    virtual int Flush(AppendingFile& file, std::u16string& error);
+    virtual FileError OpenAppending(AppendingFile& file, std::u16string_view name);
+    virtual FileError Append(AppendingFile& file, std::string_view bytes);
+    virtual FileError Flush(AppendingFile& file);
     // Cuts the file back to size and waits until that is on the disk.
-    virtual int TruncateTo(AppendingFile& file, unsigned long long size, std::u16string& error);
-    virtual int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error);
-    virtual int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error);
-    virtual int FlushFolder(std::u16string_view folder, std::u16string& error);
+    virtual FileError TruncateTo(AppendingFile& file, unsigned long long size);
+    virtual FileError ReplaceFileContent(std::u16string_view name, const ContentWriter& content);
+    virtual FileError CreateNewFile(std::u16string_view name, std::string_view bytes);
+    virtual FileError FlushFolder(std::u16string_view folder);
     virtual FileVersion VersionOf(std::u16string_view name);
 };
 

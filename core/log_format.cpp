@@ -1,5 +1,6 @@
 #include "core/log_format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -99,18 +100,40 @@ std::string EncodeLines(const std::vector<std::u16string>& lines) {
     return out;
 }
 
-std::string EncodeLog(const LogText& text) {
-    std::size_t size = 2;
-    for (const auto& line : text.lines) size += 2 * line.length + 4;
-    std::string out(size, '\0');
-    out[0] = '\xFF';
-    out[1] = '\xFE';
-    char* at = out.data() + 2;
-    const std::u16string_view units = text.units;
-    for (const auto& line : text.lines) at = PutUnits(PutUnits(at, units.substr(line.start, line.length)), u"\r\n");
-    return out;
+std::string EncodeLog(const std::vector<std::u16string>& lines) { return "\xFF\xFE" + EncodeLines(lines); }
+
+LogWriter::LogWriter(const PieceWriter& write) : write_(write), buffer_(kPieceBytes, '\0') { Put(u"\uFEFF"); }
+
+void LogWriter::Line(std::u16string_view line) {
+    if (buffer_.size() - used_ >= 2 * line.size() + 4) {
+        // Most lines fit whole.
+        char* const end = PutUnits(PutUnits(buffer_.data() + used_, line), u"\r\n");
+        used_ = static_cast<std::size_t>(end - buffer_.data());
+        return;
+    }
+    Put(line);
+    Put(u"\r\n");
 }
 
-std::string EncodeLog(const std::vector<std::u16string>& lines) { return "\xFF\xFE" + EncodeLines(lines); }
+void LogWriter::Put(std::u16string_view units) {
+    // The buffer's size and every write into it are whole units.
+    while (!units.empty()) {
+        if (used_ == buffer_.size()) HandOver();
+        const std::size_t count = std::min(units.size(), (buffer_.size() - used_) / 2);
+        PutUnits(buffer_.data() + used_, units.substr(0, count));
+        used_ += 2 * count;
+        units.remove_prefix(count);
+    }
+}
+
+void LogWriter::HandOver() {
+    if (!error_ && used_ > 0) error_ = write_(std::string_view(buffer_.data(), used_));
+    used_ = 0;
+}
+
+FileError LogWriter::Finish() {
+    HandOver();
+    return std::move(error_);
+}
 
 }  // namespace dtm

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fileops/file_io.h"
+
 namespace dtm {
 
 // The decoded text in one piece, with where each line lies in it: what a
@@ -38,9 +40,34 @@ LogText DecodeLogText(std::string_view bytes);
 
 // The byte-order mark, then every line followed by CR LF.
 std::string EncodeLog(const std::vector<std::u16string>& lines);
-// The same for lines held as a LogText.
-std::string EncodeLog(const LogText& text);
 // The lines alone, each followed by CR LF: what is appended to a log file.
 std::string EncodeLines(const std::vector<std::u16string>& lines);
+
+// The same bytes as EncodeLog, written in pieces: each fills one buffer,
+// reused for the next, and goes to write as soon as it is full, so that a
+// log of any size needs no buffer of its own size. (Memory touched for the
+// first time is slow under Wine, and a large log's would be all new.)
+class LogWriter {
+public:
+    static constexpr std::size_t kPieceBytes = 256 * 1024;
+
+    explicit LogWriter(const PieceWriter& write);
+    LogWriter(const LogWriter&) = delete;
+    LogWriter& operator=(const LogWriter&) = delete;
+
+    void Line(std::u16string_view line);
+    // Hands over the last piece. Returns the first failure of write; once
+    // one failed, nothing more was handed over.
+    FileError Finish();
+
+private:
+    void Put(std::u16string_view units);
+    void HandOver();
+
+    const PieceWriter& write_;
+    std::string buffer_;
+    std::size_t used_ = 0;
+    FileError error_;
+};
 
 }  // namespace dtm

@@ -6,9 +6,8 @@
 #include <stdexcept>
 
 #include "core/app_error.h"
+#include "core/file_error_report.h"
 #include "core/log_format.h"
-#include "core/user_texts.h"
-#include "fileops/absolute_path.h"
 #include "fileops/case_folding.h"
 #include "fileops/file_io.h"
 
@@ -82,9 +81,12 @@ std::vector<std::u16string> TRenameLog::Lines() const {
     return lines;
 }
 
-std::string TRenameLog::Encode() const {
-    if (removed_ == 0) return EncodeLog(text_);
-    return EncodeLog(Kept());
+FileError TRenameLog::WriteTo(const PieceWriter& write) const {
+    LogWriter out(write);
+    for (std::size_t i = 0; i < text_.lines.size(); ++i) {
+        if (removed_ == 0 || !Removed(i)) out.Line(Line(i));
+    }
+    return out.Finish();
 }
 
 void TRenameLog::Compact() {
@@ -147,18 +149,13 @@ void TRenameLog::DropFrom(int entry) {
 
 void TRenameLog::Load(std::u16string_view fileName) {
     std::string bytes;
-    std::u16string error;
-    if (ReadWholeFile(fileName, bytes, error) != 0) {
-        throw AppError(FormatText(text::kCannotOpenFile, {FullPath(fileName), error}));
-    }
+    if (const FileError error = ReadWholeFile(fileName, bytes)) throw AppError(FileErrorReport(error));
     Assign(DecodeLogText(bytes));
 }
 
 void TRenameLog::Save(std::u16string_view fileName) const {
-    std::u16string error;
-    if (ReplaceFileContent(fileName, Encode(), error) != 0) {
-        throw AppError(FormatText(text::kCannotCreateFile, {FullPath(fileName), error}));
-    }
+    const FileError error = ReplaceFileContent(fileName, [this](const PieceWriter& write) { return WriteTo(write); });
+    if (error) throw AppError(FileErrorReport(error));
 }
 
 }  // namespace dtm

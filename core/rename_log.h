@@ -55,8 +55,9 @@ public:
 
     // The lines in order, as strings of their own.
     std::vector<std::u16string> Lines() const;
-    // The log file's bytes for these lines.
-    std::string Encode() const;
+    // Writes the log file's bytes for these lines, in pieces, through write;
+    // returns write's first failure.
+    FileError WriteTo(const PieceWriter& write) const;
 
 private:
     std::u16string_view Line(std::size_t i) const {

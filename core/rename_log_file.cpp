@@ -1,12 +1,12 @@
 #include "core/rename_log_file.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <optional>
 
 #include "core/app_error.h"
+#include "core/file_error_report.h"
 #include "core/log_format.h"
 #include "core/stamp.h"
 #include "core/user_texts.h"
@@ -51,22 +51,12 @@ unsigned long long RenameLogFile::MaxLogFileBytes() {
 
 std::u16string RenameLogFile::LockPath() const { return fileName_ + u".lock"; }
 
-std::u16string RenameLogFile::CannotOpenText(std::u16string_view error) const {
-    return FormatText(text::kCannotOpenFile, {FullPath(fileName_), error});
-}
-
-std::u16string RenameLogFile::CannotCreateText(std::u16string_view error) const {
-    return FormatText(text::kCannotCreateFile, {FullPath(fileName_), error});
-}
-
 RenameLogFile::Session::Session(RenameLogFile& file) : file_(file) {
     file_.TakeLock(lock_);
     file_.Sync(lock_);
 }
 
 void RenameLogFile::TakeLock(FileLock& lock) {
-    const std::u16string lockPath = LockPath();
-    const auto start = std::chrono::steady_clock::now();
     bool waited = false;
     struct Over {
         LockWait& wait;
@@ -75,15 +65,14 @@ void RenameLogFile::TakeLock(FileLock& lock) {
             if (waited) wait.Over();
         }
     } over{*wait_, waited};
-    bool busy = false;
-    std::u16string error;
-    while (lock.TryAcquire(lockPath, busy, error) != 0) {
-        if (!busy) throw AppError(FormatText(text::kCannotCreateFile, {FullPath(lockPath), error}));
-        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kLockTimeoutMs)) {
-            throw AppError(FormatText(text::kLogBusy, {FullPath(fileName_)}));
-        }
+    const LockAttempt attempt = lock.Acquire(LockPath(), kLockTimeoutMs, [&] {
         waited = true;
         wait_->Pause(kLockRetryMs);
+    });
+    switch (attempt.result) {
+    case LockResult::kHeld: return;
+    case LockResult::kBusy: throw AppError(FormatText(text::kLogBusy, {FullPath(fileName_)}));
+    case LockResult::kFailed: throw AppError(FileErrorReport(attempt.error));
     }
 }
 
@@ -131,8 +120,7 @@ void RenameLogFile::Commit(const FileLock& lock) {
 
 void RenameLogFile::FlushEntries() {
     if (!unflushed_) return;
-    std::u16string error;
-    if (files_.Flush(appending_, error) != 0) throw AppError(CannotCreateText(error));
+    if (const FileError error = files_.Flush(appending_)) throw AppError(FileErrorReport(error));
     unflushed_ = false;
     // A file just made is on the disk only once its name is, and a rename
     // must not reach the disk before it.
@@ -143,8 +131,9 @@ void RenameLogFile::FlushEntries() {
 }
 
 void RenameLogFile::FlushFolderOf(std::u16string_view path) {
-    std::u16string error;
-    if (files_.FlushFolder(path::Folder(FullPath(path)), error) != 0) throw AppError(CannotCreateText(error));
+    if (const FileError error = files_.FlushFolder(path::Folder(FullPath(path)))) {
+        throw AppError(FileErrorReport(error, fileName_));
+    }
 }
 
 void RenameLogFile::RenamedBackIn(std::u16string_view folder) { renamedBackIn_.emplace(folder); }
@@ -154,10 +143,7 @@ void RenameLogFile::MarkChange(const FileLock& lock) {
     do {
         token_ = random_();
     } while (token_ == 0);
-    std::u16string error;
-    if (lock.WriteToken(token_, error) != 0) {
-        throw AppError(FormatText(text::kCannotCreateFile, {FullPath(LockPath()), error}));
-    }
+    if (const FileError error = lock.WriteToken(token_)) throw AppError(FileErrorReport(error));
     marked_ = true;
 }
 
@@ -184,10 +170,9 @@ void RenameLogFile::Sync(const FileLock& lock) {
 
 void RenameLogFile::ReadFile(const FileLock& lock) {
     std::string bytes;
-    std::u16string error;
-    if (ReadWholeFile(fileName_, bytes, error, MaxLogFileBytes()) != 0) {
+    if (const FileError error = ReadWholeFile(fileName_, bytes, MaxLogFileBytes())) {
         everSynced_ = false;
-        throw AppError(CannotOpenText(error));
+        throw AppError(FileErrorReport(error));
     }
     LogText decoded = DecodeLogText(bytes);
     const bool complete = decoded.complete;
@@ -213,8 +198,7 @@ void RenameLogFile::Rewrite(const FileLock& lock) {
     // Entries leave the file only once the renames back that end them are
     // on the disk, whatever order the file system keeps its folders in.
     for (auto folder = renamedBackIn_.begin(); folder != renamedBackIn_.end(); folder = renamedBackIn_.erase(folder)) {
-        std::u16string error;
-        if (files_.FlushFolder(*folder, error) != 0) throw AppError(CannotCreateText(error));
+        if (const FileError error = files_.FlushFolder(*folder)) throw AppError(FileErrorReport(error, fileName_));
     }
     MarkChange(lock);
     // The file is replaced, not written through a handle still open on it.
@@ -223,8 +207,9 @@ void RenameLogFile::Rewrite(const FileLock& lock) {
     ForgetOwnIdentities();
     unflushed_ = false;
     log_.Compact();
-    std::u16string error;
-    if (files_.ReplaceFileContent(fileName_, log_.Encode(), error) != 0) throw AppError(CannotCreateText(error));
+    const FileError error =
+        files_.ReplaceFileContent(fileName_, [this](const PieceWriter& write) { return log_.WriteTo(write); });
+    if (error) throw AppError(FileErrorReport(error));
     synced_ = files_.VersionOf(fileName_);
     pending_ = false;
 }
@@ -261,19 +246,20 @@ void RenameLogFile::KeepAside(std::string_view bytes) {
     const std::u16string base = path::Join(path::Folder(fileName_),
                                            std::u16string(kDamagedCopyPrefix) + std::u16string(when.begin(), when.end()));
     std::u16string aside = base + u".txt";
-    std::u16string error;
-    for (int n = 2; files_.CreateNewFile(aside, bytes, error) != 0; ++n) {
+    for (int n = 2;; ++n) {
+        const FileError error = files_.CreateNewFile(aside, bytes);
+        if (!error) break;
         // A failed copy removes itself; a name still there was taken before.
         if (!VersionOf(aside).exists || n > 99) {
-            damagedError_ = FormatText(text::kCannotCreateFile, {FullPath(aside), error});
+            damagedError_ = FileErrorReport(error);
             throw AppError(damagedError_);
         }
         aside = base + u"-" + DecimalText(n) + u".txt";
     }
     // The rewrite that follows replaces the damaged file; the copy's name
     // must be on the disk before that can be.
-    if (files_.FlushFolder(path::Folder(FullPath(aside)), error) != 0) {
-        damagedError_ = FormatText(text::kCannotCreateFile, {FullPath(aside), error});
+    if (const FileError error = files_.FlushFolder(path::Folder(FullPath(aside)))) {
+        damagedError_ = FileErrorReport(error, aside);
         throw AppError(damagedError_);
     }
     notices_.push_back(FormatText(text::kDamagedLogKept, {FullPath(fileName_), FullPath(aside)}));
@@ -315,9 +301,8 @@ int RenameLogFile::AddEntry(const FileLock& lock, std::u16string folder, std::u1
                             std::u16string newName) {
     std::vector<std::u16string> entry{std::move(folder), std::move(oldName), std::move(newName)};
     MarkChange(lock);
-    std::u16string error;
     if (!appending_.open()) {
-        if (files_.OpenAppending(appending_, fileName_, error) != 0) throw AppError(CannotCreateText(error));
+        if (const FileError error = files_.OpenAppending(appending_, fileName_)) throw AppError(FileErrorReport(error));
         ForgetOwnIdentities();
     }
     // A file that is missing or empty starts with the byte-order mark.
@@ -325,17 +310,16 @@ int RenameLogFile::AddEntry(const FileLock& lock, std::u16string folder, std::u1
     if (!synced_.exists) made_ = true;
     const unsigned long long start = appending_.End();
     unflushed_ = true;
-    if (files_.Append(appending_, fresh ? EncodeLog(entry) : EncodeLines(entry), error) != 0) {
+    if (const FileError error = files_.Append(appending_, fresh ? EncodeLog(entry) : EncodeLines(entry))) {
         // Part of it may have reached the file: cut it off, or failing
         // that, read the file afresh next time.
-        std::u16string ignored;
-        if (files_.TruncateTo(appending_, start, ignored) != 0) {
+        if (files_.TruncateTo(appending_, start)) {
             appending_.Close();
             appended_.clear();
             unflushed_ = false;
             everSynced_ = false;
         }
-        throw AppError(CannotCreateText(error));
+        throw AppError(FileErrorReport(error));
     }
     if (fresh) synced_ = files_.VersionOf(fileName_);
     for (const auto& line : entry) log_.Add(line);
@@ -346,8 +330,7 @@ int RenameLogFile::AddEntry(const FileLock& lock, std::u16string folder, std::u1
 void RenameLogFile::TakeBackFrom(int entry) {
     const auto first = std::find_if(appended_.begin(), appended_.end(),
                                     [entry](const auto& appended) { return appended.first == entry; });
-    std::u16string error;
-    if (first != appended_.end() && files_.TruncateTo(appending_, first->second, error) == 0) {
+    if (first != appended_.end() && !files_.TruncateTo(appending_, first->second)) {
         log_.DropFrom(entry);
         appended_.erase(first, appended_.end());
         // What is left was flushed before: TruncateTo waits for the disk.

@@ -142,9 +142,6 @@ private:
     void ForgetOwnIdentities() noexcept { ownKnown_ = false; }
     // Throws AppError when the names in the folder of path cannot reach the disk.
     void FlushFolderOf(std::u16string_view path);
-    // The reports that the log file cannot be read, or written, with the system's text.
-    std::u16string CannotOpenText(std::u16string_view error) const;
-    std::u16string CannotCreateText(std::u16string_view error) const;
 
     TRenameLog log_;
     std::u16string fileName_;

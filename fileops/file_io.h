@@ -1,31 +1,39 @@
 // File input and output for the rename log: whole files read and written,
 // a file held open for appending, and a file's version to notice changes.
-// The routines with an int result return 0 for success and 1 for failure;
-// on failure `error` receives the system's own text.
+// Each routine that can fail returns a FileError, empty for success.
 #pragma once
 
-#include <memory>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "fileops/file_error.h"
+#include "fileops/file_handle.h"
 
 namespace dtm {
 
 // Reads a whole file, refusing other writers while it reads. A file larger
 // than maxBytes is refused before anything is read.
-int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error,
-                  unsigned long long maxBytes = ~0ull);
+FileError ReadWholeFile(std::u16string_view name, std::string& bytes, unsigned long long maxBytes = ~0ull);
 
-// Replaces a file's content in one step: the bytes go to a temporary file in
-// the same folder, reach the disk, and the temporary file then takes the
-// file's place. A failure leaves the previous file whole and removes the
-// temporary file.
-int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error);
+// Takes the next piece of a file's content; a failure stops the writing.
+using PieceWriter = std::function<FileError(std::string_view piece)>;
+// Writes a content by handing it, piece by piece, to the writer it is
+// given, and returns the writer's first failure.
+using ContentWriter = std::function<FileError(const PieceWriter& write)>;
+
+// Replaces a file's content in one step: the content goes, piece by piece
+// as it is made, to a temporary file made anew in the same folder under a
+// name no one can guess; that reaches the disk and then takes the file's
+// place. A failure, the content's own included, leaves the previous file
+// whole and removes the temporary file.
+FileError ReplaceFileContent(std::u16string_view name, const ContentWriter& content);
 // Writes a new file; fails when the name is taken. A file it made and could
 // not write whole is removed again.
-int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error);
+FileError CreateNewFile(std::u16string_view name, std::string_view bytes);
 
 // A file held open to have bytes added at its end, created when missing.
-// Once Append returns 0 the bytes are the operating system's: they survive
+// Once Append succeeds the bytes are the operating system's: they survive
 // the end of the process.
 class AppendingFile {
 public:
@@ -33,29 +41,24 @@ public:
     AppendingFile(const AppendingFile&) = delete;
     AppendingFile& operator=(const AppendingFile&) = delete;
 
-    int Open(std::u16string_view name, std::u16string& error);
-    int Append(std::string_view bytes, std::u16string& error);
+    FileError Open(std::u16string_view name);
+    FileError Append(std::string_view bytes);
     // Waits until what was appended is on the disk; the file stays open.
-    int Flush(std::u16string& error);
+    FileError Flush();
     // Where the file ends: what it held when opened and what was appended since.
     unsigned long long End() const noexcept { return end_; }
     // Cuts off what was appended after size, and waits until the shorter
     // file is on the disk: how entries never acted on are taken back
     // without rewriting the file.
-    int TruncateTo(unsigned long long size, std::u16string& error);
-    // Waits until what was appended is on the disk, then closes.
-    int FlushAndClose(std::u16string& error);
-    void Close() noexcept { impl_.reset(); }
-    bool open() const noexcept { return impl_ != nullptr; }
+    FileError TruncateTo(unsigned long long size);
+    void Close() noexcept { file_.reset(); }
+    bool open() const noexcept { return static_cast<bool>(file_); }
+    // The name it was opened with, which its failures carry.
+    const std::u16string& path() const noexcept { return path_; }
 
 private:
-    // The platform's open file, there only while the file is open. It is
-    // defined with the platform's code, as is its deleter, which closes it.
-    struct Impl;
-    struct DeleteImpl {
-        void operator()(Impl* impl) const noexcept;
-    };
-    std::unique_ptr<Impl, DeleteImpl> impl_;
+    UniqueFileHandle file_;
+    std::u16string path_;
     unsigned long long end_ = 0;
 };
 

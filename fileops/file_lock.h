@@ -1,11 +1,25 @@
 // The lock that lets one copy of the program at a time change the rename log.
 #pragma once
 
-#include <memory>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "fileops/file_error.h"
+#include "fileops/file_handle.h"
+
 namespace dtm {
+
+enum class LockResult {
+    kHeld,
+    kBusy,    // another holder has it
+    kFailed,  // the lock file cannot be made or opened
+};
+
+struct LockAttempt {
+    LockResult result = LockResult::kFailed;
+    FileError error;  // the system's reason, unless held
+};
 
 // An exclusive lock shared by every process that uses the same lock path,
 // released when the object goes or the process ends, however it ends. The
@@ -19,29 +33,25 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // One try; 0 once the lock is held. On failure busy says whether another
-    // holder has it, the one failure worth waiting out, and error holds the
-    // system's text.
-    int TryAcquire(std::u16string_view lockPath, bool& busy, std::u16string& error);
-    // Waits up to timeoutMs while another holder has the lock; 0 once it is held.
-    int Acquire(std::u16string_view lockPath, unsigned timeoutMs, std::u16string& error);
-    void Release() noexcept { impl_.reset(); }
-    bool held() const noexcept { return impl_ != nullptr; }
+    // Takes the lock, trying again while another holder has it: pause runs
+    // between the tries (it waits, or does what must go on meanwhile) until
+    // timeoutMs have passed, and the lock is then busy. Without a time or a
+    // pause, one try. A failure of any other kind is not tried again.
+    LockAttempt Acquire(std::u16string_view lockPath, unsigned timeoutMs = 0, const std::function<void()>& pause = {});
+    void Release() noexcept { file_.reset(); }
+    bool held() const noexcept { return static_cast<bool>(file_); }
 
     // A value kept in the lock file for the holders that come after: 0 when
     // none was written yet (or the file was made anew).
     unsigned long long ReadToken() const noexcept;
-    int WriteToken(unsigned long long token, std::u16string& error) const;
+    FileError WriteToken(unsigned long long token) const;
 
 private:
-    // The platform's open lock file, there only while the lock is held. It is
-    // defined with the platform's code, as is its deleter, which closes the
-    // file and so lets the lock go.
-    struct Impl;
-    struct DeleteImpl {
-        void operator()(Impl* impl) const noexcept;
-    };
-    std::unique_ptr<Impl, DeleteImpl> impl_;
+    // One try: the platform's.
+    LockAttempt TryAcquire(std::u16string_view lockPath);
+
+    UniqueFileHandle file_;  // the open lock file, while the lock is held
+    std::u16string path_;
 };
 
 }  // namespace dtm

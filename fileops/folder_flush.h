@@ -3,13 +3,14 @@
 // carries its bytes, not its name.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "fileops/file_error.h"
 
 namespace dtm {
 
 // Waits until every name made, changed or removed in the folder is on the
-// disk. Returns 0, or 1 with the system's text in error.
-int FlushFolder(std::u16string_view folder, std::u16string& error);
+// disk.
+FileError FlushFolder(std::u16string_view folder);
 
 }  // namespace dtm

@@ -5,35 +5,28 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <memory>
-#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include <dirent.h>
 
+#include "fileops/new_file.h"
 #include "fileops/posix/own_file.h"
 #include "fileops/posix/system_calls.h"
 #include "fileops/posix/unique_fd.h"
-#include "fileops/system_error_text.h"
 
 namespace dtm {
 namespace {
 
 using posix::CheckPlainFile;
-using posix::Fail;
-using posix::FailOpen;
+using posix::Failure;
+using posix::Fd;
 using posix::kOwnFileFlags;
 using posix::NativePath;
+using posix::OpenFailure;
 using posix::UniqueFd;
-
-// What a call on a descriptor that is not there would report.
-int NotOpen(std::u16string& error) {
-    error = SystemErrorText(EBADF);
-    return 1;
-}
 
 bool WriteAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
@@ -48,25 +41,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Writes a file through to the disk, creating it with the flags given. A
-// file it opened and could not write whole is closed and removed.
-int WriteFileWith(const std::string& path, int flags, std::string_view bytes, std::u16string& error) {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | kOwnFileFlags | flags, 0666));
-    if (!fd) return FailOpen(error);
-    if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
-        Fail(error);
-        fd.Close();
-        ::unlink(path.c_str());
-        return 1;
-    }
-    if (fd.Close() != 0) {
-        Fail(error);
-        ::unlink(path.c_str());
-        return 1;
-    }
-    return 0;
-}
-
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
@@ -74,16 +48,13 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error,
-                  unsigned long long maxBytes) {
+FileError ReadWholeFile(std::u16string_view name, std::string& bytes, unsigned long long maxBytes) {
+    constexpr FileOperation kRead = FileOperation::kRead;
     UniqueFd fd(::open(NativePath(name).c_str(), O_RDONLY | kOwnFileFlags));
-    if (!fd) return FailOpen(error);
-    struct stat st;
-    if (CheckPlainFile(fd.get(), error, &st) != 0) return 1;
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        error = SystemErrorText(EFBIG);
-        return 1;
-    }
+    if (!fd) return OpenFailure(kRead, name);
+    struct stat st {};
+    if (FileError error = CheckPlainFile(fd.get(), kRead, name, &st)) return error;
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) return FileError(kRead, name, EFBIG);
     std::string content;
     content.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
@@ -92,95 +63,87 @@ int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& 
         const ssize_t got = ::read(fd.get(), content.data() + done, content.size() - done);
         if (got < 0) {
             if (errno == EINTR) continue;
-            return Fail(error);
+            return Failure(kRead, name);
         }
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }
     content.resize(done);
     bytes = std::move(content);
-    return 0;
+    return {};
 }
 
-int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+NewFile::~NewFile() {
+    if (path_.empty()) return;
+    file_.reset();
+    ::unlink(NativePath(path_).c_str());
+}
+
+FileError NewFile::Make(std::u16string path) {
+    UniqueFd fd(::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | kOwnFileFlags, 0666));
+    if (!fd) return OpenFailure(operation_, name_);
+    file_ = posix::Shared(std::move(fd));
+    path_ = std::move(path);
+    return {};
+}
+
+bool NewFile::Taken(const FileError& error) noexcept { return error.code() == EEXIST; }
+
+FileError NewFile::Write(std::string_view bytes) {
+    return WriteAll(Fd(file_), bytes) ? FileError() : Failure(operation_, name_);
+}
+
+FileError NewFile::Finish() {
+    if (::fsync(Fd(file_)) != 0 || !file_.Close()) return Failure(operation_, name_);
+    return {};
+}
+
+FileError MoveIntoPlace(const std::u16string& temporary, std::u16string_view name) {
     const std::string target = NativePath(name);
-    // Made anew under a name no one can guess and take first; whatever
-    // stands under a name already taken is left alone.
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    std::string temporary;
-    for (int attempt = 0;; ++attempt) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-        temporary = target + suffix;
-        if (WriteFileWith(temporary, O_CREAT | O_EXCL, bytes, error) == 0) break;
-        if (errno != EEXIST || attempt == 8) return 1;
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        Fail(error);
-        ::unlink(temporary.c_str());
-        return 1;
-    }
+    if (::rename(NativePath(temporary).c_str(), target.c_str()) != 0) return Failure(FileOperation::kReplace, name);
     // The new name itself reaches the disk with the folder.
     UniqueFd folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder) ::fsync(folder.get());
-    return 0;
+    return {};
 }
 
-int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
-    return WriteFileWith(NativePath(name), O_CREAT | O_EXCL, bytes, error);
-}
-
-struct AppendingFile::Impl {
-    UniqueFd fd;
-};
-
-void AppendingFile::DeleteImpl::operator()(Impl* impl) const noexcept { delete impl; }
-
-int AppendingFile::Open(std::u16string_view name, std::u16string& error) {
+FileError AppendingFile::Open(std::u16string_view name) {
     Close();
+    path_ = name;
     UniqueFd fd(::open(NativePath(name).c_str(), O_WRONLY | O_APPEND | O_CREAT | kOwnFileFlags, 0666));
-    if (!fd) return FailOpen(error);
-    struct stat st;
-    if (CheckPlainFile(fd.get(), error, &st) != 0) return 1;
-    impl_.reset(new Impl{std::move(fd)});
+    if (!fd) return OpenFailure(FileOperation::kOpen, name);
+    struct stat st {};
+    if (FileError error = CheckPlainFile(fd.get(), FileOperation::kOpen, name, &st)) return error;
+    file_ = posix::Shared(std::move(fd));
     end_ = static_cast<unsigned long long>(st.st_size);
-    return 0;
+    return {};
 }
 
-int AppendingFile::Append(std::string_view bytes, std::u16string& error) {
-    if (!impl_) return NotOpen(error);
-    if (!WriteAll(impl_->fd.get(), bytes)) {
-        Fail(error);
+FileError AppendingFile::Append(std::string_view bytes) {
+    if (!file_) return FileError(FileOperation::kAppend, path_, EBADF);
+    if (!WriteAll(Fd(file_), bytes)) {
+        FileError error = Failure(FileOperation::kAppend, path_);
         // Part of it may be there: where the file ends is the file's to say.
         struct stat st;
-        if (::fstat(impl_->fd.get(), &st) == 0) end_ = static_cast<unsigned long long>(st.st_size);
-        return 1;
+        if (::fstat(Fd(file_), &st) == 0) end_ = static_cast<unsigned long long>(st.st_size);
+        return error;
     }
     end_ += bytes.size();
-    return 0;
+    return {};
 }
 
-int AppendingFile::TruncateTo(unsigned long long size, std::u16string& error) {
-    if (!impl_) return NotOpen(error);
-    if (::ftruncate(impl_->fd.get(), static_cast<off_t>(size)) != 0 || ::fsync(impl_->fd.get()) != 0) return Fail(error);
+FileError AppendingFile::TruncateTo(unsigned long long size) {
+    if (!file_) return FileError(FileOperation::kTruncate, path_, EBADF);
+    if (::ftruncate(Fd(file_), static_cast<off_t>(size)) != 0 || ::fsync(Fd(file_)) != 0) {
+        return Failure(FileOperation::kTruncate, path_);
+    }
     end_ = size;
-    return 0;
+    return {};
 }
 
-int AppendingFile::Flush(std::u16string& error) {
-    if (!impl_) return NotOpen(error);
-    return ::fsync(impl_->fd.get()) == 0 ? 0 : Fail(error);
-}
-
-int AppendingFile::FlushAndClose(std::u16string& error) {
-    if (!impl_) return NotOpen(error);
-    UniqueFd fd = std::move(impl_->fd);
-    impl_.reset();
-    const bool flushed = ::fsync(fd.get()) == 0;
-    if (!flushed) Fail(error);
-    // Closed here rather than by its owner, so that a failure is reported.
-    if (fd.Close() != 0) return Fail(error);
-    return flushed ? 0 : 1;
+FileError AppendingFile::Flush() {
+    if (!file_) return FileError(FileOperation::kFlush, path_, EBADF);
+    return ::fsync(Fd(file_)) == 0 ? FileError() : Failure(FileOperation::kFlush, path_);
 }
 
 FileVersion VersionOf(std::u16string_view name) {

@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <string>
+#include <string_view>
 
+#include "fileops/file_error.h"
 #include "fileops/posix/system_calls.h"
-#include "fileops/system_error_text.h"
 
 namespace dtm::posix {
 
@@ -18,24 +18,23 @@ namespace dtm::posix {
 // them may have been put there in its place.
 constexpr int kOwnFileFlags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
 
-// An open that failed on a link, or an open file that is not a plain file.
-inline int NotAPlainFile(std::u16string& error) {
-    error = NotARegularFileText();
-    return 1;
+inline FileError NotAPlainFile(FileOperation operation, std::u16string_view path) {
+    return FileError(operation, path, NotARegularFileText());
 }
 
-inline int FailOpen(std::u16string& error) { return errno == ELOOP ? NotAPlainFile(error) : Fail(error); }
+// The failure of an open: one that met a link is refused as not a plain file.
+inline FileError OpenFailure(FileOperation operation, std::u16string_view path) {
+    return errno == ELOOP ? NotAPlainFile(operation, path) : Failure(operation, path);
+}
 
-// 0 when the open file is a plain file.
-inline int CheckPlainFile(int fd, std::u16string& error, struct stat* out = nullptr) {
+// Empty when the open file is a plain file.
+inline FileError CheckPlainFile(int fd, FileOperation operation, std::u16string_view path,
+                                struct stat* out = nullptr) {
     struct stat st;
-    if (::fstat(fd, &st) != 0) return Fail(error);
+    if (::fstat(fd, &st) != 0) return Failure(operation, path);
     if (out) *out = st;
-    if (S_ISDIR(st.st_mode)) {
-        error = SystemErrorText(EISDIR);
-        return 1;
-    }
-    return S_ISREG(st.st_mode) ? 0 : NotAPlainFile(error);
+    if (S_ISDIR(st.st_mode)) return FileError(operation, path, EISDIR);
+    return S_ISREG(st.st_mode) ? FileError() : NotAPlainFile(operation, path);
 }
 
 }  // namespace dtm::posix

@@ -1,12 +1,12 @@
 // What the POSIX implementations share when they call the system: paths go
-// to it as UTF-8, and a failed call reports errno's text.
+// to it as UTF-8, and a failed call reports errno.
 #pragma once
 
 #include <cerrno>
 #include <string>
 #include <string_view>
 
-#include "fileops/system_error_text.h"
+#include "fileops/file_error.h"
 #include "fileops/utf.h"
 
 namespace dtm::posix {
@@ -18,9 +18,7 @@ inline std::string NativePath(std::u16string_view path) {
     return ToUtf8Exactly(path, bytes) ? bytes : std::string();
 }
 
-inline int Fail(std::u16string& error) {
-    error = SystemErrorText(errno);
-    return 1;
-}
+// The failure of the call just made, with its errno.
+inline FileError Failure(FileOperation operation, std::u16string_view path) { return FileError(operation, path, errno); }
 
 }  // namespace dtm::posix

@@ -1,40 +1,26 @@
-// A move-only owner of a file descriptor.
+// Owners of file descriptors: the POSIX code's own, and the shared headers'
+// form of one (UniqueFileHandle), which holds the same number.
 #pragma once
 
 #include <unistd.h>
 
-#include <utility>
+#include "fileops/file_handle.h"
+#include "fileops/unique_handle.h"
 
 namespace dtm::posix {
 
-class UniqueFd {
-public:
-    UniqueFd() noexcept = default;
-    explicit UniqueFd(int fd) noexcept : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() { Reset(); }
-
-    int get() const noexcept { return fd_; }
-    explicit operator bool() const noexcept { return fd_ >= 0; }
-    // Closes now and reports the result; don't retry close on EINTR.
-    int Close() noexcept { return ::close(std::exchange(fd_, -1)); }
-
-private:
-    void Reset() noexcept {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-    int fd_ = -1;
+struct FdTraits {
+    using Type = int;
+    static constexpr int Invalid() noexcept { return -1; }
+    // Don't retry close on EINTR: the descriptor is gone either way.
+    static bool Close(int fd) noexcept { return ::close(fd) == 0; }
 };
+
+using UniqueFd = UniqueHandle<FdTraits>;
+
+inline int Fd(const UniqueFileHandle& handle) noexcept { return static_cast<int>(handle.get()); }
+
+// Ownership passes to the handle.
+inline UniqueFileHandle Shared(UniqueFd fd) noexcept { return UniqueFileHandle(fd.release()); }
 
 }  // namespace dtm::posix

@@ -7,8 +7,7 @@
 #include <utility>
 
 #include "fileops/absolute_path.h"
-#include "fileops/decimal_text.h"
-#include "fileops/system_error_text.h"
+#include "fileops/new_file.h"
 #include "fileops/win32/own_file.h"
 #include "fileops/win32/unique_handle.h"
 #include "fileops/win32/wide.h"
@@ -16,17 +15,9 @@
 namespace dtm {
 namespace {
 
+using win32::Failure;
+using win32::Handle;
 using win32::Wide;
-
-int Refuse(DWORD code, std::u16string& error) {
-    error = SystemErrorText(code);
-    return 1;
-}
-
-int Fail(std::u16string& error) { return Refuse(::GetLastError(), error); }
-
-// What a call on a handle that is not there would report.
-int NotOpen(std::u16string& error) { return Refuse(ERROR_INVALID_HANDLE, error); }
 
 // Writes all the bytes to an open file.
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -40,42 +31,26 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
-// Writes a file through to the disk, creating it as creation says. A file
-// it made and could not write whole is removed: closed first, since our own
-// handle, which shares nothing, would make the delete fail.
-int WriteNewFile(const std::u16string& path, DWORD creation, std::string_view bytes, std::u16string& error) {
-    win32::UniqueFile file(::CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return Fail(error);
-    const bool written = WriteAll(file.get(), bytes) && ::FlushFileBuffers(file.get());
-    if (!written) Fail(error);
-    const bool closed = ::CloseHandle(file.release()) != 0;
-    if (written && !closed) Fail(error);
-    if (written && closed) return 0;
-    ::DeleteFileW(Wide(path));
-    return 1;
-}
-
 unsigned long long Combine(const FILETIME& t) {
     return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
 
 }  // namespace
 
-int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error,
-                  unsigned long long maxBytes) {
+FileError ReadWholeFile(std::u16string_view name, std::string& bytes, unsigned long long maxBytes) {
+    constexpr FileOperation kRead = FileOperation::kRead;
     const std::u16string target(name);
     win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | win32::kOwnFileFlags, nullptr));
-    if (!file) return Fail(error);
-    if (const DWORD problem = win32::OwnFileProblem(file.get())) return Refuse(problem, error);
+    if (!file) return Failure(kRead, name);
+    if (const DWORD problem = win32::OwnFileProblem(file.get())) return FileError(kRead, name, problem);
     LARGE_INTEGER size;
-    if (!::GetFileSizeEx(file.get(), &size)) return Fail(error);
+    if (!::GetFileSizeEx(file.get(), &size)) return Failure(kRead, name);
     // Before the size is cut to size_t, which on a 32-bit build keeps only
     // its remainder modulo 4 GiB.
     if (static_cast<unsigned long long>(size.QuadPart) > maxBytes ||
         static_cast<unsigned long long>(size.QuadPart) > std::string().max_size()) {
-        error = SystemErrorText(ERROR_FILE_TOO_LARGE);
-        return 1;
+        return FileError(kRead, name, ERROR_FILE_TOO_LARGE);
     }
     std::string content;
     content.resize(static_cast<std::size_t>(size.QuadPart));
@@ -83,92 +58,97 @@ int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& 
     while (done < content.size()) {
         DWORD got = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 20));
-        if (!::ReadFile(file.get(), content.data() + done, want, &got, nullptr)) return Fail(error);
+        if (!::ReadFile(file.get(), content.data() + done, want, &got, nullptr)) return Failure(kRead, name);
         if (got == 0) break;  // the file shrank while it was read
         done += got;
     }
     content.resize(done);
     bytes = std::move(content);
-    return 0;
+    return {};
 }
 
-int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+NewFile::~NewFile() {
+    if (path_.empty()) return;
+    // Closed first: our own handle, which shares nothing, would make the delete fail.
+    file_.reset();
+    ::DeleteFileW(Wide(path_));
+}
+
+FileError NewFile::Make(std::u16string path) {
+    win32::UniqueFile file(
+        ::CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return Failure(operation_, name_);
+    file_ = win32::Shared(std::move(file));
+    path_ = std::move(path);
+    return {};
+}
+
+bool NewFile::Taken(const FileError& error) noexcept {
+    return error.code() == ERROR_FILE_EXISTS || error.code() == ERROR_ALREADY_EXISTS;
+}
+
+FileError NewFile::Write(std::string_view bytes) {
+    return WriteAll(Handle(file_), bytes) ? FileError() : Failure(operation_, name_);
+}
+
+FileError NewFile::Finish() {
+    if (!::FlushFileBuffers(Handle(file_)) || !file_.Close()) return Failure(operation_, name_);
+    return {};
+}
+
+FileError MoveIntoPlace(const std::u16string& temporary, std::u16string_view name) {
     const std::u16string target = FullPath(name);
-    const std::u16string temporary = target + u"." + DecimalText(::GetCurrentProcessId()) + u".tmp";
-    if (WriteNewFile(temporary, CREATE_ALWAYS, bytes, error) != 0) return 1;
     if (!::MoveFileExW(Wide(temporary), Wide(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        Fail(error);
-        ::DeleteFileW(Wide(temporary));
-        return 1;
+        return Failure(FileOperation::kReplace, name);
     }
-    return 0;
+    return {};
 }
 
-int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
-    return WriteNewFile(std::u16string(name), CREATE_NEW, bytes, error);
-}
-
-struct AppendingFile::Impl {
-    win32::UniqueFile file;
-};
-
-void AppendingFile::DeleteImpl::operator()(Impl* impl) const noexcept { delete impl; }
-
-int AppendingFile::Open(std::u16string_view name, std::u16string& error) {
+FileError AppendingFile::Open(std::u16string_view name) {
+    constexpr FileOperation kOpen = FileOperation::kOpen;
     Close();
-    const std::u16string target(name);
-    win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+    path_ = name;
+    win32::UniqueFile file(::CreateFileW(Wide(path_), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                          FILE_ATTRIBUTE_NORMAL | win32::kOwnFileFlags, nullptr));
-    if (!file) return Fail(error);
-    if (const DWORD problem = win32::OwnFileProblem(file.get())) return Refuse(problem, error);
+    if (!file) return Failure(kOpen, name);
+    if (const DWORD problem = win32::OwnFileProblem(file.get())) return FileError(kOpen, name, problem);
     LARGE_INTEGER zero{};
     LARGE_INTEGER end{};
-    if (!::SetFilePointerEx(file.get(), zero, &end, FILE_END)) return Fail(error);
-    impl_.reset(new Impl{std::move(file)});
+    if (!::SetFilePointerEx(file.get(), zero, &end, FILE_END)) return Failure(kOpen, name);
+    file_ = win32::Shared(std::move(file));
     end_ = static_cast<unsigned long long>(end.QuadPart);
-    return 0;
+    return {};
 }
 
-int AppendingFile::Append(std::string_view bytes, std::u16string& error) {
-    if (!impl_) return NotOpen(error);
-    if (!WriteAll(impl_->file.get(), bytes)) {
-        Fail(error);
+FileError AppendingFile::Append(std::string_view bytes) {
+    if (!file_) return FileError(FileOperation::kAppend, path_, ERROR_INVALID_HANDLE);
+    if (!WriteAll(Handle(file_), bytes)) {
+        FileError error = Failure(FileOperation::kAppend, path_);
         // Part of it may be there: where the file ends is the file's to say.
         LARGE_INTEGER zero{};
         LARGE_INTEGER end{};
-        if (::SetFilePointerEx(impl_->file.get(), zero, &end, FILE_END)) end_ = static_cast<unsigned long long>(end.QuadPart);
-        return 1;
+        if (::SetFilePointerEx(Handle(file_), zero, &end, FILE_END)) end_ = static_cast<unsigned long long>(end.QuadPart);
+        return error;
     }
     end_ += bytes.size();
-    return 0;
+    return {};
 }
 
-int AppendingFile::TruncateTo(unsigned long long size, std::u16string& error) {
-    if (!impl_) return NotOpen(error);
+FileError AppendingFile::TruncateTo(unsigned long long size) {
+    if (!file_) return FileError(FileOperation::kTruncate, path_, ERROR_INVALID_HANDLE);
     LARGE_INTEGER at{};
     at.QuadPart = static_cast<LONGLONG>(size);
-    if (!::SetFilePointerEx(impl_->file.get(), at, nullptr, FILE_BEGIN) || !::SetEndOfFile(impl_->file.get()) ||
-        !::FlushFileBuffers(impl_->file.get())) {
-        return Fail(error);
+    if (!::SetFilePointerEx(Handle(file_), at, nullptr, FILE_BEGIN) || !::SetEndOfFile(Handle(file_)) ||
+        !::FlushFileBuffers(Handle(file_))) {
+        return Failure(FileOperation::kTruncate, path_);
     }
     end_ = size;
-    return 0;
+    return {};
 }
 
-int AppendingFile::Flush(std::u16string& error) {
-    if (!impl_) return NotOpen(error);
-    return ::FlushFileBuffers(impl_->file.get()) ? 0 : Fail(error);
-}
-
-int AppendingFile::FlushAndClose(std::u16string& error) {
-    if (!impl_) return NotOpen(error);
-    win32::UniqueFile file = std::move(impl_->file);
-    impl_.reset();
-    const bool flushed = ::FlushFileBuffers(file.get()) != 0;
-    if (!flushed) Fail(error);
-    // Closed here rather than by its owner, so that a failure is reported.
-    if (!::CloseHandle(file.release())) return Fail(error);
-    return flushed ? 0 : 1;
+FileError AppendingFile::Flush() {
+    if (!file_) return FileError(FileOperation::kFlush, path_, ERROR_INVALID_HANDLE);
+    return ::FlushFileBuffers(Handle(file_)) ? FileError() : Failure(FileOperation::kFlush, path_);
 }
 
 FileVersion VersionOf(std::u16string_view name) {

@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <string_view>
+
+#include "fileops/file_error.h"
+
 namespace dtm::win32 {
 
 // With CreateFileW's flags: a reparse point is opened itself, not followed.
@@ -13,5 +17,10 @@ inline constexpr DWORD kOwnFileFlags = FILE_FLAG_OPEN_REPARSE_POINT;
 // 0 for an open file that is a file of its own; otherwise the system's code
 // for why it must not be used: ERROR_STOPPED_ON_SYMLINK for a reparse point.
 DWORD OwnFileProblem(HANDLE file) noexcept;
+
+// The failure of the call just made, with its last error.
+inline FileError Failure(FileOperation operation, std::u16string_view path) {
+    return FileError(operation, path, ::GetLastError());
+}
 
 }  // namespace dtm::win32

@@ -1,47 +1,21 @@
-// Move-only owners of Win32 handles, each defined by its close function and
-// its invalid value.
+// Owners of Win32 handles, each defined by its close function and its
+// invalid value.
 #pragma once
 
 #include <windows.h>
 
-#include <utility>
+#include "fileops/file_handle.h"
+#include "fileops/unique_handle.h"
 
 namespace dtm::win32 {
 
-// Traits give the handle type, its invalid value and its close function.
-template <typename Traits>
-class UniqueHandle {
-public:
-    using Type = typename Traits::Type;
-
-    UniqueHandle() noexcept = default;
-    explicit UniqueHandle(Type handle) noexcept : handle_(handle) {}
-    UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.release()) {}
-    UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-        reset(other.release());
-        return *this;
-    }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    ~UniqueHandle() { reset(); }
-
-    Type get() const noexcept { return handle_; }
-    explicit operator bool() const noexcept { return handle_ != Traits::Invalid(); }
-    Type release() noexcept { return std::exchange(handle_, Traits::Invalid()); }
-    void reset(Type handle = Traits::Invalid()) noexcept {
-        if (handle_ != Traits::Invalid()) Traits::Close(handle_);
-        handle_ = handle;
-    }
-
-private:
-    Type handle_ = Traits::Invalid();
-};
+using dtm::UniqueHandle;
 
 // Files and find handles: invalid means INVALID_HANDLE_VALUE.
 struct FileTraits {
     using Type = HANDLE;
     static HANDLE Invalid() noexcept { return INVALID_HANDLE_VALUE; }
-    static void Close(HANDLE h) noexcept { ::CloseHandle(h); }
+    static bool Close(HANDLE h) noexcept { return ::CloseHandle(h) != 0; }
 };
 struct FindTraits {
     using Type = HANDLE;
@@ -58,5 +32,13 @@ struct KernelTraits {
 using UniqueFile = UniqueHandle<FileTraits>;
 using UniqueFind = UniqueHandle<FindTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelTraits>;
+
+// The shared headers' form of a file handle, read back as the HANDLE it holds.
+inline HANDLE Handle(const UniqueFileHandle& file) noexcept { return reinterpret_cast<HANDLE>(file.get()); }
+
+// Ownership passes to the shared form.
+inline UniqueFileHandle Shared(UniqueFile file) noexcept {
+    return UniqueFileHandle(reinterpret_cast<std::intptr_t>(file.release()));
+}
 
 }  // namespace dtm::win32

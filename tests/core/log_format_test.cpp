@@ -55,5 +55,36 @@ TEST(LogFormat, BareEndingsSaveBackAsCrLf) {
     EXPECT_EQ(EncodeLog(lines), kBom + Utf16Le(u"a\r\nb\r\nc\r\n"));
 }
 
+// Written in pieces, the bytes are EncodeLog's wherever the pieces end, a
+// line longer than a piece included, and every piece but the last is full.
+// Once a piece is refused, nothing more is handed over.
+TEST(LogFormat, TheLogWriterWritesEncodeLogsBytesInFullPieces) {
+    const std::vector<std::u16string> lines = {u"C:\\写真\\", std::u16string(LogWriter::kPieceBytes, u'あ'), u"", u"b.jpg"};
+    std::string written;
+    std::vector<std::size_t> sizes;
+    const PieceWriter write = [&](std::string_view piece) {
+        written += piece;
+        sizes.push_back(piece.size());
+        return FileError();
+    };
+    LogWriter out(write);
+    for (const auto& line : lines) out.Line(line);
+    EXPECT_FALSE(out.Finish());
+    EXPECT_EQ(written, EncodeLog(lines));
+    ASSERT_EQ(sizes.size(), 3u);
+    EXPECT_EQ(sizes[0], LogWriter::kPieceBytes);
+    EXPECT_EQ(sizes[1], LogWriter::kPieceBytes);
+
+    int calls = 0;
+    const PieceWriter refuse = [&](std::string_view) {
+        ++calls;
+        return FileError(FileOperation::kReplace, u"log", u"full");
+    };
+    LogWriter failing(refuse);
+    for (const auto& line : lines) failing.Line(line);
+    EXPECT_EQ(failing.Finish().Text(), u"full");
+    EXPECT_EQ(calls, 1);
+}
+
 }  // namespace
 }  // namespace dtm

@@ -100,12 +100,9 @@ TEST_F(RefusedRowsTest, AFileWhoseOldNameIsTakenAgainAtOnceKeepsItsEntry) {
 class FailingThirdAppend final : public FileOperations {
 public:
     int appends = 0;
-    int Append(AppendingFile& file, std::string_view bytes, std::u16string& error) override {
-        if (++appends == 3) {
-            error = u"disk full";
-            return 1;
-        }
-        return FileOperations::Append(file, bytes, error);
+    FileError Append(AppendingFile& file, std::string_view bytes) override {
+        if (++appends == 3) return FileError(FileOperation::kAppend, file.path(), u"disk full");
+        return FileOperations::Append(file, bytes);
     }
 };
 

@@ -162,9 +162,8 @@ TEST_F(RenameLogFileTest, AFiftyMegabyteLogLoadsWhole) {
 // so the failure is the stand-in's.
 class NoRoomForTemporaryFile final : public FileOperations {
 public:
-    int ReplaceFileContent(std::u16string_view, std::string_view, std::u16string& error) override {
-        error = u"no room";
-        return 1;
+    FileError ReplaceFileContent(std::u16string_view name, const ContentWriter&) override {
+        return FileError(FileOperation::kReplace, name, u"no room");
     }
 };
 
@@ -220,8 +219,7 @@ TEST_F(RenameLogFileTest, TheDamagedLogNoticeWaitsUntilTheLockIsFree) {
         std::vector<bool> lockFree;
         void Show(std::u16string_view) override {
             FileLock lock;
-            std::u16string error;
-            lockFree.push_back(lock.Acquire(lockPath_, 0, error) == 0);
+            lockFree.push_back(lock.Acquire(lockPath_).result == LockResult::kHeld);
         }
 
     private:
@@ -274,8 +272,7 @@ TEST_F(RenameLogFileTest, ALockFileThatCannotBeMadeIsReportedAtOnce) {
 TEST_F(RenameLogFileTest, ALockHeldByAnotherCopyIsWaitedFor) {
     test::WriteFile(path, EncodeLog(kEntry));
     FileLock other;
-    std::u16string error;
-    ASSERT_EQ(other.Acquire(file.LockPath(), 0, error), 0);
+    ASSERT_EQ(other.Acquire(file.LockPath()).result, LockResult::kHeld);
     CountingWait wait;
     wait.onPause = [&] {
         if (wait.pauses == 3) other.Release();
@@ -291,8 +288,7 @@ TEST_F(RenameLogFileTest, ALockHeldByAnotherCopyIsWaitedFor) {
 TEST_F(RenameLogFileTest, AWaitThatGoesIsNoLongerUsed) {
     test::WriteFile(path, EncodeLog(kEntry));
     FileLock other;
-    std::u16string error;
-    ASSERT_EQ(other.Acquire(file.LockPath(), 0, error), 0);
+    ASSERT_EQ(other.Acquire(file.LockPath()).result, LockResult::kHeld);
     CountingWait kept;
     const CountingWait elsewhere;
     kept.onPause = [&] { other.Release(); };
@@ -301,7 +297,7 @@ TEST_F(RenameLogFileTest, AWaitThatGoesIsNoLongerUsed) {
     file.LoadAtStart();
     EXPECT_EQ(kept.pauses, 1);
 
-    ASSERT_EQ(other.Acquire(file.LockPath(), 0, error), 0);
+    ASSERT_EQ(other.Acquire(file.LockPath()).result, LockResult::kHeld);
     file.StopWaitingWith(kept);
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -62,12 +62,13 @@ TEST_F(FileOpsTest, ShellDeleteRemovesTheFileOutright) {
 
 TEST_F(FileOpsTest, FlushFolderFlushesAFolderWithOrWithoutItsLastSeparatorAndReportsAMissingOne) {
     WriteFile(dir.Path(u"写真.jpg"), "x");
-    std::u16string error;
-    EXPECT_EQ(FlushFolder(dir.folder(), error), 0) << ToUtf8(error);
-    EXPECT_EQ(FlushFolder(path::Folder(dir.Path(u"写真.jpg")), error), 0) << ToUtf8(error);
-    EXPECT_EQ(FlushFolder(dir.root().u16string(), error), 0) << ToUtf8(error);
-    EXPECT_EQ(FlushFolder(dir.Path(u"missing"), error), 1);
-    EXPECT_FALSE(error.empty());
+    for (const std::u16string& folder : {dir.folder(), path::Folder(dir.Path(u"写真.jpg")), dir.root().u16string()}) {
+        const FileError error = FlushFolder(folder);
+        EXPECT_FALSE(error) << ToUtf8(error.Text());
+    }
+    const FileError missing = FlushFolder(dir.Path(u"missing"));
+    EXPECT_TRUE(missing);
+    EXPECT_FALSE(missing.Text().empty());
 }
 
 TEST_F(FileOpsTest, FileExistsOnlyForFiles) {

@@ -9,29 +9,29 @@
 
 namespace dtm::test {
 
-int RecordingFiles::OpenAppending(AppendingFile& file, std::u16string_view name, std::u16string& error) {
+FileError RecordingFiles::OpenAppending(AppendingFile& file, std::u16string_view name) {
     calls.push_back("open");
     const bool existed = Exists(name);
-    const int result = FileOperations::OpenAppending(file, name, error);
-    if (result == 0) {
+    FileError result = FileOperations::OpenAppending(file, name);
+    if (!result) {
         opened_[&file] = std::u16string(name);
         if (!existed) disk.Create(name);
     }
     return result;
 }
 
-int RecordingFiles::Append(AppendingFile& file, std::string_view bytes, std::u16string& error) {
+FileError RecordingFiles::Append(AppendingFile& file, std::string_view bytes) {
     calls.push_back("append");
-    const int result = FileOperations::Append(file, bytes, error);
+    FileError result = FileOperations::Append(file, bytes);
     unflushed_ += bytes;
-    if (result == 0) disk.Write(opened_[&file], bytes);
+    if (!result) disk.Write(opened_[&file], bytes);
     return result;
 }
 
-int RecordingFiles::Flush(AppendingFile& file, std::u16string& error) {
+FileError RecordingFiles::Flush(AppendingFile& file) {
     calls.push_back("flush");
-    const int result = FileOperations::Flush(file, error);
-    if (result == 0) {
+    FileError result = FileOperations::Flush(file);
+    if (!result) {
         durable += unflushed_;
         unflushed_.clear();
         disk.FlushFile(opened_[&file]);
@@ -39,10 +39,10 @@ int RecordingFiles::Flush(AppendingFile& file, std::u16string& error) {
     return result;
 }
 
-int RecordingFiles::TruncateTo(AppendingFile& file, unsigned long long size, std::u16string& error) {
+FileError RecordingFiles::TruncateTo(AppendingFile& file, unsigned long long size) {
     calls.push_back("truncate");
-    const int result = FileOperations::TruncateTo(file, size, error);
-    if (result == 0) {
+    FileError result = FileOperations::TruncateTo(file, size);
+    if (!result) {
         // The file is flushed as it is cut: all of it reaches the disk.
         durable = (durable + unflushed_).substr(0, static_cast<std::size_t>(size));
         unflushed_.clear();
@@ -51,10 +51,16 @@ int RecordingFiles::TruncateTo(AppendingFile& file, unsigned long long size, std
     return result;
 }
 
-int RecordingFiles::ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+FileError RecordingFiles::ReplaceFileContent(std::u16string_view name, const ContentWriter& content) {
     calls.push_back("replace");
-    const int result = FileOperations::ReplaceFileContent(name, bytes, error);
-    if (result == 0) {
+    std::string bytes;
+    FileError result = FileOperations::ReplaceFileContent(name, [&](const PieceWriter& write) {
+        return content([&](std::string_view piece) {
+            bytes += piece;
+            return write(piece);
+        });
+    });
+    if (!result) {
         durable = bytes;
         unflushed_.clear();
         // What the replacement promises, step by step: a temporary file
@@ -69,10 +75,10 @@ int RecordingFiles::ReplaceFileContent(std::u16string_view name, std::string_vie
     return result;
 }
 
-int RecordingFiles::CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error) {
+FileError RecordingFiles::CreateNewFile(std::u16string_view name, std::string_view bytes) {
     calls.push_back("create");
-    const int result = FileOperations::CreateNewFile(name, bytes, error);
-    if (result == 0) {
+    FileError result = FileOperations::CreateNewFile(name, bytes);
+    if (!result) {
         disk.Create(name);
         disk.Write(name, bytes);
         disk.FlushFile(name);
@@ -80,10 +86,10 @@ int RecordingFiles::CreateNewFile(std::u16string_view name, std::string_view byt
     return result;
 }
 
-int RecordingFiles::FlushFolder(std::u16string_view folder, std::u16string& error) {
+FileError RecordingFiles::FlushFolder(std::u16string_view folder) {
     calls.push_back("flush folder");
-    const int result = FileOperations::FlushFolder(folder, error);
-    if (result == 0) disk.FlushFolder(folder);
+    FileError result = FileOperations::FlushFolder(folder);
+    if (!result) disk.FlushFolder(folder);
     return result;
 }
 

@@ -41,13 +41,13 @@ public:
 
     int ShellRename(const PathPair& pair) override;
     int ShellDelete(const PathPair& pair) override;
-    int OpenAppending(AppendingFile& file, std::u16string_view name, std::u16string& error) override;
-    int Append(AppendingFile& file, std::string_view bytes, std::u16string& error) override;
-    int Flush(AppendingFile& file, std::u16string& error) override;
-    int TruncateTo(AppendingFile& file, unsigned long long size, std::u16string& error) override;
-    int ReplaceFileContent(std::u16string_view name, std::string_view bytes, std::u16string& error) override;
-    int CreateNewFile(std::u16string_view name, std::string_view bytes, std::u16string& error) override;
-    int FlushFolder(std::u16string_view folder, std::u16string& error) override;
+    FileError OpenAppending(AppendingFile& file, std::u16string_view name) override;
+    FileError Append(AppendingFile& file, std::string_view bytes) override;
+    FileError Flush(AppendingFile& file) override;
+    FileError TruncateTo(AppendingFile& file, unsigned long long size) override;
+    FileError ReplaceFileContent(std::u16string_view name, const ContentWriter& content) override;
+    FileError CreateNewFile(std::u16string_view name, std::string_view bytes) override;
+    FileError FlushFolder(std::u16string_view folder) override;
 
     int Count(std::string_view call) const;
 

@@ -17,8 +17,7 @@ BOOL CALLBACK NoteEnabledButton(HWND child, LPARAM anyEnabled) {
 }  // namespace
 
 OtherCopy::OtherCopy(const std::u16string& lockPath, std::function<HWND()> window) : window_(std::move(window)) {
-    std::u16string error;
-    EXPECT_EQ(lock_.Acquire(lockPath, 0, error), 0);
+    EXPECT_EQ(lock_.Acquire(lockPath).result, LockResult::kHeld);
     thread_ = std::thread([this] { Watch(); });
 }
 

@@ -73,11 +73,11 @@ TEST(Win32FileOps, ReadWholeFileRefusesAFileHeldOpenForWriting) {
     auto writer = test::HoldForWriting(file);
     ASSERT_TRUE(writer);
     std::string bytes;
-    std::u16string error;
-    EXPECT_EQ(ReadWholeFile(file, bytes, error), 1);
-    EXPECT_FALSE(error.empty());
+    const FileError error = ReadWholeFile(file, bytes);
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(error.Text().empty());
     writer.reset();
-    EXPECT_EQ(ReadWholeFile(file, bytes, error), 0);
+    EXPECT_FALSE(ReadWholeFile(file, bytes));
     EXPECT_EQ(bytes, test::kBom);
 }
 
@@ -174,21 +174,19 @@ TEST(Win32FileOps, TheLogAndTheLockAreNeverUsedThroughALink) {
         }
     }
     std::string bytes;
-    std::u16string error;
-    EXPECT_EQ(ReadWholeFile(log, bytes, error), 1);
-    EXPECT_FALSE(error.empty());
-    error.clear();
+    const FileError read = ReadWholeFile(log, bytes);
+    EXPECT_TRUE(read);
+    EXPECT_FALSE(read.Text().empty());
     AppendingFile appending;
-    EXPECT_EQ(appending.Open(log, error), 1);
+    const FileError opened = appending.Open(log);
+    EXPECT_TRUE(opened);
     EXPECT_FALSE(appending.open());
-    EXPECT_FALSE(error.empty());
-    error.clear();
+    EXPECT_FALSE(opened.Text().empty());
     FileLock fileLock;
-    bool busy = true;
-    EXPECT_EQ(fileLock.TryAcquire(lock, busy, error), 1);
-    EXPECT_FALSE(busy);
+    const LockAttempt attempt = fileLock.Acquire(lock);
+    EXPECT_EQ(attempt.result, LockResult::kFailed);
     EXPECT_FALSE(fileLock.held());
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(attempt.error.Text().empty());
     EXPECT_EQ(test::ReadFile(target), "precious");
 }
 

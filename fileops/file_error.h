@@ -1,0 +1,58 @@
+// What a file operation that failed leaves to tell: which operation, on
+// which file, and why, as the system's own code (errno, GetLastError) or,
+// for a refusal the system has no code for, the program's own words. An
+// empty value is a success; none may go unlooked at. The words are made
+// here, in one place, and only when they are asked for.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "fileops/system_error_text.h"
+
+namespace dtm {
+
+enum class FileOperation : unsigned char {
+    kNone,
+    kRead,
+    kReplace,
+    kCreate,
+    kOpen,
+    kAppend,
+    kFlush,
+    kTruncate,
+    kLock,
+    kWriteToken,
+    kFlushFolder,
+};
+
+class [[nodiscard]] FileError {
+public:
+    // Success.
+    FileError() noexcept = default;
+    // code is the platform's own (errno, GetLastError).
+    FileError(FileOperation operation, std::u16string_view path, unsigned long code)
+        : operation_(operation), path_(path), code_(code) {}
+    // A refusal in the program's own words, with no code of the system's.
+    FileError(FileOperation operation, std::u16string_view path, std::u16string ownText)
+        : operation_(operation), path_(path), ownText_(std::move(ownText)) {}
+
+    // True for a failure.
+    explicit operator bool() const noexcept { return operation_ != FileOperation::kNone; }
+    FileOperation operation() const noexcept { return operation_; }
+    // The file as the caller named it.
+    const std::u16string& path() const noexcept { return path_; }
+    // 0 for a refusal in the program's own words.
+    unsigned long code() const noexcept { return code_; }
+    // The system's words for the code, or the refusal's own.
+    std::u16string Text() const { return ownText_.empty() ? SystemErrorText(code_) : ownText_; }
+
+private:
+    FileOperation operation_ = FileOperation::kNone;
+    std::u16string path_;
+    unsigned long code_ = 0;
+    std::u16string ownText_;
+};
+
+}  // namespace dtm
