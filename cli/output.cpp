@@ -1,5 +1,7 @@
 #include "cli/output.h"
 
+#include <algorithm>
+
 #include "cli/console.h"
 #include "fileops/path_rules.h"
 
@@ -38,22 +40,30 @@ std::u16string JsonString(std::u16string_view text) {
     return out;
 }
 
-}  // namespace
-
-std::u16string Escaped(std::u16string_view field) {
+// Escaped's text, added at the end of out.
+void AppendEscaped(std::u16string& out, std::u16string_view field) {
     // Where the backslash separates folders it is no name's, and stays as it is.
     const bool backslashInNames = path::Separator() != u'\\';
-    std::u16string out;
-    out.reserve(field.size());
-    for (const char16_t u : field) {
-        switch (u) {
+    for (std::size_t start = 0; start < field.size();) {
+        const std::size_t special = std::min(field.find_first_of(u"\t\n\r\\", start), field.size());
+        out.append(field.substr(start, special - start));
+        if (special == field.size()) break;
+        switch (field[special]) {
         case u'\t': out += u"\\t"; break;
         case u'\n': out += u"\\n"; break;
         case u'\r': out += u"\\r"; break;
-        case u'\\': out += backslashInNames ? u"\\\\" : u"\\"; break;
-        default: out += u;
+        default: out += backslashInNames ? u"\\\\" : u"\\"; break;
         }
+        start = special + 1;
     }
+}
+
+}  // namespace
+
+std::u16string Escaped(std::u16string_view field) {
+    std::u16string out;
+    out.reserve(field.size());
+    AppendEscaped(out, field);
     return out;
 }
 
@@ -63,7 +73,7 @@ std::u16string FormatRecord(const Record& record, OutputForm form) {
     case OutputForm::kText:
         for (std::size_t i = 0; i < record.size(); ++i) {
             if (i > 0) line += u'\t';
-            line += Escaped(record[i].second);
+            AppendEscaped(line, record[i].second);
         }
         line += u'\n';
         break;
