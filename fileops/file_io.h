@@ -4,6 +4,7 @@
 // on failure `error` receives the system's own text.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,12 @@ namespace dtm {
 // Reads a whole file, refusing other writers while it reads. A file larger
 // than maxBytes is refused before anything is read.
 int ReadWholeFile(std::u16string_view name, std::string& bytes, std::u16string& error,
+                  unsigned long long maxBytes = ~0ull);
+// The same, the bytes read straight into UTF-16 units two at a time, as they
+// lie in the file (a last odd byte is half a unit, the other half zero), so
+// that a UTF-16 file's text needs no second buffer; bytes receives how many
+// were read.
+int ReadWholeFile(std::u16string_view name, std::u16string& units, std::size_t& bytes, std::u16string& error,
                   unsigned long long maxBytes = ~0ull);
 
 // Replaces a file's content in one step: the bytes go to a temporary file in
