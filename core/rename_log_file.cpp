@@ -95,6 +95,11 @@ int RenameLogFile::Session::Add(std::u16string folder, std::u16string oldName, s
     return file_.AddEntry(lock_, std::move(folder), std::move(oldName), std::move(newName));
 }
 
+void RenameLogFile::Session::Reserve(std::size_t entries, std::size_t unitsEach) {
+    file_.log_.Reserve(entries, entries * unitsEach);
+    file_.appended_.reserve(file_.appended_.size() + entries);
+}
+
 void RenameLogFile::Session::Flush() { file_.FlushEntries(); }
 void RenameLogFile::Session::TakeBackFrom(int entry) { file_.TakeBackFrom(entry); }
 void RenameLogFile::Session::Remove(int entry) { file_.RemoveEntry(entry); }
@@ -183,20 +188,22 @@ void RenameLogFile::Sync(const FileLock& lock) {
 }
 
 void RenameLogFile::ReadFile(const FileLock& lock) {
-    std::string bytes;
+    // Read straight into units: a large log's text is then never held twice.
+    std::u16string units;
+    std::size_t size = 0;
     std::u16string error;
-    if (ReadWholeFile(fileName_, bytes, error, MaxLogFileBytes()) != 0) {
+    if (ReadWholeFile(fileName_, units, size, error, MaxLogFileBytes()) != 0) {
         everSynced_ = false;
         throw AppError(CannotOpenText(error));
     }
-    LogText decoded = DecodeLogText(bytes);
+    LogText decoded = DecodeLogText(units, size);
     const bool complete = decoded.complete;
     // A file saved as UTF-8 goes back to UTF-16 before anything is appended.
     const bool terminated = decoded.terminated && !decoded.fromUtf8;
     log_.Assign(std::move(decoded));
     pending_ = false;
     everSynced_ = false;
-    if (!complete) KeepAside(bytes);
+    if (!complete) KeepAside(std::string_view(reinterpret_cast<const char*>(units.data()), size));
     if (!complete || !terminated || log_.Count() % TRenameLog::kEntryLines != 0) {
         // Appended entries must start lines of their own at an entry's
         // boundary: an incomplete last entry is filled with empty lines,

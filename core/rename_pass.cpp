@@ -55,6 +55,10 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
     if (list.Count() == 0) return;
     FileOperations& files = log.Files();
     RenameLogFile::Session session(log);
+    // A new name is the prefix, a stamp of at most 27 units and the extension.
+    if (const std::optional<PendingRow> first = list.Row(0)) {
+        session.Reserve(list.Count(), first->folder.size() + 2 * first->name.size() + kNewNamePrefix.size() + 27);
+    }
     // Messages wait for the user: the log is committed and its lock let go first.
     const auto stop = [&](const Refusal& why) {
         session.Finish();
