@@ -128,9 +128,9 @@ private:
 };
 
 // The files named on the command line or in --from's list.
-bool NamedFiles(const Request& request, std::vector<Argument>& files) {
+bool NamedFiles(const Request& request, FileNames& files) {
     if (!request.options.from) {
-        files = request.files;
+        files = FileNames(request.files);
         return true;
     }
     std::u16string error;
@@ -215,7 +215,7 @@ int List(const TRenameLog& log, const Options& options) {
     return kDone;
 }
 
-int Forget(RenameLogFile& log, const std::vector<Argument>& names, const Options& options) {
+int Forget(RenameLogFile& log, const FileNames& names, const Options& options) {
     const OutputForm form = FormOf(options);
     std::vector<std::u16string> lines;  // the entries removed, as list shows them
     std::vector<std::u16string> refusals;
@@ -223,9 +223,11 @@ int Forget(RenameLogFile& log, const std::vector<Argument>& names, const Options
         RenameLogFile::Session session(log);
         const TRenameLog& inMemory = log.InMemory();
         std::vector<int> gone;
+        std::vector<bool> isGone(static_cast<std::size_t>(inMemory.LastEntry() + 1));
         const auto forget = [&](const Entry& e, bool present) {
             lines.push_back(FormatRecord(EntryRecord(e, present), form));
             gone.push_back(e.number);
+            isGone[static_cast<std::size_t>(e.number)] = true;
         };
         if (options.missing) {
             std::u16string path;
@@ -234,22 +236,23 @@ int Forget(RenameLogFile& log, const std::vector<Argument>& names, const Options
                 if (!FileExists(Joined(path, e.folder, e.newName))) forget(e, false);
             }
         } else {
-            for (const Argument& name : names) {
+            names.ForEach([&](const Argument& name) {
                 const std::u16string newName = path::Name(name.text);
                 const int entry = name.encodable ? log.FindEntry(newName) : -1;
-                if (entry < 0 || std::find(gone.begin(), gone.end(), entry) != gone.end()) {
+                if (entry < 0 || isGone[static_cast<std::size_t>(entry)]) {
                     refusals.push_back(FormatText(Texts().notInLog, {name.text}));
-                    continue;
+                    return true;
                 }
                 const Entry e{entry, log.Folder(entry), log.OldName(entry), inMemory.EntryLine(entry, 2)};
                 const std::u16string path = std::u16string(e.folder) + newName;
                 const bool present = FileExists(path);
                 if (present && !options.force) {
                     refusals.push_back(FormatText(Texts().stillPresent, {path}));
-                    continue;
+                    return true;
                 }
                 forget(e, present);
-            }
+                return true;
+            });
         }
         for (const int entry : gone) session.Remove(entry);
         session.Finish();
@@ -260,11 +263,12 @@ int Forget(RenameLogFile& log, const std::vector<Argument>& names, const Options
     return refusals.empty() ? kDone : kNotAllDone;
 }
 
-int RunOnLog(const Request& request, std::vector<Argument> files) {
-    // The files are taken before the log is read: the names read from a
-    // list are let go before the log's text takes its room.
+int RunOnLog(const Request& request, FileNames files) {
+    // The files are taken before the log is read, and the list they came
+    // from let go before the log's text takes its room.
     const bool takesFiles = request.command == Command::kRename || request.command == Command::kRestore;
-    Intake intake = takesFiles ? TakeFiles(std::move(files), request.options.keepGoing) : Intake{};
+    Intake intake = takesFiles ? TakeFiles(files, request.options.keepGoing) : Intake{};
+    if (takesFiles) files = FileNames();
     ConsoleMessages notices;
     RenameLogFile log(std::u16string(kRenameLogFileName), notices);
     log.LoadAtStart();
@@ -305,7 +309,7 @@ bool PeekAtLog(TRenameLog& log) {
 }
 
 // What rename, restore and restore --all would do, said and not done.
-int Preview(const Request& request, std::vector<Argument> files) {
+int Preview(const Request& request, const FileNames& files) {
     TRenameLog log;
     if (!PeekAtLog(log)) return kNotAllDone;
     const Options& options = request.options;
@@ -315,7 +319,7 @@ int Preview(const Request& request, std::vector<Argument> files) {
     if (request.command == Command::kRestoreAll) {
         rows = EveryRestorable(log, refusals);
     } else {
-        Intake intake = TakeFiles(std::move(files), options.keepGoing);
+        Intake intake = TakeFiles(files, options.keepGoing);
         rows = std::move(intake.rows);
         refusals = std::move(intake.refusals);
     }
@@ -387,9 +391,9 @@ int RunConsoleProgram(const std::vector<Argument>& args) {
         return kDone;
     }
     try {
-        std::vector<Argument> files;
+        FileNames files;
         if (!NamedFiles(request, files)) return kNotAllDone;
-        if (request.options.dryRun) return Preview(request, std::move(files));
+        if (request.options.dryRun) return Preview(request, files);
         return RunOnLog(request, std::move(files));
     } catch (const AppError& error) {
         Report(error.message());

@@ -63,28 +63,25 @@ void RowStore::Add(std::u16string_view folder, std::u16string_view name) {
     names_ += name;
 }
 
-Intake TakeFiles(std::vector<Argument> files, bool keepGoing) {
+Intake TakeFiles(const FileNames& files, bool keepGoing) {
     Intake intake;
     PathIntake paths;
     Taken taken;
-    taken.reserve(files.size());
+    taken.reserve(files.MostNames());
     // A row's name is the last part of what was given, so the given texts
     // bound the room the names take.
-    std::size_t units = 0;
-    for (const Argument& file : files) units += file.text.size();
-    intake.rows.Reserve(files.size(), units);
-    for (Argument& file : files) {
+    intake.rows.Reserve(files.MostNames(), files.MostUnits());
+    files.ForEach([&](const Argument& file) {
         std::u16string full;
         std::u16string refusal = Refusal(file, paths, full, taken);
-        std::u16string().swap(file.text);
         if (!refusal.empty()) {
             intake.refusals.push_back(std::move(refusal));
-            if (!keepGoing) break;
-            continue;
+            return keepGoing;
         }
         const std::size_t name = full.find_last_of(path::Delimiters()) + 1;
         intake.rows.Add(std::u16string_view(full).substr(0, name), std::u16string_view(full).substr(name));
-    }
+        return true;
+    });
     return intake;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/file_list.h"
 #include "cli/progress.h"
 #include "core/seams.h"
 
@@ -23,6 +24,13 @@ namespace dtm::cli {
 // its names.
 class RowStore {
 public:
+    RowStore() = default;
+    // Moved, never copied: the folders' index points into the store's own folders.
+    RowStore(RowStore&&) = default;
+    RowStore& operator=(RowStore&&) = default;
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+
     void Add(std::u16string_view folder, std::u16string_view name);
     void Reserve(std::size_t rows, std::size_t units) {
         rows_.reserve(rows);
@@ -52,13 +60,12 @@ private:
 // name. A file that cannot be handled (missing, not a file, named twice, a
 // name the log cannot hold, a path the system would not take as written) is
 // refused with the text saying why: the first one ends the intake, unless
-// keepGoing, which goes on and refuses each. The names are let go as they
-// are taken.
+// keepGoing, which goes on and refuses each.
 struct Intake {
     RowStore rows;
     std::vector<std::u16string> refusals;
 };
-Intake TakeFiles(std::vector<Argument> files, bool keepGoing);
+Intake TakeFiles(const FileNames& files, bool keepGoing);
 
 // What became of each row, as the pass tells it: renamed (with the new
 // name), restored (with where to), or left.
