@@ -44,17 +44,20 @@ std::u16string JsonString(std::u16string_view text) {
 void AppendEscaped(std::u16string& out, std::u16string_view field) {
     // Where the backslash separates folders it is no name's, and stays as it is.
     const bool backslashInNames = path::Separator() != u'\\';
+    // Runs without any of the four go out whole; no unit above the
+    // backslash is one of them.
+    const auto special = [](char16_t u) { return u <= u'\\' && (u == u'\t' || u == u'\n' || u == u'\r' || u == u'\\'); };
     for (std::size_t start = 0; start < field.size();) {
-        const std::size_t special = std::min(field.find_first_of(u"\t\n\r\\", start), field.size());
-        out.append(field.substr(start, special - start));
-        if (special == field.size()) break;
-        switch (field[special]) {
+        const std::size_t at = static_cast<std::size_t>(std::find_if(field.begin() + start, field.end(), special) - field.begin());
+        out.append(field.substr(start, at - start));
+        if (at == field.size()) break;
+        switch (field[at]) {
         case u'\t': out += u"\\t"; break;
         case u'\n': out += u"\\n"; break;
         case u'\r': out += u"\\r"; break;
         default: out += backslashInNames ? u"\\\\" : u"\\"; break;
         }
-        start = special + 1;
+        start = at + 1;
     }
 }
 

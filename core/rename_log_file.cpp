@@ -152,7 +152,10 @@ void RenameLogFile::FlushFolderOf(std::u16string_view path) {
     if (files_.FlushFolder(path::Folder(FullPath(path)), error) != 0) throw AppError(CannotCreateText(error));
 }
 
-void RenameLogFile::RenamedBackIn(std::u16string_view folder) { renamedBackIn_.emplace(folder); }
+void RenameLogFile::RenamedBackIn(std::u16string_view folder) {
+    // Looked up first: a pass renames many files back into one folder.
+    if (renamedBackIn_.find(folder) == renamedBackIn_.end()) renamedBackIn_.emplace(folder);
+}
 
 void RenameLogFile::MarkChange(const FileLock& lock) {
     if (marked_) return;
@@ -378,10 +381,9 @@ bool RenameLogFile::IsOwnFile(std::u16string_view path) {
     if (id == logId_ || id == lockId_) return true;
     // Temporary files and kept copies come and go: they are known by their
     // names, in the log's folder.
-    const std::u16string name = path::Name(path);
-    const std::u16string temporary = path::Name(fileName_) + u".";
-    const bool ownName =
-        StartsWithName(name, kDamagedCopyPrefix) || (StartsWithName(name, temporary) && name.ends_with(u".tmp"));
+    const std::u16string_view name = path.substr(path.find_last_of(path::Delimiters()) + 1);
+    const bool ownName = StartsWithName(name, kDamagedCopyPrefix) ||
+                         (name.ends_with(u".tmp") && StartsWithName(name, path::Name(fileName_) + u"."));
     if (!ownName) return false;
     const std::u16string logFolder = path::Folder(FullPath(fileName_));
     const std::u16string folder = path::Folder(path);

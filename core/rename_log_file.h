@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <random>
 #include <set>
@@ -178,7 +179,7 @@ private:
     std::optional<FileIdentity> lockId_;
     bool unflushed_ = false;          // appended since the last flush
     bool made_ = false;               // the file made, its folder not flushed since
-    std::set<std::u16string> renamedBackIn_;  // folders to flush before entries leave the file
+    std::set<std::u16string, std::less<>> renamedBackIn_;  // folders to flush before entries leave the file
     // Entries removed from the log but not yet from the file.
     bool pending_ = false;
 };

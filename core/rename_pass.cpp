@@ -46,7 +46,9 @@ std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampM
     // may have used the same stamp) nor the folder: whether a file was
     // renamed is read from its new name, which only it may be under.
     do {
-        newName = std::u16string(kNewNamePrefix) + stamps.Next() + extension;
+        const std::u16string stamp = stamps.Next();
+        newName.reserve(kNewNamePrefix.size() + stamp.size() + extension.size());
+        newName.assign(kNewNamePrefix).append(stamp).append(extension);
     } while (log.FindEntry(newName) >= 0 || files.FileIsPresent(row.folder + newName) == 0);
     return newName;
 }
@@ -75,14 +77,15 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
         const std::size_t rows = std::min(groupSize, list.Count());
         try {
             for (std::size_t i = 0; i < rows; ++i) {
-                const std::optional<PendingRow> row = list.Row(i);
+                std::optional<PendingRow> row = list.Row(i);
                 if (!row) break;
                 refused = WhyNotRenamed(*row, log);
                 if (refused) break;
                 std::u16string newName = FreshNewName(*row, log.InMemory(), stamps, files);
+                std::u16string source = row->folder + row->name;
                 std::u16string target = row->folder + newName;
-                group.push_back({row->folder + row->name, std::move(target),
-                                 session.Add(row->folder, row->name, std::move(newName))});
+                const int entry = session.Add(std::move(row->folder), std::move(row->name), std::move(newName));
+                group.push_back({std::move(source), std::move(target), entry});
             }
             groupSize = std::min<std::size_t>(groupSize * 2, kMaxRenameGroup);
             session.Flush();

@@ -31,7 +31,8 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 bool SameFolder(std::u16string_view from, std::u16string_view to) {
     // One spelling leads to one folder; only two need the disk to tell.
-    if (path::Folder(from) == path::Folder(to)) return true;
+    const auto spelling = [](std::u16string_view p) { return p.substr(0, p.find_last_of(path::Delimiters()) + 1); };
+    if (spelling(from) == spelling(to)) return true;
     auto folderOf = [](std::u16string_view p) {
         const std::u16string folder = path::Folder(p);
         return folder.empty() ? std::string(".") : NativePath(folder);
