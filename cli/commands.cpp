@@ -266,9 +266,11 @@ int Forget(RenameLogFile& log, const FileNames& names, const Options& options) {
 int RunOnLog(const Request& request, FileNames files) {
     // The files are taken before the log is read, and the list they came
     // from let go before the log's text takes its room.
-    const bool takesFiles = request.command == Command::kRename || request.command == Command::kRestore;
-    Intake intake = takesFiles ? TakeFiles(files, request.options.keepGoing) : Intake{};
-    if (takesFiles) files = FileNames();
+    Intake intake;
+    if (request.command == Command::kRename || request.command == Command::kRestore) {
+        const FileNames taken = std::move(files);
+        intake = TakeFiles(taken, request.options.keepGoing);
+    }
     ConsoleMessages notices;
     RenameLogFile log(std::u16string(kRenameLogFileName), notices);
     log.LoadAtStart();
