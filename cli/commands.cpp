@@ -1,9 +1,11 @@
 #include "cli/commands.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
-#include <set>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "cli/console.h"
 #include "cli/file_list.h"
@@ -50,13 +52,13 @@ struct Entry {
     std::u16string_view folder, oldName, newName;
 };
 
-// The log's entries, oldest first.
-std::vector<Entry> EntriesOf(const TRenameLog& log) {
-    std::vector<Entry> entries;
-    for (int e = 0; e <= log.LastEntry() && (e + 1) * TRenameLog::kEntryLines <= log.Count(); ++e) {
-        entries.push_back({e, log.Get(e * 3), log.Get(e * 3 + 1), log.Get(e * 3 + 2)});
-    }
-    return entries;
+// How many complete entries the log holds, and entry e of them.
+int EntryCount(const TRenameLog& log) { return std::min(log.LastEntry() + 1, log.Count() / TRenameLog::kEntryLines); }
+Entry EntryAt(const TRenameLog& log, int e) { return {e, log.Get(e * 3), log.Get(e * 3 + 1), log.Get(e * 3 + 2)}; }
+
+// folder + name in path, reusing its room: one path a file, without a new string each.
+const std::u16string& Joined(std::u16string& path, std::u16string_view folder, std::u16string_view name) {
+    return path.assign(folder).append(name);
 }
 
 // An entry as list shows it.
@@ -67,7 +69,7 @@ Record EntryRecord(const Entry& e, bool present) {
 // One pass over rows, with the console's progress line and messages.
 class Batch {
 public:
-    Batch(std::vector<PendingRow> rows, FileRows::Events events)
+    Batch(RowStore rows, FileRows::Events events)
         : progress_(rows.size(), clock_, TerminalWriter()),
           rows_(std::move(rows), WithProgress(std::move(events))),
           messages_(&progress_) {}
@@ -103,11 +105,12 @@ private:
             progress_.Step();
         };
         const auto clearFirst = [this](auto f) {
-            return [this, f = std::move(f)](const PendingRow& row, std::u16string_view name) {
+            return [this, f = std::move(f)](std::u16string_view folder, std::u16string_view name,
+                                            std::u16string_view result) {
                 if (!f) return;
                 // On a shared terminal a result line starts on a line of its own.
                 if (outputShared_) progress_.Clear();
-                f(row, name);
+                f(folder, name, result);
             };
         };
         events.renamed = clearFirst(std::move(events.renamed));
@@ -125,9 +128,9 @@ private:
 };
 
 // The files named on the command line or in --from's list.
-bool NamedFiles(const Request& request, std::vector<Argument>& files) {
+bool NamedFiles(const Request& request, FileNames& files) {
     if (!request.options.from) {
-        files = request.files;
+        files = FileNames(request.files);
         return true;
     }
     std::u16string error;
@@ -136,37 +139,63 @@ bool NamedFiles(const Request& request, std::vector<Argument>& files) {
     return false;
 }
 
-int Rename(RenameLogFile& log, const std::vector<Argument>& files, const Options& options) {
-    Intake intake = TakeFiles(files, options.keepGoing);
+int Rename(RenameLogFile& log, Intake intake, const Options& options) {
     const OutputForm form = FormOf(options);
+    std::u16string oldPath, newPath;
     Batch batch(std::move(intake.rows),
-                {[form](const PendingRow& row, std::u16string_view newName) {
-                     WriteRecord({{"old", row.folder + row.name}, {"new", row.folder + std::u16string(newName)}}, form);
+                {[&, form](std::u16string_view folder, std::u16string_view name, std::u16string_view newName) {
+                     WriteRecord({{"old", Joined(oldPath, folder, name)}, {"new", Joined(newPath, folder, newName)}}, form);
                  },
                  nullptr, nullptr});
     batch.Run([&] { RunRenamePass(batch.rows(), log, batch.stamps(), batch.messages()); }, options.keepGoing);
     return batch.Status(intake.refusals);
 }
 
-int Restore(RenameLogFile& log, std::vector<PendingRow> rows, const std::vector<std::u16string>& refusals,
+int Restore(RenameLogFile& log, RowStore rows, const std::vector<std::u16string>& refusals,
             const Options& options) {
     Batch batch(std::move(rows), {});
     batch.Run([&] { RunRestorePass(batch.rows(), log, batch.messages()); }, options.keepGoing);
     return batch.Status(refusals);
 }
 
+// A path in two pieces, folder and name, hashed and compared as the one
+// text they make, without making it.
+std::size_t PathHash(std::u16string_view folder, std::u16string_view name) {
+    std::size_t hash = 14695981039346656037ull;
+    for (const std::u16string_view piece : {folder, name}) {
+        for (const char16_t unit : piece) hash = (hash ^ unit) * 1099511628211ull;
+    }
+    return hash;
+}
+bool SamePath(std::u16string_view folder, std::u16string_view name, std::u16string_view otherFolder,
+              std::u16string_view otherName) {
+    if (folder.size() + name.size() != otherFolder.size() + otherName.size()) return false;
+    if (folder.size() > otherFolder.size()) return SamePath(otherFolder, otherName, folder, name);
+    const std::size_t rest = otherFolder.size() - folder.size();
+    return otherFolder.starts_with(folder) && name.substr(0, rest) == otherFolder.substr(folder.size()) &&
+           name.substr(rest) == otherName;
+}
+
 // The rows of restore --all, newest entry first, so that a file renamed
 // twice goes back through its names to the first in one run: an entry
 // counts when its file is there, or when a newer one gives it that name.
-std::vector<PendingRow> EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& missing) {
-    std::vector<PendingRow> rows;
-    std::set<std::u16string> willBeThere;
-    const std::vector<Entry> entries = EntriesOf(log);
-    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-        const std::u16string path = std::u16string(e->folder) + std::u16string(e->newName);
-        if (FileExists(path) || willBeThere.count(path) > 0) {
-            rows.push_back({std::u16string(e->newName), std::u16string(e->folder)});
-            willBeThere.insert(std::u16string(e->folder) + std::u16string(e->oldName));
+RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& missing) {
+    RowStore rows;
+    // The old paths of the entries taken, by hash, as entry numbers.
+    std::unordered_multimap<std::size_t, int> willBeThere;
+    const auto given = [&](const Entry& e) {
+        const auto [first, last] = willBeThere.equal_range(PathHash(e.folder, e.newName));
+        return std::any_of(first, last, [&](const auto& taken) {
+            const Entry newer = EntryAt(log, taken.second);
+            return SamePath(newer.folder, newer.oldName, e.folder, e.newName);
+        });
+    };
+    std::u16string path;
+    for (int number = EntryCount(log) - 1; number >= 0; --number) {
+        const Entry e = EntryAt(log, number);
+        if (FileExists(Joined(path, e.folder, e.newName)) || given(e)) {
+            rows.Add(e.folder, e.newName);
+            willBeThere.emplace(PathHash(e.folder, e.oldName), number);
         } else {
             missing.push_back(FormatText(Texts().entryFileMissing, {path}));
         }
@@ -176,15 +205,17 @@ std::vector<PendingRow> EveryRestorable(const TRenameLog& log, std::vector<std::
 
 int List(const TRenameLog& log, const Options& options) {
     const OutputForm form = FormOf(options);
-    for (const Entry& e : EntriesOf(log)) {
-        const bool present = FileExists(std::u16string(e.folder) + std::u16string(e.newName));
+    std::u16string path;
+    for (int number = 0, count = EntryCount(log); number < count; ++number) {
+        const Entry e = EntryAt(log, number);
+        const bool present = FileExists(Joined(path, e.folder, e.newName));
         if (options.missing && present) continue;
         WriteRecord(EntryRecord(e, present), form);
     }
     return kDone;
 }
 
-int Forget(RenameLogFile& log, const std::vector<Argument>& names, const Options& options) {
+int Forget(RenameLogFile& log, const FileNames& names, const Options& options) {
     const OutputForm form = FormOf(options);
     std::vector<std::u16string> lines;  // the entries removed, as list shows them
     std::vector<std::u16string> refusals;
@@ -192,31 +223,36 @@ int Forget(RenameLogFile& log, const std::vector<Argument>& names, const Options
         RenameLogFile::Session session(log);
         const TRenameLog& inMemory = log.InMemory();
         std::vector<int> gone;
+        std::vector<bool> isGone(static_cast<std::size_t>(inMemory.LastEntry() + 1));
         const auto forget = [&](const Entry& e, bool present) {
             lines.push_back(FormatRecord(EntryRecord(e, present), form));
             gone.push_back(e.number);
+            isGone[static_cast<std::size_t>(e.number)] = true;
         };
         if (options.missing) {
-            for (const Entry& e : EntriesOf(inMemory)) {
-                if (!FileExists(std::u16string(e.folder) + std::u16string(e.newName))) forget(e, false);
+            std::u16string path;
+            for (int number = 0, count = EntryCount(inMemory); number < count; ++number) {
+                const Entry e = EntryAt(inMemory, number);
+                if (!FileExists(Joined(path, e.folder, e.newName))) forget(e, false);
             }
         } else {
-            for (const Argument& name : names) {
+            names.ForEach([&](const Argument& name) {
                 const std::u16string newName = path::Name(name.text);
                 const int entry = name.encodable ? log.FindEntry(newName) : -1;
-                if (entry < 0 || std::find(gone.begin(), gone.end(), entry) != gone.end()) {
+                if (entry < 0 || isGone[static_cast<std::size_t>(entry)]) {
                     refusals.push_back(FormatText(Texts().notInLog, {name.text}));
-                    continue;
+                    return true;
                 }
                 const Entry e{entry, log.Folder(entry), log.OldName(entry), inMemory.EntryLine(entry, 2)};
                 const std::u16string path = std::u16string(e.folder) + newName;
                 const bool present = FileExists(path);
                 if (present && !options.force) {
                     refusals.push_back(FormatText(Texts().stillPresent, {path}));
-                    continue;
+                    return true;
                 }
                 forget(e, present);
-            }
+                return true;
+            });
         }
         for (const int entry : gone) session.Remove(entry);
         session.Finish();
@@ -227,21 +263,24 @@ int Forget(RenameLogFile& log, const std::vector<Argument>& names, const Options
     return refusals.empty() ? kDone : kNotAllDone;
 }
 
-int RunOnLog(const Request& request, const std::vector<Argument>& files) {
+int RunOnLog(const Request& request, FileNames files) {
+    // The files are taken before the log is read, and the list they came
+    // from let go before the log's text takes its room.
+    Intake intake;
+    if (request.command == Command::kRename || request.command == Command::kRestore) {
+        const FileNames taken = std::move(files);
+        intake = TakeFiles(taken, request.options.keepGoing);
+    }
     ConsoleMessages notices;
     RenameLogFile log(std::u16string(kRenameLogFileName), notices);
     log.LoadAtStart();
     int status = kDone;
     switch (request.command) {
-    case Command::kRename: status = Rename(log, files, request.options); break;
-    case Command::kRestore: {
-        Intake intake = TakeFiles(files, request.options.keepGoing);
-        status = Restore(log, std::move(intake.rows), intake.refusals, request.options);
-        break;
-    }
+    case Command::kRename: status = Rename(log, std::move(intake), request.options); break;
+    case Command::kRestore: status = Restore(log, std::move(intake.rows), intake.refusals, request.options); break;
     case Command::kRestoreAll: {
         std::vector<std::u16string> missing;
-        std::vector<PendingRow> rows = EveryRestorable(log.InMemory(), missing);
+        RowStore rows = EveryRestorable(log.InMemory(), missing);
         status = Restore(log, std::move(rows), missing, request.options);
         break;
     }
@@ -271,13 +310,13 @@ bool PeekAtLog(TRenameLog& log) {
 }
 
 // What rename, restore and restore --all would do, said and not done.
-int Preview(const Request& request, const std::vector<Argument>& files) {
+int Preview(const Request& request, const FileNames& files) {
     TRenameLog log;
     if (!PeekAtLog(log)) return kNotAllDone;
     const Options& options = request.options;
     const OutputForm form = FormOf(options);
     std::vector<std::u16string> refusals;
-    std::vector<PendingRow> rows;
+    RowStore rows;
     if (request.command == Command::kRestoreAll) {
         rows = EveryRestorable(log, refusals);
     } else {
@@ -296,8 +335,10 @@ int Preview(const Request& request, const std::vector<Argument>& files) {
         RenameLogFile own(std::u16string(kRenameLogFileName), quiet);
         SystemClock clock;
         StampMaker stamps(clock);
-        std::set<std::u16string> given;
-        for (const PendingRow& row : rows) {
+        // The new paths said so far, by hash: two alike only cost a stamp more.
+        std::unordered_set<std::size_t> given;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const PendingRow row = rows.Row(i);
             if (const std::optional<Refusal> why = WhyNotRenamed(row, own)) {
                 if (refuse(why->text, why->path, why->reason)) break;
                 continue;
@@ -305,18 +346,20 @@ int Preview(const Request& request, const std::vector<Argument>& files) {
             std::u16string newName;
             do {
                 newName = FreshNewName(row, log, stamps, SystemFileOperations());
-            } while (!given.insert(row.folder + newName).second);
+            } while (!given.insert(PathHash(row.folder, newName)).second);
             WriteRecord({{"old", row.folder + row.name}, {"new", row.folder + newName}}, form);
         }
     } else {
-        std::set<int> used;
-        for (const PendingRow& row : rows) {
+        std::vector<bool> used(static_cast<std::size_t>(log.LastEntry() + 1));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const PendingRow row = rows.Row(i);
             const std::u16string source = row.folder + row.name;
             const int entry = log.FindEntry(row.name);
-            if (entry < 0 || !used.insert(entry).second) {
+            if (entry < 0 || used[static_cast<std::size_t>(entry)]) {
                 if (refuse(text::kNotInLog, source, {})) break;
                 continue;
             }
+            used[static_cast<std::size_t>(entry)] = true;
             const std::u16string target = std::u16string(log.EntryLine(entry, 0)) + std::u16string(log.EntryLine(entry, 1));
             WriteRecord({{"old", source}, {"new", target}}, form);
         }
@@ -349,10 +392,10 @@ int RunConsoleProgram(const std::vector<Argument>& args) {
         return kDone;
     }
     try {
-        std::vector<Argument> files;
+        FileNames files;
         if (!NamedFiles(request, files)) return kNotAllDone;
         if (request.options.dryRun) return Preview(request, files);
-        return RunOnLog(request, files);
+        return RunOnLog(request, std::move(files));
     } catch (const AppError& error) {
         Report(error.message());
     } catch (const std::exception& error) {

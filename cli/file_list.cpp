@@ -1,5 +1,6 @@
 #include "cli/file_list.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -13,35 +14,35 @@
 namespace dtm::cli {
 namespace {
 
-void AddName(std::vector<Argument>& names, std::u16string_view text, bool encodable) {
-    if (!text.empty()) names.push_back({std::u16string(text), encodable});
+using NameVisitor = std::function<bool(const Argument&)>;
+
+// Hands a name on unless it is empty; false once each wants no more.
+bool Hand(const NameVisitor& each, std::u16string text, bool encodable) {
+    return text.empty() || each(Argument{std::move(text), encodable});
 }
 
-std::vector<Argument> Utf16Names(std::string_view bytes, bool nullSeparated) {
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                         (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-    }
-    std::vector<Argument> names;
+void EachUtf16Name(std::string_view bytes, bool nullSeparated, const NameVisitor& each) {
     const char16_t end = nullSeparated ? u'\0' : u'\n';
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= units.size(); ++i) {
-        if (i < units.size() && units[i] != end) continue;
-        std::u16string_view name = std::u16string_view(units).substr(start, i - start);
-        if (!nullSeparated && name.ends_with(u'\r')) name.remove_suffix(1);
-        AddName(names, name, true);
-        start = i + 1;
+    const std::size_t count = bytes.size() / 2;
+    std::u16string name;
+    for (std::size_t i = 0; i <= count; ++i) {
+        const char16_t unit = i < count ? static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                                                (static_cast<unsigned char>(bytes[2 * i + 1]) << 8))
+                                        : end;
+        if (unit != end) {
+            name += unit;
+            continue;
+        }
+        if (!nullSeparated && name.ends_with(u'\r')) name.pop_back();
+        if (!Hand(each, std::move(name), true)) return;
+        name.clear();
     }
-    return names;
 }
 
-}  // namespace
-
-std::vector<Argument> NamesInList(std::string_view bytes, bool nullSeparated) {
-    if (bytes.starts_with("\xFF\xFE")) return Utf16Names(bytes.substr(2), nullSeparated);
+// The names in a list's bytes, handed on one at a time (see NamesInList).
+void EachNameInList(std::string_view bytes, bool nullSeparated, const NameVisitor& each) {
+    if (bytes.starts_with("\xFF\xFE")) return EachUtf16Name(bytes.substr(2), nullSeparated, each);
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    std::vector<Argument> names;
     const char end = nullSeparated ? '\0' : '\n';
     std::size_t start = 0;
     for (std::size_t i = 0; i <= bytes.size(); ++i) {
@@ -50,26 +51,72 @@ std::vector<Argument> NamesInList(std::string_view bytes, bool nullSeparated) {
         if (!nullSeparated && name.ends_with('\r')) name.remove_suffix(1);
         std::u16string text;
         const bool exact = FromUtf8Exactly(name, text);
-        AddName(names, exact ? text : FromUtf8(name), exact);
+        if (!Hand(each, exact ? std::move(text) : FromUtf8(name), exact)) return;
         start = i + 1;
     }
+}
+
+}  // namespace
+
+FileNames::FileNames(std::vector<Argument> arguments) : arguments_(std::move(arguments)) {
+    mostNames_ = arguments_.size();
+    for (const Argument& argument : arguments_) mostUnits_ += argument.text.size();
+}
+
+FileNames::FileNames(std::string list, bool nullSeparated)
+    : list_(std::move(list)), fromList_(true), nullSeparated_(nullSeparated) {
+    // A UTF-8 name has no more units than bytes; a UTF-16 one half as many.
+    const bool utf16 = list_.starts_with("\xFF\xFE");
+    mostUnits_ = utf16 ? list_.size() / 2 : list_.size();
+    const char end = nullSeparated ? '\0' : '\n';
+    mostNames_ = static_cast<std::size_t>(std::count(list_.begin(), list_.end(), end)) + 1;
+}
+
+void FileNames::ForEach(const NameVisitor& each) const {
+    if (fromList_) {
+        EachNameInList(list_, nullSeparated_, each);
+        return;
+    }
+    for (const Argument& argument : arguments_) {
+        if (!each(argument)) return;
+    }
+}
+
+std::vector<Argument> NamesInList(std::string_view bytes, bool nullSeparated) {
+    const FileNames counted(std::string(bytes), nullSeparated);
+    std::vector<Argument> names;
+    names.reserve(counted.MostNames());
+    counted.ForEach([&](const Argument& name) {
+        names.push_back(name);
+        return true;
+    });
     return names;
 }
 
-bool ReadFileList(const Argument& from, bool nullSeparated, std::vector<Argument>& names, std::u16string& error) {
+bool ReadFileList(const Argument& from, bool nullSeparated, FileNames& names, std::u16string& error) {
     std::string bytes;
     if (from.text == u"-") {
         if (!ReadStandardInput(bytes, error)) return false;
     } else {
+        const std::filesystem::path path(from.text);
         errno = 0;
-        std::ifstream in(std::filesystem::path(from.text), std::ios::binary);
-        if (in) bytes.assign(std::istreambuf_iterator<char>(in), {});
+        std::ifstream in(path, std::ios::binary);
+        // A plain file is read in one piece of its size; anything else (a
+        // pipe) as it comes.
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+        if (in && !ec && size > 0 && size <= bytes.max_size()) {
+            bytes.resize(static_cast<std::size_t>(size));
+            in.read(bytes.data(), static_cast<std::streamsize>(size));
+            bytes.resize(static_cast<std::size_t>(in.gcount()));
+        }
+        if (in) bytes.append(std::istreambuf_iterator<char>(in), {});
         if (!in.is_open() || in.bad()) {
             error = FromUtf8(std::generic_category().message(errno != 0 ? errno : EIO));
             return false;
         }
     }
-    names = NamesInList(bytes, nullSeparated);
+    names = FileNames(std::move(bytes), nullSeparated);
     return true;
 }
 

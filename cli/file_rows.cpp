@@ -1,6 +1,6 @@
 #include "cli/file_rows.h"
 
-#include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "cli/console.h"
@@ -16,41 +16,72 @@ namespace dtm::cli {
 
 namespace {
 
-using Taken = std::set<std::pair<unsigned long long, unsigned long long>>;
+struct IdentityHash {
+    std::size_t operator()(const FileIdentity& id) const noexcept {
+        return std::hash<unsigned long long>{}(id.file * 0x9E3779B97F4A7C15ull ^ id.volume);
+    }
+};
+using Taken = std::unordered_set<FileIdentity, IdentityHash>;
 
 // Why the file cannot be a row; empty when it can.
 std::u16string Refusal(const Argument& file, PathIntake& paths, std::u16string& full, Taken& taken) {
     const CliTexts& say = Texts();
     if (!file.encodable) return FormatText(say.notUtf8, {file.text});
-    const std::optional<std::u16string> intake = paths.Take(file.text);
+    std::optional<std::u16string> intake = paths.Take(file.text);
     if (!intake) return FormatText(say.nameNotTakenAsWritten, {file.text});
     // Empty when a folder on the way (the working folder, or one a link
     // leads to) has a name the log could not hold.
-    full = *intake;
+    full = std::move(*intake);
     if (full.empty()) return FormatText(say.folderNotUtf8, {file.text});
-    if (!FileExists(full)) return FormatText(VersionOf(full).exists ? say.notAFile : say.noSuchFile, {full});
+    // One look answers for a plain file; a link, and a path the look could
+    // not see, are asked again the way FileExists asks.
+    const PathStatus status = StatusOf(full);
+    const bool isFile = status.kind == PathKind::kFile ||
+                        ((status.kind == PathKind::kLink || status.kind == PathKind::kNone) && FileExists(full));
+    if (!isFile) return FormatText(VersionOf(full).exists ? say.notAFile : say.noSuchFile, {full});
     // The second rename of one file would find it gone.
-    const std::optional<FileIdentity> id = IdentityOf(full);
-    if (id && !taken.emplace(id->volume, id->file).second) return FormatText(say.namedTwice, {full});
+    const std::optional<FileIdentity> id =
+        status.kind != PathKind::kNone ? std::optional<FileIdentity>(status.identity) : IdentityOf(full);
+    if (id && !taken.insert(*id).second) return FormatText(say.namedTwice, {full});
     return {};
 }
 
 }  // namespace
 
-Intake TakeFiles(const std::vector<Argument>& files, bool keepGoing) {
+void RowStore::Add(std::u16string_view folder, std::u16string_view name) {
+    // Rows of one folder mostly come together: the last folder is tried first.
+    std::uint32_t index;
+    if (!folders_.empty() && folders_[rows_.back().folder] == folder) {
+        index = rows_.back().folder;
+    } else if (const auto found = folderIndex_.find(folder); found != folderIndex_.end()) {
+        index = found->second;
+    } else {
+        index = static_cast<std::uint32_t>(folders_.size());
+        folderIndex_.emplace(folders_.emplace_back(folder), index);
+    }
+    rows_.push_back({names_.size(), static_cast<std::uint32_t>(name.size()), index});
+    names_ += name;
+}
+
+Intake TakeFiles(const FileNames& files, bool keepGoing) {
     Intake intake;
     PathIntake paths;
     Taken taken;
-    for (const Argument& file : files) {
+    taken.reserve(files.MostNames());
+    // A row's name is the last part of what was given, so the given texts
+    // bound the room the names take.
+    intake.rows.Reserve(files.MostNames(), files.MostUnits());
+    files.ForEach([&](const Argument& file) {
         std::u16string full;
         std::u16string refusal = Refusal(file, paths, full, taken);
         if (!refusal.empty()) {
             intake.refusals.push_back(std::move(refusal));
-            if (!keepGoing) break;
-            continue;
+            return keepGoing;
         }
-        intake.rows.push_back({path::Name(full), path::Folder(full)});
-    }
+        const std::size_t name = full.find_last_of(path::Delimiters()) + 1;
+        intake.rows.Add(std::u16string_view(full).substr(0, name), std::u16string_view(full).substr(name));
+        return true;
+    });
     return intake;
 }
 
@@ -60,12 +91,12 @@ void FileRows::RemoveFirst() {
 }
 
 void FileRows::Renamed(std::u16string_view newName) {
-    if (events_.renamed) events_.renamed(rows_[next_], newName);
+    if (events_.renamed) events_.renamed(rows_.Folder(next_), rows_.Name(next_), newName);
     RemoveFirst();
 }
 
 void FileRows::Restored(std::u16string_view target) {
-    if (events_.restored) events_.restored(rows_[next_], target);
+    if (events_.restored) events_.restored(rows_.Folder(next_), rows_.Name(next_), target);
     RemoveFirst();
 }
 

@@ -1,5 +1,7 @@
 #include "cli/output.h"
 
+#include <algorithm>
+
 #include "cli/console.h"
 #include "fileops/path_rules.h"
 
@@ -38,22 +40,33 @@ std::u16string JsonString(std::u16string_view text) {
     return out;
 }
 
-}  // namespace
-
-std::u16string Escaped(std::u16string_view field) {
+// Escaped's text, added at the end of out.
+void AppendEscaped(std::u16string& out, std::u16string_view field) {
     // Where the backslash separates folders it is no name's, and stays as it is.
     const bool backslashInNames = path::Separator() != u'\\';
-    std::u16string out;
-    out.reserve(field.size());
-    for (const char16_t u : field) {
-        switch (u) {
+    // Runs without any of the four go out whole; no unit above the
+    // backslash is one of them.
+    const auto special = [](char16_t u) { return u <= u'\\' && (u == u'\t' || u == u'\n' || u == u'\r' || u == u'\\'); };
+    for (std::size_t start = 0; start < field.size();) {
+        const std::size_t at = static_cast<std::size_t>(std::find_if(field.begin() + start, field.end(), special) - field.begin());
+        out.append(field.substr(start, at - start));
+        if (at == field.size()) break;
+        switch (field[at]) {
         case u'\t': out += u"\\t"; break;
         case u'\n': out += u"\\n"; break;
         case u'\r': out += u"\\r"; break;
-        case u'\\': out += backslashInNames ? u"\\\\" : u"\\"; break;
-        default: out += u;
+        default: out += backslashInNames ? u"\\\\" : u"\\"; break;
         }
+        start = at + 1;
     }
+}
+
+}  // namespace
+
+std::u16string Escaped(std::u16string_view field) {
+    std::u16string out;
+    out.reserve(field.size());
+    AppendEscaped(out, field);
     return out;
 }
 
@@ -63,7 +76,7 @@ std::u16string FormatRecord(const Record& record, OutputForm form) {
     case OutputForm::kText:
         for (std::size_t i = 0; i < record.size(); ++i) {
             if (i > 0) line += u'\t';
-            line += Escaped(record[i].second);
+            AppendEscaped(line, record[i].second);
         }
         line += u'\n';
         break;

@@ -11,6 +11,8 @@ int FileOperations::FileIsPresent(std::u16string_view name) { return dtm::FileIs
 
 int FileOperations::ShellRename(const PathPair& pair) { return dtm::ShellRename(pair); }
 
+bool FileOperations::ShellRenameSuccessIsCertain() { return dtm::ShellRenameSuccessIsCertain(); }
+
 int FileOperations::ShellDelete(const PathPair& pair) { return dtm::ShellDelete(pair); }
 
 FileError FileOperations::OpenAppending(AppendingFile& file, std::u16string_view name) { return file.Open(name); }

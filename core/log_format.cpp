@@ -40,6 +40,35 @@ char* PutUnits(char* out, std::u16string_view units) {
     return out;
 }
 
+// Cuts units[from, end) into lines. Units above CR are never terminators,
+// so most take one comparison.
+void CutLines(LogText& decoded, std::size_t from, std::size_t end) {
+    const std::u16string& units = decoded.units;
+    // Room that is never used costs no memory the system has to find.
+    decoded.lines.reserve((end - from) / 16);
+    // One pass: each line is cut out when its terminator is reached.
+    std::size_t at = from;
+    while (at < end) {
+        std::size_t stop = at;
+        while (stop < end && (units[stop] > u'\r' || (units[stop] != u'\r' && units[stop] != u'\n' && units[stop] != 0))) {
+            ++stop;
+        }
+        const char16_t terminator = stop < end ? units[stop] : 0;
+        if (terminator == 0) {
+            if (stop != end) decoded.complete = false;
+            if (stop != at) {
+                decoded.lines.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(stop - at)});
+                decoded.terminated = false;
+            }
+            break;
+        }
+        decoded.lines.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(stop - at)});
+        // CR LF ends one line, not two.
+        at = stop + 1;
+        if (terminator == u'\r' && at < end && units[at] == u'\n') ++at;
+    }
+}
+
 }  // namespace
 
 LogText DecodeLogText(std::string_view bytes) {
@@ -63,31 +92,20 @@ LogText DecodeLogText(std::string_view bytes) {
             decoded.units = UnitsAt(bytes, 0, bytes.size() / 2);
         }
     }
-    const std::u16string& units = decoded.units;
-    const std::size_t end = units.size();
-    decoded.lines.reserve(end / 32);
-    // One pass: each line is cut out when its terminator is reached. Units
-    // above CR are never terminators, so most take one comparison.
-    std::size_t at = 0;
-    while (at < end) {
-        std::size_t stop = at;
-        while (stop < end && (units[stop] > u'\r' || (units[stop] != u'\r' && units[stop] != u'\n' && units[stop] != 0))) {
-            ++stop;
-        }
-        const char16_t terminator = stop < end ? units[stop] : 0;
-        if (terminator == 0) {
-            if (stop != end) decoded.complete = false;
-            if (stop != at) {
-                decoded.lines.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(stop - at)});
-                decoded.terminated = false;
-            }
-            break;
-        }
-        decoded.lines.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(stop - at)});
-        // CR LF ends one line, not two.
-        at = stop + 1;
-        if (terminator == u'\r' && at < end && units[at] == u'\n') ++at;
-    }
+    CutLines(decoded, 0, decoded.units.size());
+    return decoded;
+}
+
+LogText DecodeLogText(std::u16string& units, std::size_t bytes) {
+    const bool utf16Mark = kLittleEndian && bytes >= 2 && units[0] == 0xFEFF;
+    if (!utf16Mark) return DecodeLogText(std::string_view(reinterpret_cast<const char*>(units.data()), bytes));
+    // The text stays where it was read: the mark, and an odd last byte,
+    // stay before and after the lines.
+    LogText decoded;
+    decoded.units = std::move(units);
+    if (bytes % 2 != 0) decoded.complete = false;
+    CutLines(decoded, 1, bytes / 2);
+    if (!decoded.complete) units = decoded.units;
     return decoded;
 }
 

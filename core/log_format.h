@@ -2,6 +2,7 @@
 // mark, every line ended by CR LF.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +38,11 @@ struct LogText {
 // whose folders hold ASCII: it is read as UTF-8 (a log a text editor saved
 // again) when it is valid UTF-8, and counts as incomplete otherwise.
 LogText DecodeLogText(std::string_view bytes);
+// The same for a file read straight into units (see ReadWholeFile): a
+// UTF-16LE log's units are taken over, not copied, and its text keeps the
+// mark before it. units keeps the file's bytes when the text is incomplete,
+// for a copy to be kept aside.
+LogText DecodeLogText(std::u16string& units, std::size_t bytes);
 
 // The byte-order mark, then every line followed by CR LF.
 std::string EncodeLog(const std::vector<std::u16string>& lines);

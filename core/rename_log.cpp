@@ -26,6 +26,13 @@ void TRenameLog::Assign(LogText text) {
     indexed_ = false;
 }
 
+void TRenameLog::Reserve(std::size_t entries, std::size_t units) {
+    text_.units.reserve(text_.units.size() + units);
+    text_.lines.reserve(text_.lines.size() + kEntry * entries);
+    removedEntry_.reserve(removedEntry_.size() + entries);
+    if (indexed_) index_.reserve(index_.size() + entries);
+}
+
 void TRenameLog::Add(std::u16string_view line) {
     const std::u16string_view units = text_.units;
     if (line.data() >= units.data() && line.data() < units.data() + units.size()) {

@@ -25,6 +25,10 @@ public:
     static constexpr int kEntryLines = 3;
 
     void Clear() { Assign(LogText{}); }
+    // Room for entries more entries holding units more units in all, made at
+    // once: text grown by doubling holds, while it moves, its old copy
+    // beside the new one.
+    void Reserve(std::size_t entries, std::size_t units);
     void Assign(LogText text);
     int Count() const noexcept { return static_cast<int>(text_.lines.size()) - kEntryLines * removed_; }
     void Add(std::u16string_view line);

@@ -84,6 +84,11 @@ int RenameLogFile::Session::Add(std::u16string folder, std::u16string oldName, s
     return file_.AddEntry(lock_, std::move(folder), std::move(oldName), std::move(newName));
 }
 
+void RenameLogFile::Session::Reserve(std::size_t entries, std::size_t unitsEach) {
+    file_.log_.Reserve(entries, entries * unitsEach);
+    file_.appended_.reserve(file_.appended_.size() + entries);
+}
+
 void RenameLogFile::Session::Flush() { file_.FlushEntries(); }
 void RenameLogFile::Session::TakeBackFrom(int entry) { file_.TakeBackFrom(entry); }
 void RenameLogFile::Session::Remove(int entry) { file_.RemoveEntry(entry); }
@@ -136,7 +141,10 @@ void RenameLogFile::FlushFolderOf(std::u16string_view path) {
     }
 }
 
-void RenameLogFile::RenamedBackIn(std::u16string_view folder) { renamedBackIn_.emplace(folder); }
+void RenameLogFile::RenamedBackIn(std::u16string_view folder) {
+    // Looked up first: a pass renames many files back into one folder.
+    if (renamedBackIn_.find(folder) == renamedBackIn_.end()) renamedBackIn_.emplace(folder);
+}
 
 void RenameLogFile::MarkChange(const FileLock& lock) {
     if (marked_) return;
@@ -169,19 +177,21 @@ void RenameLogFile::Sync(const FileLock& lock) {
 }
 
 void RenameLogFile::ReadFile(const FileLock& lock) {
-    std::string bytes;
-    if (const FileError error = ReadWholeFile(fileName_, bytes, MaxLogFileBytes())) {
+    // Read straight into units: a large log's text is then never held twice.
+    std::u16string units;
+    std::size_t size = 0;
+    if (const FileError error = ReadWholeFile(fileName_, units, size, MaxLogFileBytes())) {
         everSynced_ = false;
         throw AppError(FileErrorReport(error));
     }
-    LogText decoded = DecodeLogText(bytes);
+    LogText decoded = DecodeLogText(units, size);
     const bool complete = decoded.complete;
     // A file saved as UTF-8 goes back to UTF-16 before anything is appended.
     const bool terminated = decoded.terminated && !decoded.fromUtf8;
     log_.Assign(std::move(decoded));
     pending_ = false;
     everSynced_ = false;
-    if (!complete) KeepAside(bytes);
+    if (!complete) KeepAside(std::string_view(reinterpret_cast<const char*>(units.data()), size));
     if (!complete || !terminated || log_.Count() % TRenameLog::kEntryLines != 0) {
         // Appended entries must start lines of their own at an entry's
         // boundary: an incomplete last entry is filled with empty lines,
@@ -354,10 +364,9 @@ bool RenameLogFile::IsOwnFile(std::u16string_view path) {
     if (id == logId_ || id == lockId_) return true;
     // Temporary files and kept copies come and go: they are known by their
     // names, in the log's folder.
-    const std::u16string name = path::Name(path);
-    const std::u16string temporary = path::Name(fileName_) + u".";
-    const bool ownName =
-        StartsWithName(name, kDamagedCopyPrefix) || (StartsWithName(name, temporary) && name.ends_with(u".tmp"));
+    const std::u16string_view name = path.substr(path.find_last_of(path::Delimiters()) + 1);
+    const bool ownName = StartsWithName(name, kDamagedCopyPrefix) ||
+                         (name.ends_with(u".tmp") && StartsWithName(name, path::Name(fileName_) + u"."));
     if (!ownName) return false;
     const std::u16string logFolder = path::Folder(FullPath(fileName_));
     const std::u16string folder = path::Folder(path);

@@ -13,6 +13,8 @@
 //   the user told where, before it is ever rewritten.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <random>
 #include <set>
@@ -67,6 +69,8 @@ public:
         // entry number. Throws AppError when the file cannot take it; the
         // log is then unchanged. The entry is not yet on the disk: see Flush.
         int Add(std::u16string folder, std::u16string oldName, std::u16string newName);
+        // Makes room for entries more entries of about unitsEach units each.
+        void Reserve(std::size_t entries, std::size_t unitsEach);
         // Waits until every entry appended so far is on the disk, which is
         // what makes renaming their files safe. Throws AppError when that fails.
         void Flush();
@@ -172,7 +176,7 @@ private:
     std::optional<FileIdentity> lockId_;
     bool unflushed_ = false;          // appended since the last flush
     bool made_ = false;               // the file made, its folder not flushed since
-    std::set<std::u16string> renamedBackIn_;  // folders to flush before entries leave the file
+    std::set<std::u16string, std::less<>> renamedBackIn_;  // folders to flush before entries leave the file
     // Entries removed from the log but not yet from the file.
     bool pending_ = false;
 };

@@ -46,7 +46,9 @@ std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampM
     // may have used the same stamp) nor the folder: whether a file was
     // renamed is read from its new name, which only it may be under.
     do {
-        newName = std::u16string(kNewNamePrefix) + stamps.Next() + extension;
+        const std::u16string stamp = stamps.Next();
+        newName.reserve(kNewNamePrefix.size() + stamp.size() + extension.size());
+        newName.assign(kNewNamePrefix).append(stamp).append(extension);
     } while (log.FindEntry(newName) >= 0 || files.FileIsPresent(row.folder + newName) == 0);
     return newName;
 }
@@ -55,6 +57,10 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
     if (list.Count() == 0) return;
     FileOperations& files = log.Files();
     RenameLogFile::Session session(log);
+    // A new name is the prefix, a stamp of at most 27 units and the extension.
+    if (const std::optional<PendingRow> first = list.Row(0)) {
+        session.Reserve(list.Count(), first->folder.size() + 2 * first->name.size() + kNewNamePrefix.size() + 27);
+    }
     // Messages wait for the user: the log is committed and its lock let go first.
     const auto stop = [&](const Refusal& why) {
         session.Finish();
@@ -71,13 +77,14 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
         const std::size_t rows = std::min(groupSize, list.Count());
         try {
             for (std::size_t i = 0; i < rows; ++i) {
-                const PendingRow row = list.Row(i);
+                PendingRow row = list.Row(i);
                 refused = WhyNotRenamed(row, log);
                 if (refused) break;
                 std::u16string newName = FreshNewName(row, log.InMemory(), stamps, files);
+                std::u16string source = row.folder + row.name;
                 std::u16string target = row.folder + newName;
-                group.push_back({row.folder + row.name, std::move(target),
-                                 session.Add(row.folder, row.name, std::move(newName))});
+                const int entry = session.Add(std::move(row.folder), std::move(row.name), std::move(newName));
+                group.push_back({std::move(source), std::move(target), entry});
             }
             groupSize = std::min<std::size_t>(groupSize * 2, kMaxRenameGroup);
             session.Flush();

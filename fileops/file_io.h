@@ -3,6 +3,7 @@
 // Each routine that can fail returns a FileError, empty for success.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@ namespace dtm {
 // Reads a whole file, refusing other writers while it reads. A file larger
 // than maxBytes is refused before anything is read.
 FileError ReadWholeFile(std::u16string_view name, std::string& bytes, unsigned long long maxBytes = ~0ull);
+// The same, the bytes read straight into UTF-16 units two at a time, as they
+// lie in the file (a last odd byte is half a unit, the other half zero), so
+// that a UTF-16 file's text needs no second buffer; bytes receives how many
+// were read.
+FileError ReadWholeFile(std::u16string_view name, std::u16string& units, std::size_t& bytes,
+                        unsigned long long maxBytes = ~0ull);
 
 // Takes the next piece of a file's content; a failure stops the writing.
 using PieceWriter = std::function<FileError(std::string_view piece)>;

@@ -28,6 +28,15 @@ struct FileIdentity {
 // to); none when nothing is there.
 std::optional<FileIdentity> IdentityOf(std::u16string_view path);
 
+// What a path itself is, from one look: a link is not followed. kNone when
+// nothing is there, or when the system would not say (access denied).
+enum class PathKind { kNone, kFile, kFolder, kLink, kOther };
+struct PathStatus {
+    PathKind kind = PathKind::kNone;
+    FileIdentity identity;  // as IdentityOf gives it, when kind is not kNone
+};
+PathStatus StatusOf(std::u16string_view path);
+
 // The system's words for why the last IsLocked or ShellRename of this thread
 // failed; empty when it did not say.
 std::u16string LastFailureText();

@@ -34,8 +34,15 @@ private:
 
 // Renames exactly one file inside its folder. Fails rather than replace an
 // existing target, and fails when the to-path lies in another folder, as the
-// shell's own rename does on Windows (the file is never moved).
+// shell's own rename does on Windows (the file is never moved). A folder
+// handed over is renamed, as the shell renames one; the passes hand over
+// only what they found to be files.
 int ShellRename(const PathPair& pair);
+
+// True where a rename ShellRename reports done has certainly happened, so
+// that the disk need only confirm it: renameat2 answers for itself. The
+// Windows shell can report success for an operation it aborted.
+bool ShellRenameSuccessIsCertain();
 
 // Deletes the pair's from-path outright, without confirmation or recycle bin.
 int ShellDelete(const PathPair& pair);

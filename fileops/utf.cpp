@@ -5,22 +5,24 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendUtf8(std::string& out, char32_t c) {
+// Writes c as UTF-8 at out and returns the end.
+char* PutUtf8(char* out, char32_t c) {
     if (c < 0x80) {
-        out += static_cast<char>(c);
+        *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return out;
 }
 
 void AppendUtf16(std::u16string& out, char32_t c) {
@@ -36,22 +38,37 @@ void AppendUtf16(std::u16string& out, char32_t c) {
 bool IsHigh(char16_t u) { return u >= 0xD800 && u < 0xDC00; }
 bool IsLow(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
 
+// The text as UTF-8 in out, written in place: paths go through here on
+// their way to every system call. An unpaired surrogate becomes U+FFFD, or
+// with exact makes the conversion fail.
+bool Utf8Into(std::u16string_view text, std::string& out, bool exact) {
+    // A unit takes at most three bytes; a pair of units four.
+    out.resize(3 * text.size());
+    char* const start = out.data();
+    char* at = start;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        if (u < 0x80) {
+            *at++ = static_cast<char>(u);
+        } else if (IsHigh(u) && i + 1 < text.size() && IsLow(text[i + 1])) {
+            at = PutUtf8(at, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else if (IsHigh(u) || IsLow(u)) {
+            if (exact) return false;
+            at = PutUtf8(at, kReplacement);
+        } else {
+            at = PutUtf8(at, u);
+        }
+    }
+    out.resize(static_cast<std::size_t>(at - start));
+    return true;
+}
+
 }  // namespace
 
 std::string ToUtf8(std::u16string_view text) {
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i];
-        if (IsHigh(u) && i + 1 < text.size() && IsLow(text[i + 1])) {
-            AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
-        } else if (IsHigh(u) || IsLow(u)) {
-            AppendUtf8(out, kReplacement);
-        } else {
-            AppendUtf8(out, u);
-        }
-    }
+    Utf8Into(text, out, false);
     return out;
 }
 
@@ -85,17 +102,7 @@ std::u16string FromUtf8(std::string_view text) {
     return out;
 }
 
-bool ToUtf8Exactly(std::u16string_view text, std::string& out) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1])) {
-            ++i;
-        } else if (IsHigh(text[i]) || IsLow(text[i])) {
-            return false;
-        }
-    }
-    out = ToUtf8(text);
-    return true;
-}
+bool ToUtf8Exactly(std::u16string_view text, std::string& out) { return Utf8Into(text, out, true); }
 
 bool FromUtf8Exactly(std::string_view text, std::u16string& out) {
     out = FromUtf8(text);

@@ -64,7 +64,11 @@ void WriteError(const std::string& bytes) {
 
 }  // namespace
 
-void WriteOutputLine(std::u16string_view line) { Output().Write(ToUtf8(line) + "\n"); }
+void WriteOutputLine(std::u16string_view line) {
+    std::string bytes = ToUtf8(line);
+    bytes += '\n';
+    Output().Write(bytes);
+}
 
 void WriteOutputText(std::u16string_view text) { Output().Write(ToUtf8(text)); }
 

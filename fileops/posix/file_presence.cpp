@@ -35,9 +35,19 @@ bool FileExists(std::u16string_view path) {
 }
 
 std::optional<FileIdentity> IdentityOf(std::u16string_view path) {
+    const PathStatus status = StatusOf(path);
+    if (status.kind == PathKind::kNone) return std::nullopt;
+    return status.identity;
+}
+
+PathStatus StatusOf(std::u16string_view path) {
     struct stat st;
-    if (::lstat(NativePath(path).c_str(), &st) != 0) return std::nullopt;
-    return FileIdentity{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    if (::lstat(NativePath(path).c_str(), &st) != 0) return {};
+    PathKind kind = PathKind::kOther;
+    if (S_ISREG(st.st_mode)) kind = PathKind::kFile;
+    else if (S_ISDIR(st.st_mode)) kind = PathKind::kFolder;
+    else if (S_ISLNK(st.st_mode)) kind = PathKind::kLink;
+    return {kind, {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)}};
 }
 
 std::u16string LastFailureText() { return posix::LastFailure(); }

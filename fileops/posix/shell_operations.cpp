@@ -31,7 +31,8 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 bool SameFolder(std::u16string_view from, std::u16string_view to) {
     // One spelling leads to one folder; only two need the disk to tell.
-    if (path::Folder(from) == path::Folder(to)) return true;
+    const auto spelling = [](std::u16string_view p) { return p.substr(0, p.find_last_of(path::Delimiters()) + 1); };
+    if (spelling(from) == spelling(to)) return true;
     auto folderOf = [](std::u16string_view p) {
         const std::u16string folder = path::Folder(p);
         return folder.empty() ? std::string(".") : NativePath(folder);
@@ -50,16 +51,17 @@ int ShellRename(const PathPair& pair) {
         const std::string from = NativePath(pair.from());
         const std::string to = NativePath(pair.to());
         if (from.empty() || to.empty()) return EILSEQ;
-        struct stat st;
-        // The shell renames files one at a time; a folder is not this program's business.
-        if (::lstat(from.c_str(), &st) != 0) return errno;
-        if (S_ISDIR(st.st_mode)) return EISDIR;
+        // What is renamed is not looked at first: the passes hand over files
+        // only (the lock probe cannot open a folder for writing), and a
+        // missing one renameat2 reports itself.
         if (!SameFolder(pair.from(), pair.to())) return EXDEV;
         return RenameNoReplace(from, to) == 0 ? 0 : errno;
     }();
     posix::NoteFailure(failed);
     return failed == 0 ? 0 : 1;
 }
+
+bool ShellRenameSuccessIsCertain() { return true; }
 
 int ShellDelete(const PathPair& pair) {
     if (!pair.fits()) return 1;

@@ -15,7 +15,8 @@ namespace dtm::posix {
 // becomes the empty path, which names no file: never a look-alike.
 inline std::string NativePath(std::u16string_view path) {
     std::string bytes;
-    return ToUtf8Exactly(path, bytes) ? bytes : std::string();
+    if (!ToUtf8Exactly(path, bytes)) bytes.clear();
+    return bytes;
 }
 
 // The failure of the call just made, with its errno.

@@ -37,34 +37,58 @@ unsigned long long Combine(const FILETIME& t) {
 
 }  // namespace
 
-FileError ReadWholeFile(std::u16string_view name, std::string& bytes, unsigned long long maxBytes) {
+namespace {
+
+// The whole file into text, a string of bytes or of two-byte units that
+// takes the bytes as they lie; size receives how many were read.
+template <typename Text>
+FileError ReadWholeFileInto(std::u16string_view name, Text& text, std::size_t& size, unsigned long long maxBytes) {
     constexpr FileOperation kRead = FileOperation::kRead;
+    constexpr std::size_t kUnit = sizeof(typename Text::value_type);
     const std::u16string target(name);
     win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | win32::kOwnFileFlags, nullptr));
     if (!file) return Failure(kRead, name);
     if (const DWORD problem = win32::OwnFileProblem(file.get())) return FileError(kRead, name, problem);
-    LARGE_INTEGER size;
-    if (!::GetFileSizeEx(file.get(), &size)) return Failure(kRead, name);
+    LARGE_INTEGER length;
+    if (!::GetFileSizeEx(file.get(), &length)) return Failure(kRead, name);
     // Before the size is cut to size_t, which on a 32-bit build keeps only
     // its remainder modulo 4 GiB.
-    if (static_cast<unsigned long long>(size.QuadPart) > maxBytes ||
-        static_cast<unsigned long long>(size.QuadPart) > std::string().max_size()) {
+    const auto bytes = static_cast<unsigned long long>(length.QuadPart);
+    if (bytes > maxBytes || (bytes + kUnit - 1) / kUnit > Text().max_size()) {
         return FileError(kRead, name, ERROR_FILE_TOO_LARGE);
     }
-    std::string content;
-    content.resize(static_cast<std::size_t>(size.QuadPart));
+    const std::size_t expected = static_cast<std::size_t>(bytes);
+    Text content;
+    content.resize((expected + kUnit - 1) / kUnit);
+    // Bytes may be written into any object.
+    char* const at = reinterpret_cast<char*>(content.data());
     std::size_t done = 0;
-    while (done < content.size()) {
+    while (done < expected) {
         DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 20));
-        if (!::ReadFile(file.get(), content.data() + done, want, &got, nullptr)) return Failure(kRead, name);
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(expected - done, 1u << 20));
+        if (!::ReadFile(file.get(), at + done, want, &got, nullptr)) return Failure(kRead, name);
         if (got == 0) break;  // the file shrank while it was read
         done += got;
     }
-    content.resize(done);
-    bytes = std::move(content);
+    content.resize((done + kUnit - 1) / kUnit);
+    // A last odd byte fills half a unit; the other half is zero.
+    if (done % kUnit != 0) reinterpret_cast<char*>(content.data())[done] = 0;
+    text = std::move(content);
+    size = done;
     return {};
+}
+
+}  // namespace
+
+FileError ReadWholeFile(std::u16string_view name, std::string& bytes, unsigned long long maxBytes) {
+    std::size_t size = 0;
+    return ReadWholeFileInto(name, bytes, size, maxBytes);
+}
+
+FileError ReadWholeFile(std::u16string_view name, std::u16string& units, std::size_t& bytes,
+                        unsigned long long maxBytes) {
+    return ReadWholeFileInto(name, units, bytes, maxBytes);
 }
 
 NewFile::~NewFile() {

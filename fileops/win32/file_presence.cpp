@@ -78,6 +78,12 @@ bool FileExists(std::u16string_view path) {
 }
 
 std::optional<FileIdentity> IdentityOf(std::u16string_view path) {
+    const PathStatus status = StatusOf(path);
+    if (status.kind == PathKind::kNone) return std::nullopt;
+    return status.identity;
+}
+
+PathStatus StatusOf(std::u16string_view path) {
     const std::u16string target(path);
     // Only the attributes are read, sharing everything, so a file another
     // program holds still answers; a link answers for itself.
@@ -85,9 +91,12 @@ std::optional<FileIdentity> IdentityOf(std::u16string_view path) {
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
-    if (!file || !::GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber,
-                        (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    if (!file || !::GetFileInformationByHandle(file.get(), &info)) return {};
+    PathKind kind = PathKind::kFile;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) kind = PathKind::kLink;
+    else if (IsFolder(info.dwFileAttributes)) kind = PathKind::kFolder;
+    return {kind, {info.dwVolumeSerialNumber,
+                   (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow}};
 }
 
 std::u16string LastFailureText() { return win32::LastFailure(); }

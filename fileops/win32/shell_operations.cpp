@@ -59,6 +59,8 @@ int ShellRename(const PathPair& pair) {
     return result;
 }
 
+bool ShellRenameSuccessIsCertain() { return false; }
+
 int ShellDelete(const PathPair& pair) {
     return ShellOperation(FO_DELETE, pair, FOF_NOCONFIRMATION, false);
 }
