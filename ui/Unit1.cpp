@@ -315,11 +315,18 @@ void TForm1::ShowProgress() {
 
 void TForm1::BindUI() {
     const bool idle = pass_.idle();
+    // The controls go off before the caption says busy, and on only after it
+    // says so no more: a caption that says busy never stands beside them on.
+    if (!idle) EnableInput(false);
     const std::u16string caption = CaptionOf(pass_);
     ::SetWindowTextW(Handle(), win32::Wide(caption));
-    for (const TButton* button : {Button3.get(), Button4.get(), execute.get(), restore.get()}) button->SetEnabled(idle);
-    ::DragAcceptFiles(Handle(), idle);
+    if (idle) EnableInput(true);
     if (taskbar_ && pass_.drawn) taskbar_->Show(*pass_.drawn, pass_.total);
+}
+
+void TForm1::EnableInput(bool on) {
+    for (const TButton* button : {Button3.get(), Button4.get(), execute.get(), restore.get()}) button->SetEnabled(on);
+    ::DragAcceptFiles(Handle(), on);
 }
 
 void TForm1::Pause(unsigned ms) {

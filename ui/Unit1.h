@@ -97,6 +97,8 @@ private:
     void EndBusy() noexcept;
     void OnRowDone();
     void ShowProgress();
+    // The buttons and drop intake, off during a pass.
+    void EnableInput(bool on);
     void PumpWaitingMessages();
     // The one place the pass state is pushed into the window.
     void BindUI();

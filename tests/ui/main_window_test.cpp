@@ -187,18 +187,29 @@ TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
         while (!done) {
             // With a time limit: once the pass is over, the window's thread
             // waits for this one and answers nothing.
-            wchar_t text[128] = {};
-            DWORD_PTR ignored = 0;
-            ::SendMessageTimeoutW(form->Handle(), WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 50,
-                                  &ignored);
-            const std::u16string caption = win32::FromWide(text);
-            if (caption.find(u"処理中") != std::u16string::npos) {
-                if (captions.empty() || captions.back() != caption) captions.push_back(caption);
+            const auto caption = [&] {
+                wchar_t text[128] = {};
+                DWORD_PTR ignored = 0;
+                ::SendMessageTimeoutW(form->Handle(), WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text), SMTO_NORMAL,
+                                      50, &ignored);
+                return win32::FromWide(text);
+            };
+            const std::u16string before = caption();
+            if (before.find(u"処理中") != std::u16string::npos) {
+                if (captions.empty() || captions.back() != before) captions.push_back(before);
+                bool buttonOn = false;
                 for (const ui::TButton* button : {form->execute.get(), form->restore.get(), form->Button4.get(),
                                                   form->Button3.get()}) {
-                    if (::IsWindowEnabled(button->Handle())) buttonsOffWhileBusy = false;
+                    buttonOn = buttonOn || ::IsWindowEnabled(button->Handle());
                 }
-                if (::GetWindowLongW(form->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES) dropsOffWhileBusy = false;
+                const bool dropsOn = (::GetWindowLongW(form->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+                // The window sets its caption before its buttons when a pass
+                // ends: only a caption that still says busy after the look
+                // shows that the look was made during the pass.
+                if (caption().find(u"処理中") != std::u16string::npos) {
+                    if (buttonOn) buttonsOffWhileBusy = false;
+                    if (dropsOn) dropsOffWhileBusy = false;
+                }
                 if (!closeSent) closeSent = ::PostMessageW(form->Handle(), WM_CLOSE, 0, 0) != 0;
             }
             ::Sleep(5);
