@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 
+#include "fileops/file_reading.h"
 #include "fileops/new_file.h"
 #include "fileops/posix/own_file.h"
 #include "fileops/posix/system_calls.h"
@@ -49,30 +50,22 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-namespace {
-
-// The whole file into text, a string of bytes or of two-byte units that
-// takes the bytes as they lie; size receives how many were read.
-template <typename Text>
-FileError ReadWholeFileInto(std::u16string_view name, Text& text, std::size_t& size, unsigned long long maxBytes) {
+FileError ReadFileBytes(std::u16string_view name, unsigned long long maxBytes, const ReadRoom& room,
+                        std::size_t& done) {
     constexpr FileOperation kRead = FileOperation::kRead;
-    constexpr std::size_t kUnit = sizeof(typename Text::value_type);
     UniqueFd fd(::open(NativePath(name).c_str(), O_RDONLY | kOwnFileFlags));
     if (!fd) return OpenFailure(kRead, name);
     struct stat st {};
     if (FileError error = CheckPlainFile(fd.get(), kRead, name, &st)) return error;
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) return FileError(kRead, name, EFBIG);
     const std::size_t expected = static_cast<std::size_t>(st.st_size);
-    Text content;
-    content.resize((expected + kUnit - 1) / kUnit);
-    std::size_t done = 0;
+    char* at = room(expected);
+    done = 0;
     for (;;) {
         // Past the size it had, a file that grew meanwhile is read in small
         // pieces, so that one that did not costs no second buffer.
         char more[4096];
         const bool inside = done < expected;
-        // Bytes may be written into any object.
-        char* const at = reinterpret_cast<char*>(content.data());
         const ssize_t got = inside ? ::read(fd.get(), at + done, expected - done) : ::read(fd.get(), more, sizeof more);
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -80,29 +73,12 @@ FileError ReadWholeFileInto(std::u16string_view name, Text& text, std::size_t& s
         }
         if (got == 0) break;
         if (!inside) {
-            content.resize((done + static_cast<std::size_t>(got) + kUnit - 1) / kUnit);
-            std::memcpy(reinterpret_cast<char*>(content.data()) + done, more, static_cast<std::size_t>(got));
+            at = room(done + static_cast<std::size_t>(got));
+            std::memcpy(at + done, more, static_cast<std::size_t>(got));
         }
         done += static_cast<std::size_t>(got);
     }
-    content.resize((done + kUnit - 1) / kUnit);
-    // A last odd byte fills half a unit; the other half is zero.
-    if (done % kUnit != 0) reinterpret_cast<char*>(content.data())[done] = 0;
-    text = std::move(content);
-    size = done;
     return {};
-}
-
-}  // namespace
-
-FileError ReadWholeFile(std::u16string_view name, std::string& bytes, unsigned long long maxBytes) {
-    std::size_t size = 0;
-    return ReadWholeFileInto(name, bytes, size, maxBytes);
-}
-
-FileError ReadWholeFile(std::u16string_view name, std::u16string& units, std::size_t& bytes,
-                        unsigned long long maxBytes) {
-    return ReadWholeFileInto(name, units, bytes, maxBytes);
 }
 
 NewFile::~NewFile() {

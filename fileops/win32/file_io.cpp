@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 
 #include "fileops/absolute_path.h"
+#include "fileops/file_reading.h"
 #include "fileops/new_file.h"
 #include "fileops/win32/own_file.h"
 #include "fileops/win32/unique_handle.h"
@@ -37,14 +39,9 @@ unsigned long long Combine(const FILETIME& t) {
 
 }  // namespace
 
-namespace {
-
-// The whole file into text, a string of bytes or of two-byte units that
-// takes the bytes as they lie; size receives how many were read.
-template <typename Text>
-FileError ReadWholeFileInto(std::u16string_view name, Text& text, std::size_t& size, unsigned long long maxBytes) {
+FileError ReadFileBytes(std::u16string_view name, unsigned long long maxBytes, const ReadRoom& room,
+                        std::size_t& done) {
     constexpr FileOperation kRead = FileOperation::kRead;
-    constexpr std::size_t kUnit = sizeof(typename Text::value_type);
     const std::u16string target(name);
     win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | win32::kOwnFileFlags, nullptr));
@@ -53,17 +50,14 @@ FileError ReadWholeFileInto(std::u16string_view name, Text& text, std::size_t& s
     LARGE_INTEGER length;
     if (!::GetFileSizeEx(file.get(), &length)) return Failure(kRead, name);
     // Before the size is cut to size_t, which on a 32-bit build keeps only
-    // its remainder modulo 4 GiB.
+    // its remainder modulo 4 GiB; no string holds more than half of size_t.
     const auto bytes = static_cast<unsigned long long>(length.QuadPart);
-    if (bytes > maxBytes || (bytes + kUnit - 1) / kUnit > Text().max_size()) {
+    if (bytes > maxBytes || bytes > std::numeric_limits<std::size_t>::max() / 2) {
         return FileError(kRead, name, ERROR_FILE_TOO_LARGE);
     }
     const std::size_t expected = static_cast<std::size_t>(bytes);
-    Text content;
-    content.resize((expected + kUnit - 1) / kUnit);
-    // Bytes may be written into any object.
-    char* const at = reinterpret_cast<char*>(content.data());
-    std::size_t done = 0;
+    char* const at = room(expected);
+    done = 0;
     while (done < expected) {
         DWORD got = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(expected - done, 1u << 20));
@@ -71,24 +65,7 @@ FileError ReadWholeFileInto(std::u16string_view name, Text& text, std::size_t& s
         if (got == 0) break;  // the file shrank while it was read
         done += got;
     }
-    content.resize((done + kUnit - 1) / kUnit);
-    // A last odd byte fills half a unit; the other half is zero.
-    if (done % kUnit != 0) reinterpret_cast<char*>(content.data())[done] = 0;
-    text = std::move(content);
-    size = done;
     return {};
-}
-
-}  // namespace
-
-FileError ReadWholeFile(std::u16string_view name, std::string& bytes, unsigned long long maxBytes) {
-    std::size_t size = 0;
-    return ReadWholeFileInto(name, bytes, size, maxBytes);
-}
-
-FileError ReadWholeFile(std::u16string_view name, std::u16string& units, std::size_t& bytes,
-                        unsigned long long maxBytes) {
-    return ReadWholeFileInto(name, units, bytes, maxBytes);
 }
 
 NewFile::~NewFile() {
