@@ -11,9 +11,10 @@ CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, s
     const bool failed = files.ShellRename(PathPair(source, target)) != 0;
     std::u16string reason = failed ? LastFailureText() : std::u16string();
     const auto under = [&](std::u16string_view name) { return files.FileIsPresent(name) == 0; };
-    // A success the shell is certain of has put the file under its target,
-    // which one look confirms; the other name matters only if it does not.
-    const bool targetFirst = unique == UniqueName::kTarget || (!failed && files.ShellRenameSuccessIsCertain());
+    // An atomic rename has put the file under its target when it says so,
+    // and left it where it was when it says not: one look confirms either,
+    // and the other name matters only if it does not.
+    const bool targetFirst = files.ShellRenameIsAtomic() ? !failed : unique == UniqueName::kTarget;
     RenameOutcome outcome = RenameOutcome::kUnclear;
     if (targetFirst) {
         if (under(target)) {

@@ -11,7 +11,7 @@ int FileOperations::FileIsPresent(std::u16string_view name) { return dtm::FileIs
 
 int FileOperations::ShellRename(const PathPair& pair) { return dtm::ShellRename(pair); }
 
-bool FileOperations::ShellRenameSuccessIsCertain() { return dtm::ShellRenameSuccessIsCertain(); }
+bool FileOperations::ShellRenameIsAtomic() { return dtm::ShellRenameIsAtomic(); }
 
 int FileOperations::ShellDelete(const PathPair& pair) { return dtm::ShellDelete(pair); }
 

@@ -21,8 +21,9 @@ public:
     virtual int FileIsPresent(std::u16string_view name);
     // The shell's own answer, which the passes check against the disk.
     virtual int ShellRename(const PathPair& pair);
-    // Whether that answer, when it is success, is certain (see fileops).
-    virtual bool ShellRenameSuccessIsCertain();
+    // Whether that answer is certain either way, a taken target refused
+    // with it (see fileops).
+    virtual bool ShellRenameIsAtomic();
     virtual int ShellDelete(const PathPair& pair);
     virtual FileError OpenAppending(AppendingFile& file, std::u16string_view name);
     virtual FileError Append(AppendingFile& file, std::string_view bytes);

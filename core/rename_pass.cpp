@@ -38,7 +38,8 @@ std::optional<Refusal> WhyNotRenamed(const PendingRow& row, RenameLogFile& log) 
     return std::nullopt;
 }
 
-std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps, FileOperations& files) {
+std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps, FileOperations& files,
+                            bool lookOnDisk) {
     const std::u16string extension = path::Extension(row.name);
     std::u16string newName;
     // Restoring looks names up by name alone, so a new name must be in
@@ -49,7 +50,7 @@ std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampM
         const std::u16string stamp = stamps.Next();
         newName.reserve(kNewNamePrefix.size() + stamp.size() + extension.size());
         newName.assign(kNewNamePrefix).append(stamp).append(extension);
-    } while (log.FindEntry(newName) >= 0 || files.FileIsPresent(row.folder + newName) == 0);
+    } while (log.FindEntry(newName) >= 0 || (lookOnDisk && files.FileIsPresent(row.folder + newName) == 0));
     return newName;
 }
 
@@ -71,6 +72,10 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
     // pass flushes as often as it renames and a long one seldom.
     std::size_t groupSize = 1;
     std::vector<Planned> group;
+    // An atomic rename refuses a name someone else's file is under, and the
+    // file keeps its old name: new names are then not looked for on the
+    // disk first, unless a rename has found one taken.
+    bool lookOnDisk = !files.ShellRenameIsAtomic();
     while (list.Count() > 0) {
         group.clear();
         std::optional<Refusal> refused;
@@ -80,7 +85,7 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
                 PendingRow row = list.Row(i);
                 refused = WhyNotRenamed(row, log);
                 if (refused) break;
-                std::u16string newName = FreshNewName(row, log.InMemory(), stamps, files);
+                std::u16string newName = FreshNewName(row, log.InMemory(), stamps, files, lookOnDisk);
                 std::u16string source = row.folder + row.name;
                 std::u16string target = row.folder + newName;
                 const int entry = session.Add(std::move(row.folder), std::move(row.name), std::move(newName));
@@ -93,11 +98,21 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
             if (!group.empty()) session.TakeBackFrom(group.front().entry);
             throw;
         }
+        bool planAgain = false;
         for (std::size_t i = 0; i < group.size(); ++i) {
             const CheckedRename result = RenameAndLook(files, group[i].source, group[i].target, UniqueName::kTarget);
             if (result.outcome == RenameOutcome::kRenamed) {
                 list.Renamed(path::Name(group[i].target));
                 continue;
+            }
+            if (result.outcome == RenameOutcome::kNotRenamed && !lookOnDisk &&
+                files.FileIsPresent(group[i].target) == 0) {
+                // The new name was taken: this file and the ones after it
+                // get names looked for on the disk, from a new group.
+                session.TakeBackFrom(group[i].entry);
+                lookOnDisk = true;
+                planAgain = true;
+                break;
             }
             // A file still under its old name needs no entry; one that is
             // under neither name keeps it, in case it went where it was sent.
@@ -107,6 +122,7 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
             stop({group[i].source + std::u16string(text::kCannotRename), group[i].source, result.reason});
             return;
         }
+        if (planAgain) continue;
         if (refused) {
             stop(*refused);
             return;

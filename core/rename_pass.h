@@ -27,8 +27,10 @@ struct Refusal {
 // None when the file can be renamed: its name and folder fit a log line, it
 // is none of the log's own files, and it can be opened for writing.
 std::optional<Refusal> WhyNotRenamed(const PendingRow& row, RenameLogFile& log);
-// A stamped name for the row that is neither in the log nor in the row's folder.
-std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps, FileOperations& files);
+// A stamped name for the row that is not in the log and, when lookOnDisk,
+// not in the row's folder either.
+std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps, FileOperations& files,
+                            bool lookOnDisk = true);
 
 // Works on the first row until the list is empty; stops at the first file it
 // cannot handle and says why. Success shows nothing. A file is renamed only

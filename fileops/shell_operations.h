@@ -39,10 +39,12 @@ private:
 // only what they found to be files.
 int ShellRename(const PathPair& pair);
 
-// True where a rename ShellRename reports done has certainly happened, so
-// that the disk need only confirm it: renameat2 answers for itself. The
-// Windows shell can report success for an operation it aborted.
-bool ShellRenameSuccessIsCertain();
+// True where ShellRename's answer is certain either way and a taken target
+// is refused in the same step as the rename (renameat2 with
+// RENAME_NOREPLACE): the disk need only confirm the answer, and a name need
+// not be looked for on the disk before it is given. The Windows shell can
+// report success for an operation it aborted.
+bool ShellRenameIsAtomic();
 
 // Deletes the pair's from-path outright, without confirmation or recycle bin.
 int ShellDelete(const PathPair& pair);

@@ -26,7 +26,12 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     struct stat st;
     if (::lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 1;
     if (::link(from.c_str(), to.c_str()) != 0) return 1;
-    return ::unlink(from.c_str()) == 0 ? 0 : 1;
+    if (::unlink(from.c_str()) == 0) return 0;
+    // Failed is failed: the file keeps only its old name.
+    const int failure = errno;
+    ::unlink(to.c_str());
+    errno = failure;
+    return 1;
 }
 
 bool SameFolder(std::u16string_view from, std::u16string_view to) {
@@ -61,7 +66,7 @@ int ShellRename(const PathPair& pair) {
     return failed == 0 ? 0 : 1;
 }
 
-bool ShellRenameSuccessIsCertain() { return true; }
+bool ShellRenameIsAtomic() { return true; }
 
 int ShellDelete(const PathPair& pair) {
     if (!pair.fits()) return 1;

@@ -59,7 +59,7 @@ int ShellRename(const PathPair& pair) {
     return result;
 }
 
-bool ShellRenameSuccessIsCertain() { return false; }
+bool ShellRenameIsAtomic() { return false; }
 
 int ShellDelete(const PathPair& pair) {
     return ShellOperation(FO_DELETE, pair, FOF_NOCONFIRMATION, false);

@@ -99,6 +99,43 @@ TEST_F(RenamePassTest, ANewNameTakenOnTheDiskIsNeverGiven) {
     EXPECT_EQ(test::ReadFile(dir.Path(u"dovetailmoss20261215-093000-00001001.txt")), "mine");
 }
 
+TEST_F(RenamePassTest, NamesTakenOnTheDiskWithinAGroupAreNeverGiven) {
+    // The first file is a group of its own, the next two a group of two
+    // whose first stamp is taken, and so is a stamp after it.
+    const std::u16string taken[] = {u"dovetailmoss20261215-093000-00001001.txt",
+                                    u"dovetailmoss20261215-093000-00001003.txt"};
+    for (const auto& name : taken) test::WriteFile(dir.Path(name), "theirs");
+    const Lines dropped = {u"a.txt", u"b.txt", u"c.txt"};
+    for (const auto& name : dropped) Drop(name, test::Utf16Le(name));
+    Run();
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(list.Count(), 0u);
+    ASSERT_EQ(log.Count(), 9);
+    for (int i = 0; i < 3; ++i) {
+        const std::u16string newName(log.Get(3 * i + 2));
+        EXPECT_EQ(log.Get(3 * i + 1), dropped[i]);
+        EXPECT_NE(newName, taken[0]);
+        EXPECT_NE(newName, taken[1]);
+        EXPECT_EQ(test::ReadFile(dir.Path(newName)), test::Utf16Le(dropped[i]));
+        EXPECT_FALSE(test::Exists(dir.Path(dropped[i])));
+    }
+    for (const auto& name : taken) EXPECT_EQ(test::ReadFile(dir.Path(name)), "theirs");
+}
+
+TEST_F(RenamePassTest, ARefusedRenameOntoATakenNameStopsThePassOnce) {
+    test::RecordingFiles files;
+    files.shell = test::RecordingFiles::Shell::kRefuses;
+    RenameLogFile refusing{dir.Path(kRenameLogFileName), notices, files};
+    test::WriteFile(dir.Path(u"dovetailmoss20261215-093000-00001000.txt"), "theirs");
+    Drop(u"blocked.txt", "mine");
+    RunRenamePass(list, refusing, stamps, messages);
+    EXPECT_EQ(messages.texts, Lines{dir.Path(u"blocked.txt") + u"をリネームできません"});
+    EXPECT_EQ(list.Count(), 1u);
+    EXPECT_EQ(refusing.InMemory().Count(), 0);
+    EXPECT_EQ(test::ReadFile(dir.Path(u"blocked.txt")), "mine");
+    EXPECT_EQ(test::ReadFile(dir.Path(u"dovetailmoss20261215-093000-00001000.txt")), "theirs");
+}
+
 TEST_F(RenamePassTest, AFailedRenameIsReportedAndLeavesNoEntry) {
     // A folder that refuses renames (read-only, say) may refuse new files
     // too: the entries go without a rewrite of the log.
