@@ -193,8 +193,9 @@ RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& mis
     std::u16string path;
     for (int number = EntryCount(log) - 1; number >= 0; --number) {
         const Entry e = EntryAt(log, number);
-        if (FileExists(Joined(path, e.folder, e.newName)) || given(e)) {
-            rows.Add(e.folder, e.newName);
+        const FileLook look = LookAtFile(Joined(path, e.folder, e.newName));
+        if (look.isFile || given(e)) {
+            rows.Add(e.folder, e.newName, look.seen);
             willBeThere.emplace(PathHash(e.folder, e.oldName), number);
         } else {
             missing.push_back(FormatText(Texts().entryFileMissing, {path}));
@@ -266,13 +267,14 @@ int Forget(RenameLogFile& log, const FileNames& names, const Options& options) {
 int RunOnLog(const Request& request, FileNames files) {
     // The files are taken before the log is read, and the list they came
     // from let go before the log's text takes its room.
+    ConsoleMessages notices;
+    RenameLogFile log(std::u16string(kRenameLogFileName), notices);
+    log.MarkIntake();
     Intake intake;
     if (request.command == Command::kRename || request.command == Command::kRestore) {
         const FileNames taken = std::move(files);
         intake = TakeFiles(taken, request.options.keepGoing);
     }
-    ConsoleMessages notices;
-    RenameLogFile log(std::u16string(kRenameLogFileName), notices);
     log.LoadAtStart();
     int status = kDone;
     switch (request.command) {

@@ -23,8 +23,10 @@ struct IdentityHash {
 };
 using Taken = std::unordered_set<FileIdentity, IdentityHash>;
 
-// Why the file cannot be a row; empty when it can.
-std::u16string Refusal(const Argument& file, PathIntake& paths, std::u16string& full, Taken& taken) {
+// Why the file cannot be a row; empty when it can, with full its path and
+// seen what the path names.
+std::u16string Refusal(const Argument& file, PathIntake& paths, std::u16string& full,
+                       std::optional<FileIdentity>& seen, Taken& taken) {
     const CliTexts& say = Texts();
     if (!file.encodable) return FormatText(say.notUtf8, {file.text});
     std::optional<std::u16string> intake = paths.Take(file.text);
@@ -33,22 +35,27 @@ std::u16string Refusal(const Argument& file, PathIntake& paths, std::u16string& 
     // leads to) has a name the log could not hold.
     full = std::move(*intake);
     if (full.empty()) return FormatText(say.folderNotUtf8, {file.text});
-    // One look answers for a plain file; a link, and a path the look could
-    // not see, are asked again the way FileExists asks.
-    const PathStatus status = StatusOf(full);
-    const bool isFile = status.kind == PathKind::kFile ||
-                        ((status.kind == PathKind::kLink || status.kind == PathKind::kNone) && FileExists(full));
-    if (!isFile) return FormatText(VersionOf(full).exists ? say.notAFile : say.noSuchFile, {full});
+    const FileLook look = LookAtFile(full);
+    if (!look.isFile) return FormatText(VersionOf(full).exists ? say.notAFile : say.noSuchFile, {full});
     // The second rename of one file would find it gone.
-    const std::optional<FileIdentity> id =
-        status.kind != PathKind::kNone ? std::optional<FileIdentity>(status.identity) : IdentityOf(full);
-    if (id && !taken.insert(*id).second) return FormatText(say.namedTwice, {full});
+    if (look.seen && !taken.insert(*look.seen).second) return FormatText(say.namedTwice, {full});
+    seen = look.seen;
     return {};
 }
 
 }  // namespace
 
-void RowStore::Add(std::u16string_view folder, std::u16string_view name) {
+FileLook LookAtFile(std::u16string_view path) {
+    // One look answers for a plain file; a link, and a path the look could
+    // not see, are asked again the way FileExists asks.
+    const PathStatus status = StatusOf(path);
+    const bool isFile = status.kind == PathKind::kFile ||
+                        ((status.kind == PathKind::kLink || status.kind == PathKind::kNone) && FileExists(path));
+    if (!isFile) return {};
+    return {true, status.kind != PathKind::kNone ? std::optional<FileIdentity>(status.identity) : IdentityOf(path)};
+}
+
+void RowStore::Add(std::u16string_view folder, std::u16string_view name, std::optional<FileIdentity> seen) {
     // Rows of one folder mostly come together: the last folder is tried first.
     std::uint32_t index;
     if (!folders_.empty() && folders_[rows_.back().folder] == folder) {
@@ -59,7 +66,8 @@ void RowStore::Add(std::u16string_view folder, std::u16string_view name) {
         index = static_cast<std::uint32_t>(folders_.size());
         folderIndex_.emplace(folders_.emplace_back(folder), index);
     }
-    rows_.push_back({names_.size(), static_cast<std::uint32_t>(name.size()), index});
+    const FileIdentity id = seen.value_or(FileIdentity{});
+    rows_.push_back({names_.size(), static_cast<std::uint32_t>(name.size()), index, seen.has_value(), id.volume, id.file});
     names_ += name;
 }
 
@@ -73,13 +81,14 @@ Intake TakeFiles(const FileNames& files, bool keepGoing) {
     intake.rows.Reserve(files.MostNames(), files.MostUnits());
     files.ForEach([&](const Argument& file) {
         std::u16string full;
-        std::u16string refusal = Refusal(file, paths, full, taken);
+        std::optional<FileIdentity> seen;
+        std::u16string refusal = Refusal(file, paths, full, seen, taken);
         if (!refusal.empty()) {
             intake.refusals.push_back(std::move(refusal));
             return keepGoing;
         }
         const std::size_t name = full.find_last_of(path::Delimiters()) + 1;
-        intake.rows.Add(std::u16string_view(full).substr(0, name), std::u16string_view(full).substr(name));
+        intake.rows.Add(std::u16string_view(full).substr(0, name), std::u16string_view(full).substr(name), seen);
         return true;
     });
     return intake;

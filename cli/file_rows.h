@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,7 +31,8 @@ public:
     RowStore(const RowStore&) = delete;
     RowStore& operator=(const RowStore&) = delete;
 
-    void Add(std::u16string_view folder, std::u16string_view name);
+    // seen: what the path named when it was looked at, if it was.
+    void Add(std::u16string_view folder, std::u16string_view name, std::optional<FileIdentity> seen = std::nullopt);
     void Reserve(std::size_t rows, std::size_t units) {
         rows_.reserve(rows);
         names_.reserve(units);
@@ -40,13 +42,21 @@ public:
     std::u16string_view Name(std::size_t i) const {
         return std::u16string_view(names_).substr(rows_[i].start, rows_[i].length);
     }
-    PendingRow Row(std::size_t i) const { return {std::u16string(Name(i)), std::u16string(Folder(i))}; }
+    PendingRow Row(std::size_t i) const {
+        const Place& place = rows_[i];
+        std::optional<FileIdentity> seen;
+        if (place.seen) seen = FileIdentity{place.volume, place.file};
+        return {std::u16string(Name(i)), std::u16string(Folder(i)), seen};
+    }
 
 private:
     struct Place {
         std::size_t start;
         std::uint32_t length;
         std::uint32_t folder;
+        bool seen;
+        unsigned long long volume;
+        unsigned long long file;
     };
     std::u16string names_;
     std::vector<Place> rows_;
@@ -54,6 +64,14 @@ private:
     std::deque<std::u16string> folders_;
     std::unordered_map<std::u16string_view, std::uint32_t> folderIndex_;
 };
+
+// Whether path is a file as FileExists tells one, and what it names (none
+// when that cannot be told), mostly from one look.
+struct FileLook {
+    bool isFile = false;
+    std::optional<FileIdentity> seen;
+};
+FileLook LookAtFile(std::u16string_view path);
 
 // The rows for the files, in the order given, each under the file's long
 // name. A file that cannot be handled (missing, not a file, named twice, a

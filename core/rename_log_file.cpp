@@ -353,14 +353,30 @@ void RenameLogFile::TakeBackFrom(int entry) {
     for (int e = log_.LastEntry(); e >= entry; --e) RemoveEntry(e);
 }
 
-bool RenameLogFile::IsOwnFile(std::u16string_view path) {
-    const std::optional<FileIdentity> id = IdentityOf(path);
-    if (!id) return false;
+void RenameLogFile::MarkIntake() {
+    intakeLogId_ = IdentityOf(fileName_);
+    intakeLockId_ = IdentityOf(LockPath());
+    intakeMarked_ = true;
+}
+
+bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<FileIdentity>& seen) {
     if (!ownKnown_) {
         logId_ = IdentityOf(fileName_);
         lockId_ = IdentityOf(LockPath());
         ownKnown_ = true;
     }
+    // What the intake saw under a path still tells whether it is an own
+    // file, unless an own file that existed then has been made anew since:
+    // a rewrite puts a new file under the log's name. An own file that did
+    // not exist then was under none of the paths the intake found a file
+    // under. (Someone linking an own file to a row's path meanwhile could
+    // slip past a look just before the rename as well.)
+    const auto same = [](const std::optional<FileIdentity>& then, const std::optional<FileIdentity>& now) {
+        return !then || then == now;
+    };
+    const bool seenHolds = seen && intakeMarked_ && same(intakeLogId_, logId_) && same(intakeLockId_, lockId_);
+    const std::optional<FileIdentity> id = seenHolds ? seen : IdentityOf(path);
+    if (!id) return false;
     if (id == logId_ || id == lockId_) return true;
     // Temporary files and kept copies come and go: they are known by their
     // names, in the log's folder.

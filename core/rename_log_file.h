@@ -111,8 +111,13 @@ public:
 
     // Whether path is one of the files the log lives by: the log, its lock,
     // a rewrite's temporary file or a damaged log's kept copy, whatever the
-    // path that leads to it (compared by identity, not by text).
-    bool IsOwnFile(std::u16string_view path);
+    // path that leads to it (compared by identity, not by text). seen is
+    // what the path named when its row was taken; it stands in for a look
+    // at the disk when the rows were taken after MarkIntake and neither the
+    // log nor its lock has been made anew since.
+    bool IsOwnFile(std::u16string_view path, const std::optional<FileIdentity>& seen = std::nullopt);
+    // Notes which files the log and its lock are, before rows are taken.
+    void MarkIntake();
 
     std::u16string LockPath() const;
     // What to do while another copy holds the lock; sleeping unless set.
@@ -174,6 +179,9 @@ private:
     bool ownKnown_ = false;           // logId_ and lockId_ read since the files last changed
     std::optional<FileIdentity> logId_;
     std::optional<FileIdentity> lockId_;
+    bool intakeMarked_ = false;       // the own files' identities at the intake noted
+    std::optional<FileIdentity> intakeLogId_;
+    std::optional<FileIdentity> intakeLockId_;
     bool unflushed_ = false;          // appended since the last flush
     bool made_ = false;               // the file made, its folder not flushed since
     std::set<std::u16string, std::less<>> renamedBackIn_;  // folders to flush before entries leave the file

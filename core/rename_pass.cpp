@@ -33,7 +33,7 @@ bool Loggable(const PendingRow& row) {
 std::optional<Refusal> WhyNotRenamed(const PendingRow& row, RenameLogFile& log) {
     const std::u16string source = row.folder + row.name;
     if (!Loggable(row)) return Refusal{FormatText(text::kNameNotLoggable, {source}), source, {}};
-    if (log.IsOwnFile(source)) return Refusal{FormatText(text::kOwnFile, {source}), source, {}};
+    if (log.IsOwnFile(source, row.seen)) return Refusal{FormatText(text::kOwnFile, {source}), source, {}};
     if (log.Files().IsLocked(source) != 0) return Refusal{std::u16string(text::kFileLocked), source, LastFailureText()};
     return std::nullopt;
 }

@@ -26,7 +26,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
             show(text::kNotInLog, source, {});
             return;
         }
-        if (log.IsOwnFile(source)) {
+        if (log.IsOwnFile(source, row.seen)) {
             show(FormatText(text::kOwnFile, {source}), source, {});
             list.RemoveFirst();
             continue;

@@ -7,11 +7,13 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "fileops/clock.h"
+#include "fileops/file_presence.h"
 
 namespace dtm {
 
@@ -20,6 +22,9 @@ namespace dtm {
 struct PendingRow {
     std::u16string name;
     std::u16string folder;
+    // What the path named when the row was taken, where that was looked at
+    // moments before the pass (see RenameLogFile::MarkIntake).
+    std::optional<FileIdentity> seen;
 };
 
 class PendingList {

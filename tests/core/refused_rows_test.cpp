@@ -80,6 +80,41 @@ TEST_F(RefusedRowsTest, TheLogsOwnFilesAreNeverRenamed) {
     }
 }
 
+TEST_F(RefusedRowsTest, WhatTheIntakeSawStandsForTheFileOnlyWhileTheLogIsTheFileItWas) {
+    Drop(u"first.txt");
+    RunRenamePass(list, logFile, stamps, messages);
+    ASSERT_TRUE(messages.texts.empty());
+    const std::u16string logPath = dir.Path(kRenameLogFileName);
+    std::filesystem::create_hard_link(std::filesystem::path(logPath), std::filesystem::path(dir.Path(u"linked.txt")));
+    test::WriteFile(dir.Path(u"plain.txt"), "plain");
+    logFile.MarkIntake();
+    const auto seen = [&](std::u16string_view name) {
+        return PendingRow{std::u16string(name), dir.folder(), IdentityOf(dir.Path(name))};
+    };
+    const PendingRow logAsSeen = seen(kRenameLogFileName);
+
+    list.rows = {seen(u"linked.txt")};
+    RunRenamePass(list, logFile, stamps, messages);
+    EXPECT_EQ(messages.texts, Lines{FormatText(text::kOwnFile, {dir.Path(u"linked.txt")})});
+    list.rows = {seen(u"plain.txt")};
+    messages.texts.clear();
+    RunRenamePass(list, logFile, stamps, messages);
+    EXPECT_TRUE(messages.texts.empty());
+    ASSERT_EQ(log.Count(), 6);
+
+    // The restore rewrites the log: a new file is under its name.
+    list.rows = {PendingRow{std::u16string(log.Get(5)), dir.folder()}};
+    RunRestorePass(list, logFile, messages);
+    ASSERT_TRUE(messages.texts.empty());
+    ASSERT_NE(IdentityOf(logPath), logAsSeen.seen);
+    const std::string before = test::ReadFile(logPath);
+    list.rows = {logAsSeen};
+    RunRenamePass(list, logFile, stamps, messages);
+    EXPECT_EQ(messages.texts, Lines{FormatText(text::kOwnFile, {logPath})});
+    EXPECT_EQ(test::ReadFile(logPath), before);
+    EXPECT_EQ(LinesOnDisk(), log.Lines());
+}
+
 TEST_F(RefusedRowsTest, AFileWhoseOldNameIsTakenAgainAtOnceKeepsItsEntry) {
     // A program that writes its file again as soon as it is gone.
     test::RecordingFiles files;
