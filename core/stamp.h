@@ -29,7 +29,8 @@ public:
 private:
     Clock& clock_;
     bool any_ = false;
-    StampBuffer lastDateTime_{};
+    std::tm lastTime_{};            // the calendar time of the last stamp
+    std::u16string lastDateTime_;   // its YYYYMMDD-hhmmss- part
     std::uint32_t lastTick_ = 0;
 };
 

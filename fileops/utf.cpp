@@ -46,7 +46,14 @@ bool Utf8Into(std::u16string_view text, std::string& out, bool exact) {
     out.resize(3 * text.size());
     char* const start = out.data();
     char* at = start;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    // Paths are mostly ASCII: a run of it is copied by the shortest loop.
+    std::size_t ascii = 0;
+    while (ascii < text.size() && text[ascii] < 0x80) {
+        start[ascii] = static_cast<char>(text[ascii]);
+        ++ascii;
+    }
+    at += ascii;
+    for (std::size_t i = ascii; i < text.size(); ++i) {
         const char16_t u = text[i];
         if (u < 0x80) {
             *at++ = static_cast<char>(u);

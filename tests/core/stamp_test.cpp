@@ -55,6 +55,19 @@ TEST(Stamp, NoTwoStampsOfARunAreTheSame) {
     EXPECT_EQ(stamps.Next(), u"20261215-235900--2147483648");
 }
 
+TEST(Stamp, TicksWithinOneSecondAreWrittenAsTheFullFormatWritesThem) {
+    FrozenClock clock(2026, 12, 15, 23, 59, 59, 0);
+    StampMaker stamps(clock);
+    stamps.Next();
+    for (const std::uint32_t tick : {1u, 99999999u, 100000000u, 999999999u, 1000000000u, 2147483647u, 2147483648u,
+                                     2147483649u, 4294967295u, 0u}) {
+        clock.reading.tick = tick;
+        StampBuffer full;
+        MakeStamp(full, clock.reading);
+        EXPECT_EQ(stamps.Next(), std::u16string(full.data(), full.data() + std::string(full.data()).size()));
+    }
+}
+
 TEST(Stamp, SystemClockGivesAPlausibleStamp) {
     SystemClock clock;
     StampMaker stamps(clock);
