@@ -13,6 +13,9 @@
  *                                       the entries kept with its flushes
  *   bare_loop list LOG                  read the log, one lstat an entry,
  *                                       the lines written out in one buffer
+ *   bare_loop costs FOLDER COUNT        in a folder of COUNT files made by
+ *                                       make, the time of each call a pass
+ *                                       makes beyond this loop's, a file
  *
  * FOLDER ends with '/'. The log is the program's format: UTF-16LE with its
  * byte-order mark, entries of three lines (folder, old name, new name)
@@ -26,6 +29,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 static void die(const char *what) {
@@ -134,6 +138,43 @@ static void make(const char *folder, long count) {
         if (fd < 0) die(path);
         close(fd);
     }
+}
+
+static double seconds(void) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
+}
+
+/* What one call costs, in µs, over every file of the folder. */
+static void costs(const char *folder, long count) {
+    char path[4096];
+    struct stat st;
+    double start = seconds();
+    for (long i = 1; i <= count; ++i) {
+        snprintf(path, sizeof path, "%s報告書_%06ld.txt", folder, i);
+        if (lstat(path, &st) != 0) die(path);
+    }
+    double look = seconds() - start;
+    start = seconds();
+    for (long i = 1; i <= count; ++i) {
+        snprintf(path, sizeof path, "%sdovetailmoss%017ld.txt", folder, i);
+        if (lstat(path, &st) == 0) die("a stamped name is taken");
+    }
+    double miss = seconds() - start;
+    start = seconds();
+    for (long i = 1; i <= count; ++i) {
+        snprintf(path, sizeof path, "%s報告書_%06ld.txt", folder, i);
+        int fd = open(path, O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) die(path);
+        close(fd);
+    }
+    double probe = seconds() - start;
+    start = seconds();
+    for (long i = 1; i <= count; ++i) getppid();
+    double bare = seconds() - start;
+    printf("lstat of a file %.2f µs, of an absent name %.2f µs, open and close %.2f µs, a call that does nothing %.2f µs\n",
+           look * 1e6 / count, miss * 1e6 / count, probe * 1e6 / count, bare * 1e6 / count);
 }
 
 static void rename_all(const char *log, const char *folder, long count) {
@@ -258,8 +299,10 @@ int main(int argc, char **argv) {
     else if (argc >= 5 && strcmp(argv[1], "rename") == 0) rename_all(argv[2], argv[3], atol(argv[4]));
     else if (argc >= 3 && strcmp(argv[1], "restore") == 0) restore_all(argv[2], argc >= 4 ? argv[3] : NULL);
     else if (argc >= 3 && strcmp(argv[1], "list") == 0) list_all(argv[2]);
+    else if (argc >= 4 && strcmp(argv[1], "costs") == 0) costs(argv[2], atol(argv[3]));
     else {
-        fputs("usage: bare_loop make FOLDER COUNT | rename LOG FOLDER COUNT | restore LOG [LIST] | list LOG\n", stderr);
+        fputs("usage: bare_loop make FOLDER COUNT | rename LOG FOLDER COUNT | restore LOG [LIST] | list LOG"
+              " | costs FOLDER COUNT\n", stderr);
         return 2;
     }
     return 0;

@@ -39,6 +39,7 @@ results=$work/results.txt
 rm -rf "$work"
 mkdir -p "$work"
 : >"$results"
+: >"$work/costs"
 
 peers=()
 for peer in file-rename mmv detox; do command -v "$peer" >/dev/null && peers+=("$peer"); done
@@ -100,6 +101,9 @@ for n in "${sizes[@]}"; do
             esac
         done
     done
+    # What the calls a pass makes beyond the bare loop's cost in such a folder.
+    fresh "$n"
+    echo "| $(printf "%'d" "$n") | $("$bare" costs "$work/run/files/" "$n") |" >>"$work/costs"
 done
 cd "$root"
 rm -rf "$work/run"
@@ -137,3 +141,7 @@ for n in sizes:
         if m:
             print(f"| {n:,} | {tool} | {cell(m, n)} | {m[0] / b[0]:.2f} | {m[0] / p[0]:.2f} |")
 EOF
+echo
+echo "| files in the folder | one call |"
+echo "|---|---|"
+cat "$work/costs"
