@@ -103,7 +103,7 @@ for n in "${sizes[@]}"; do
     done
     # What the calls a pass makes beyond the bare loop's cost in such a folder.
     fresh "$n"
-    echo "| $(printf "%'d" "$n") | $("$bare" costs "$work/run/files/" "$n") |" >>"$work/costs"
+    echo "| $n | $("$bare" costs "$work/run/files/" "$n") |" >>"$work/costs"
 done
 cd "$root"
 rm -rf "$work/run"
