@@ -87,7 +87,7 @@ Intake TakeFiles(const FileNames& files, bool keepGoing) {
             intake.refusals.push_back(std::move(refusal));
             return keepGoing;
         }
-        const std::size_t name = full.find_last_of(path::Delimiters()) + 1;
+        const std::size_t name = path::AfterLastDelimiter(full);
         intake.rows.Add(std::u16string_view(full).substr(0, name), std::u16string_view(full).substr(name), seen);
         return true;
     });

@@ -380,7 +380,7 @@ bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<File
     if (id == logId_ || id == lockId_) return true;
     // Temporary files and kept copies come and go: they are known by their
     // names, in the log's folder.
-    const std::u16string_view name = path.substr(path.find_last_of(path::Delimiters()) + 1);
+    const std::u16string_view name = path.substr(path::AfterLastDelimiter(path));
     const bool ownName = StartsWithName(name, kDamagedCopyPrefix) ||
                          (name.ends_with(u".tmp") && StartsWithName(name, path::Name(fileName_) + u"."));
     if (!ownName) return false;

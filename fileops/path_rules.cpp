@@ -1,14 +1,18 @@
 #include "fileops/path_rules.h"
 
 namespace dtm::path {
-namespace {
 
 std::size_t AfterLastDelimiter(std::u16string_view path) {
-    const std::size_t at = path.find_last_of(Delimiters());
-    return at == std::u16string_view::npos ? 0 : at + 1;
+    // Every path of a pass goes through here several times: one or two
+    // delimiters are compared in place rather than searched for as a set.
+    const std::u16string_view delimiters = Delimiters();
+    for (std::size_t i = path.size(); i > 0; --i) {
+        for (const char16_t delimiter : delimiters) {
+            if (path[i - 1] == delimiter) return i;
+        }
+    }
+    return 0;
 }
-
-}  // namespace
 
 std::u16string Name(std::u16string_view path) {
     return std::u16string(path.substr(AfterLastDelimiter(path)));

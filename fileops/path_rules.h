@@ -2,6 +2,7 @@
 // folder and a name, for the platform the program runs on.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ namespace dtm::path {
 std::u16string_view Delimiters();
 inline char16_t Separator() { return Delimiters().front(); }
 
+// Where the name starts: just after the last delimiter, 0 when there is none.
+std::size_t AfterLastDelimiter(std::u16string_view path);
 // Everything after the last delimiter; the whole path when there is none.
 std::u16string Name(std::u16string_view path);
 // Everything up to and including the last delimiter; empty when there is none.

@@ -36,7 +36,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 bool SameFolder(std::u16string_view from, std::u16string_view to) {
     // One spelling leads to one folder; only two need the disk to tell.
-    const auto spelling = [](std::u16string_view p) { return p.substr(0, p.find_last_of(path::Delimiters()) + 1); };
+    const auto spelling = [](std::u16string_view p) { return p.substr(0, path::AfterLastDelimiter(p)); };
     if (spelling(from) == spelling(to)) return true;
     auto folderOf = [](std::u16string_view p) {
         const std::u16string folder = path::Folder(p);
@@ -53,13 +53,15 @@ int ShellRename(const PathPair& pair) {
     posix::NoteFailure(0);
     const int failed = [&] {
         if (!pair.fits()) return ENAMETOOLONG;
-        const std::string from = NativePath(pair.from());
-        const std::string to = NativePath(pair.to());
+        const std::u16string_view fromPath(pair.from());
+        const std::u16string_view toPath(pair.to());
+        const std::string from = NativePath(fromPath);
+        const std::string to = NativePath(toPath);
         if (from.empty() || to.empty()) return EILSEQ;
         // What is renamed is not looked at first: the passes hand over files
         // only (the lock probe cannot open a folder for writing), and a
         // missing one renameat2 reports itself.
-        if (!SameFolder(pair.from(), pair.to())) return EXDEV;
+        if (!SameFolder(fromPath, toPath)) return EXDEV;
         return RenameNoReplace(from, to) == 0 ? 0 : errno;
     }();
     posix::NoteFailure(failed);
