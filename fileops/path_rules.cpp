@@ -3,15 +3,17 @@
 namespace dtm::path {
 
 std::size_t AfterLastDelimiter(std::u16string_view path) {
-    // Every path of a pass goes through here several times: one or two
-    // delimiters are compared in place rather than searched for as a set.
+    // Every path of a pass goes through here several times: a single
+    // delimiter is compared in place rather than searched for as a set.
     const std::u16string_view delimiters = Delimiters();
-    for (std::size_t i = path.size(); i > 0; --i) {
-        for (const char16_t delimiter : delimiters) {
-            if (path[i - 1] == delimiter) return i;
-        }
+    std::size_t at = path.size();
+    if (delimiters.size() == 1) {
+        const char16_t delimiter = delimiters.front();
+        while (at > 0 && path[at - 1] != delimiter) --at;
+    } else {
+        while (at > 0 && delimiters.find(path[at - 1]) == std::u16string_view::npos) --at;
     }
-    return 0;
+    return at;
 }
 
 std::u16string Name(std::u16string_view path) {

@@ -46,8 +46,14 @@ bool Utf8Into(std::u16string_view text, std::string& out, bool exact) {
     out.resize(3 * text.size());
     char* const start = out.data();
     char* at = start;
-    // Paths are mostly ASCII: a run of it is copied by the shortest loop.
+    // Paths are mostly ASCII: a run of it is copied by the shortest loop,
+    // four units a turn while it lasts.
     std::size_t ascii = 0;
+    while (ascii + 4 <= text.size() &&
+           (text[ascii] | text[ascii + 1] | text[ascii + 2] | text[ascii + 3]) < 0x80) {
+        for (std::size_t k = 0; k < 4; ++k) start[ascii + k] = static_cast<char>(text[ascii + k]);
+        ascii += 4;
+    }
     while (ascii < text.size() && text[ascii] < 0x80) {
         start[ascii] = static_cast<char>(text[ascii]);
         ++ascii;
