@@ -14,7 +14,9 @@
 #include <dirent.h>
 
 #include "fileops/file_reading.h"
+#include "fileops/folder_flush.h"
 #include "fileops/new_file.h"
+#include "fileops/path_rules.h"
 #include "fileops/posix/own_file.h"
 #include "fileops/posix/system_calls.h"
 #include "fileops/posix/unique_fd.h"
@@ -41,11 +43,6 @@ bool WriteAll(int fd, std::string_view bytes) {
         done += static_cast<std::size_t>(put);
     }
     return true;
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -107,11 +104,14 @@ FileError NewFile::Finish() {
 }
 
 FileError MoveIntoPlace(const std::u16string& temporary, std::u16string_view name) {
-    const std::string target = NativePath(name);
-    if (::rename(NativePath(temporary).c_str(), target.c_str()) != 0) return Failure(FileOperation::kReplace, name);
-    // The new name itself reaches the disk with the folder.
-    UniqueFd folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder) ::fsync(folder.get());
+    if (::rename(NativePath(temporary).c_str(), NativePath(name).c_str()) != 0) {
+        return Failure(FileOperation::kReplace, name);
+    }
+    // The new name itself reaches the disk with the folder; until it has,
+    // the replace is not done.
+    if (const FileError error = FlushFolder(path::Folder(name))) {
+        return FileError(FileOperation::kReplace, name, error.code());
+    }
     return {};
 }
 
