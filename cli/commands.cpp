@@ -286,7 +286,6 @@ int RunOnLog(const Request& request, FileNames files) {
         status = Restore(log, std::move(rows), missing, request.options);
         break;
     }
-    case Command::kList: status = List(log.InMemory(), request.options); break;
     case Command::kForget: status = Forget(log, files, request.options); break;
     default: throw std::logic_error("not a command on the log");
     }
@@ -397,6 +396,12 @@ int RunConsoleProgram(const std::vector<Argument>& args) {
         FileNames files;
         if (!NamedFiles(request, files)) return kNotAllDone;
         if (request.options.dryRun) return Preview(request, files);
+        if (request.command == Command::kList) {
+            // Read as it stands, like a preview: a list makes no file, not
+            // even the lock, and needs no right to write in the folder.
+            TRenameLog log;
+            return PeekAtLog(log) ? List(log, request.options) : kNotAllDone;
+        }
         return RunOnLog(request, std::move(files));
     } catch (const AppError& error) {
         Report(error.message());

@@ -41,8 +41,9 @@ void EachUtf16Name(std::string_view bytes, bool nullSeparated, const NameVisitor
 
 // The names in a list's bytes, handed on one at a time (see NamesInList).
 void EachNameInList(std::string_view bytes, bool nullSeparated, const NameVisitor& each) {
-    if (bytes.starts_with("\xFF\xFE")) return EachUtf16Name(bytes.substr(2), nullSeparated, each);
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    // NUL-separated names are bytes as the system gave them, mark or no mark.
+    if (!nullSeparated && bytes.starts_with("\xFF\xFE")) return EachUtf16Name(bytes.substr(2), nullSeparated, each);
+    if (!nullSeparated && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     const char end = nullSeparated ? '\0' : '\n';
     std::size_t start = 0;
     for (std::size_t i = 0; i <= bytes.size(); ++i) {
@@ -66,7 +67,7 @@ FileNames::FileNames(std::vector<Argument> arguments) : arguments_(std::move(arg
 FileNames::FileNames(std::string list, bool nullSeparated)
     : list_(std::move(list)), fromList_(true), nullSeparated_(nullSeparated) {
     // A UTF-8 name has no more units than bytes; a UTF-16 one half as many.
-    const bool utf16 = list_.starts_with("\xFF\xFE");
+    const bool utf16 = !nullSeparated && list_.starts_with("\xFF\xFE");
     mostUnits_ = utf16 ? list_.size() / 2 : list_.size();
     const char end = nullSeparated ? '\0' : '\n';
     mostNames_ = static_cast<std::size_t>(std::count(list_.begin(), list_.end(), end)) + 1;
@@ -98,7 +99,17 @@ bool ReadFileList(const Argument& from, bool nullSeparated, FileNames& names, st
     if (from.text == u"-") {
         if (!ReadStandardInput(bytes, error)) return false;
     } else {
+        // A name that did not convert exactly would read its look-alike.
+        if (!from.encodable) {
+            error = FromUtf8(std::generic_category().message(EILSEQ));
+            return false;
+        }
         const std::filesystem::path path(from.text);
+        std::error_code kind;
+        if (std::filesystem::is_directory(path, kind)) {
+            error = FromUtf8(std::generic_category().message(EISDIR));
+            return false;
+        }
         errno = 0;
         std::ifstream in(path, std::ios::binary);
         // A plain file is read in one piece of its size; anything else (a

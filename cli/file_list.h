@@ -36,10 +36,12 @@ private:
     std::size_t mostUnits_ = 0;
 };
 
-// The names in a list's bytes: UTF-8 (a name that is not UTF-8 is kept as
-// not encodable, to be refused by name), or UTF-16LE after the mark FF FE.
-// Lines end with LF or CR LF; with nullSeparated, names end with NUL and may
-// hold line breaks. Empty names are skipped.
+// The names in a list's bytes. A list of lines is UTF-8 (a name that is not
+// UTF-8 is kept as not encodable, to be refused by name), after an optional
+// mark EF BB BF, or UTF-16LE after the mark FF FE; lines end with LF or
+// CR LF. With nullSeparated, names end with NUL, may hold line breaks and
+// are bytes exactly as given: no mark of any kind is looked for. Empty names
+// are skipped.
 std::vector<Argument> NamesInList(std::string_view bytes, bool nullSeparated);
 
 // Reads the list named by from ("-" for standard input); false, with the

@@ -1,6 +1,8 @@
 #include "cli/file_rows.h"
 
-#include <unordered_set>
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "cli/console.h"
@@ -8,9 +10,11 @@
 #include "core/user_texts.h"
 #include "core/app_error.h"
 #include "fileops/absolute_path.h"
+#include "fileops/case_folding.h"
 #include "fileops/file_io.h"
 #include "fileops/file_presence.h"
 #include "fileops/path_rules.h"
+#include "fileops/utf.h"
 
 namespace dtm::cli {
 
@@ -21,12 +25,24 @@ struct IdentityHash {
         return std::hash<unsigned long long>{}(id.file * 0x9E3779B97F4A7C15ull ^ id.volume);
     }
 };
-using Taken = std::unordered_set<FileIdentity, IdentityHash>;
+// The files taken so far, by identity, as their rows' numbers.
+using Taken = std::unordered_multimap<FileIdentity, std::size_t, IdentityHash>;
+
+// Whether the row and the path are one entry of one folder, not two names
+// (hard links) of one file: the second rename of one entry would find it gone.
+bool SameEntry(const RowStore& rows, std::size_t row, std::u16string_view full) {
+    const std::size_t name = path::AfterLastDelimiter(full);
+    if (!SameFileName(rows.Name(row), full.substr(name))) return false;
+    const std::u16string_view folder = full.substr(0, name);
+    if (rows.Folder(row) == folder) return true;
+    const std::optional<FileIdentity> first = IdentityOf(rows.Folder(row));
+    return first && first == IdentityOf(folder);
+}
 
 // Why the file cannot be a row; empty when it can, with full its path and
 // seen what the path names.
 std::u16string Refusal(const Argument& file, PathIntake& paths, std::u16string& full,
-                       std::optional<FileIdentity>& seen, Taken& taken) {
+                       std::optional<FileIdentity>& seen, const Taken& taken, const RowStore& rows) {
     const CliTexts& say = Texts();
     if (!file.encodable) return FormatText(say.notUtf8, {file.text});
     std::optional<std::u16string> intake = paths.Take(file.text);
@@ -34,11 +50,21 @@ std::u16string Refusal(const Argument& file, PathIntake& paths, std::u16string& 
     // Empty when a folder on the way (the working folder, or one a link
     // leads to) has a name the log could not hold.
     full = std::move(*intake);
-    if (full.empty()) return FormatText(say.folderNotUtf8, {file.text});
+    if (full.empty()) {
+        // The working folder itself may be what cannot be had.
+        std::error_code unreadable;
+        std::filesystem::current_path(unreadable);
+        if (unreadable) return FormatText(say.workingFolderUnreadable, {file.text, FromUtf8(unreadable.message())});
+        return FormatText(say.folderNotUtf8, {file.text});
+    }
     const FileLook look = LookAtFile(full);
     if (!look.isFile) return FormatText(VersionOf(full).exists ? say.notAFile : say.noSuchFile, {full});
-    // The second rename of one file would find it gone.
-    if (look.seen && !taken.insert(*look.seen).second) return FormatText(say.namedTwice, {full});
+    if (look.seen) {
+        const auto [first, last] = taken.equal_range(*look.seen);
+        for (auto other = first; other != last; ++other) {
+            if (SameEntry(rows, other->second, full)) return FormatText(say.namedTwice, {full});
+        }
+    }
     seen = look.seen;
     return {};
 }
@@ -82,11 +108,12 @@ Intake TakeFiles(const FileNames& files, bool keepGoing) {
     files.ForEach([&](const Argument& file) {
         std::u16string full;
         std::optional<FileIdentity> seen;
-        std::u16string refusal = Refusal(file, paths, full, seen, taken);
+        std::u16string refusal = Refusal(file, paths, full, seen, taken, intake.rows);
         if (!refusal.empty()) {
             intake.refusals.push_back(std::move(refusal));
             return keepGoing;
         }
+        if (seen) taken.emplace(*seen, intake.rows.size());
         const std::size_t name = path::AfterLastDelimiter(full);
         intake.rows.Add(std::u16string_view(full).substr(0, name), std::u16string_view(full).substr(name), seen);
         return true;

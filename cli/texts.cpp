@@ -19,8 +19,10 @@ const CliTexts kJapanese = {
     u"オプション:\n"
     u"  -n, --dry-run     何をするかを表示するだけで、ファイルも記録も変えません\n"
     u"  -k, --keep-going  処理できないファイルがあっても続けます (終了コードは 1)\n"
-    u"  --from FILE       処理するファイルを FILE から 1 行に 1 つずつ読みます (- は標準入力)\n"
-    u"  -0, --null        --from の区切りと出力の各欄の終わりを NUL にします\n"
+    u"  --from FILE       処理するファイルを FILE から 1 行に 1 つずつ読みます (- は標準入力)。\n"
+    u"                    UTF-8 (先頭の BOM は読み飛ばします)、または FF FE で始まれば UTF-16\n"
+    u"  -0, --null        --from の区切りと出力の各欄の終わりを NUL にします。\n"
+    u"                    --from の名前は書かれたバイトのとおりに読み、BOM は探しません\n"
     u"  --json            1 行に 1 つの JSON オブジェクトで出力します\n"
     u"  --force           forget: ファイルがあっても記録を消します\n"
     u"\n"
@@ -44,6 +46,7 @@ const CliTexts kJapanese = {
     u"%s: 同じファイルが二度指定されています。",
     u"%s: 名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。",
     u"%s: フォルダーの名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。",
+    u"%s: 作業フォルダーを読めません。%s",
     u"%s: 名前かフォルダー名の末尾がピリオドか空白のため、Windows ではそのままの名前で扱えません。このファイルはそのままにしました。",
     u"%s: ファイルの一覧を読めません。%s",
     u"%s: ファイルが見つかりません。記録は残しました。",
@@ -51,7 +54,7 @@ const CliTexts kJapanese = {
     u"%s: ファイルがあるため記録を消しません (消すには --force)。",
     u"処理中 %s / %s",
     {text::kCannotOpenFile, text::kCannotCreateFile, text::kFileLocked, text::kCannotRename, text::kNotInLog,
-     text::kDamagedLogKept, text::kLogBusy, text::kNameNotLoggable, text::kOwnFile},
+     text::kDamagedLogKept, text::kLogBusy, text::kNameNotLoggable, text::kOwnFile, text::kLogReplaced},
 };
 
 const CliTexts kEnglish = {
@@ -66,8 +69,10 @@ const CliTexts kEnglish = {
     u"Options:\n"
     u"  -n, --dry-run     show what would be done; change no file and write nothing\n"
     u"  -k, --keep-going  go on past files that cannot be handled (exit status 1)\n"
-    u"  --from FILE       read the files to handle from FILE, one a line (- for standard input)\n"
-    u"  -0, --null        NUL separates --from's names and ends every field of the output\n"
+    u"  --from FILE       read the files to handle from FILE, one a line (- for standard input):\n"
+    u"                    UTF-8 (a leading byte-order mark is skipped), or UTF-16 after FF FE\n"
+    u"  -0, --null        NUL separates --from's names and ends every field of the output;\n"
+    u"                    the names are taken as the bytes they are, with no mark looked for\n"
     u"  --json            print one JSON object a line\n"
     u"  --force           forget: remove an entry even while its file is there\n"
     u"\n"
@@ -91,6 +96,7 @@ const CliTexts kEnglish = {
     u"%s: the same file is named twice",
     u"%s: the name is not UTF-8, so the log cannot hold it; the file was left as it is",
     u"%s: a folder's name is not UTF-8, so the log cannot hold it; the file was left as it is",
+    u"%s: cannot read the working folder: %s",
     u"%s: the name or a folder's name ends in a dot or a space, which Windows does not take as written; the file was left as it is",
     u"%s: cannot read the list of files: %s",
     u"%s: file not found; its entry stays in the log",
@@ -102,7 +108,8 @@ const CliTexts kEnglish = {
      u"the file %s could be read only in part; its original content was kept in the file %s",
      u"the file %s is in use by another dovetailmoss; try again in a moment",
      u"%s: the name holds a line break or another character the log cannot hold; the file was left as it is",
-     u"%s: dovetailmoss keeps its log in this file; the file was left as it is"},
+     u"%s: dovetailmoss keeps its log in this file; the file was left as it is",
+     u"the file %s or its lock file was deleted or replaced while in use; stopping"},
 };
 
 const CliTexts* chosen = &kEnglish;

@@ -17,6 +17,7 @@
 #include "fileops/file_presence.h"
 #include "fileops/path_rules.h"
 #include "fileops/shell_operations.h"
+#include "fileops/temporary_name.h"
 
 namespace dtm {
 
@@ -89,7 +90,11 @@ void RenameLogFile::Session::Reserve(std::size_t entries, std::size_t unitsEach)
     file_.appended_.reserve(file_.appended_.size() + entries);
 }
 
-void RenameLogFile::Session::Flush() { file_.FlushEntries(); }
+void RenameLogFile::Session::Flush() {
+    file_.FlushEntries();
+    // Once per group of renames, before any of them.
+    file_.CheckStillAtTheirPaths(lock_);
+}
 void RenameLogFile::Session::TakeBackFrom(int entry) { file_.TakeBackFrom(entry); }
 void RenameLogFile::Session::Remove(int entry) { file_.RemoveEntry(entry); }
 void RenameLogFile::Session::RenamedBackIn(std::u16string_view folder) { file_.RenamedBackIn(folder); }
@@ -132,6 +137,16 @@ void RenameLogFile::FlushEntries() {
     if (made_) {
         FlushFolderOf(fileName_);
         made_ = false;
+    }
+}
+
+void RenameLogFile::CheckStillAtTheirPaths(const FileLock& lock) const {
+    // Someone who deletes the lock file lets another copy lock a new one
+    // and rewrite the log beside this one: entries appended to the file it
+    // replaced, and a rewrite made from what this copy read, would lose
+    // names. Nothing more is done on the log as this copy holds it.
+    if (!lock.StillAtItsPath() || (appending_.open() && !appending_.StillAtItsPath())) {
+        throw AppError(FormatText(text::kLogReplaced, {FullPath(fileName_)}));
     }
 }
 
@@ -205,6 +220,7 @@ void RenameLogFile::ReadFile(const FileLock& lock) {
 }
 
 void RenameLogFile::Rewrite(const FileLock& lock) {
+    CheckStillAtTheirPaths(lock);
     // Entries leave the file only once the renames back that end them are
     // on the disk, whatever order the file system keeps its folders in.
     for (auto folder = renamedBackIn_.begin(); folder != renamedBackIn_.end(); folder = renamedBackIn_.erase(folder)) {
@@ -381,8 +397,7 @@ bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<File
     // Temporary files and kept copies come and go: they are known by their
     // names, in the log's folder.
     const std::u16string_view name = path.substr(path::AfterLastDelimiter(path));
-    const bool ownName = StartsWithName(name, kDamagedCopyPrefix) ||
-                         (name.ends_with(u".tmp") && StartsWithName(name, path::Name(fileName_) + u"."));
+    const bool ownName = StartsWithName(name, kDamagedCopyPrefix) || IsTemporaryNameFor<char16_t>(name, path::Name(fileName_));
     if (!ownName) return false;
     const std::u16string logFolder = path::Folder(FullPath(fileName_));
     const std::u16string folder = path::Folder(path);

@@ -130,6 +130,9 @@ private:
     // The changes, made through a Session: each takes the lock it holds.
     int AddEntry(const FileLock& lock, std::u16string folder, std::u16string oldName, std::u16string newName);
     void FlushEntries();
+    // Throws AppError when the lock file or the log file this copy writes is
+    // no longer the file at its path.
+    void CheckStillAtTheirPaths(const FileLock& lock) const;
     void TakeBackFrom(int entry);
     void RemoveEntry(int entry);
     void RenamedBackIn(std::u16string_view folder);

@@ -24,6 +24,10 @@ inline constexpr std::u16string_view kOwnFile =
 // the system would read as another path.
 inline constexpr std::u16string_view kNameNotTakenAsWritten =
     u"ファイル %s は、名前かフォルダー名の末尾がピリオドか空白のため、リネームも復元もできません。リストには加えませんでした。";
+// The log or its lock deleted or replaced while this copy held the lock:
+// another copy may have taken a lock of its own and changed the log.
+inline constexpr std::u16string_view kLogReplaced =
+    u"ファイル %s かそのロックファイルが、使用中に削除されたか置き換えられました。中断します。";
 inline constexpr std::u16string_view kLogBusy =
     u"ファイル %s は別の dovetailmoss が使用中です。しばらくしてからもう一度お試しください。";
 

@@ -60,6 +60,9 @@ public:
     FileError TruncateTo(unsigned long long size);
     void Close() noexcept { file_.reset(); }
     bool open() const noexcept { return static_cast<bool>(file_); }
+    // Whether the name it was opened with still names the open file: what
+    // is appended to a file deleted or replaced meanwhile reaches no one.
+    bool StillAtItsPath() const noexcept;
     // The name it was opened with, which its failures carry.
     const std::u16string& path() const noexcept { return path_; }
 

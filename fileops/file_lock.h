@@ -40,6 +40,10 @@ public:
     LockAttempt Acquire(std::u16string_view lockPath, unsigned timeoutMs = 0, const std::function<void()>& pause = {});
     void Release() noexcept { file_.reset(); }
     bool held() const noexcept { return static_cast<bool>(file_); }
+    // Whether the lock path still names the file the lock is held on: once
+    // that file is deleted or replaced, another copy can take a lock of its
+    // own beside this one.
+    bool StillAtItsPath() const noexcept;
 
     // A value kept in the lock file for the holders that come after: 0 when
     // none was written yet (or the file was made anew).

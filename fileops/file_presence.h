@@ -8,6 +8,8 @@ namespace dtm {
 
 // 1 when the file cannot be opened for reading and writing (locked by another
 // program, read-only, access denied, missing); the probe closes it at once.
+// Where files have no share modes (POSIX) nothing is opened and the answer
+// is 0: the rename itself says why it failed.
 int IsLocked(std::u16string_view path);
 
 // 0 when the name is in its folder, as a directory search would find it

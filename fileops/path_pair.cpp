@@ -13,7 +13,11 @@ bool Storable(std::u16string_view path) {
 }  // namespace
 
 PathPair::PathPair(std::u16string_view from, std::u16string_view to) {
-    if (!Storable(from) || !Storable(to)) return;
+    if (!Storable(from) || !Storable(to)) {
+        longFrom_.assign(from);
+        longTo_.assign(to);
+        return;
+    }
     std::copy(from.begin(), from.end(), units_.begin());
     std::copy(to.begin(), to.end(), units_.begin() + kHalfUnits);
     fits_ = true;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace dtm {
@@ -19,17 +20,24 @@ public:
     // Two units of each half stay NUL.
     static constexpr std::size_t kMaxPathUnits = kHalfUnits - 2;
 
-    // A path longer than kMaxPathUnits (or holding a NUL) is not copied; the
-    // pair then does not fit and every operation on it reports failure.
+    // A path longer than kMaxPathUnits (or holding a NUL) is not copied into
+    // the buffer; the pair then does not fit, and every operation of the
+    // Windows shell on it reports failure. Where the system has no such
+    // bound (POSIX), such paths are kept whole beside the buffer.
     explicit PathPair(std::u16string_view from, std::u16string_view to = {});
 
     bool fits() const noexcept { return fits_; }
     const char16_t* from() const noexcept { return units_.data(); }
     const char16_t* to() const noexcept { return units_.data() + kHalfUnits; }
+    // The paths whatever their length; a NUL in either is kept and must be refused.
+    std::u16string_view FromPath() const noexcept { return fits_ ? std::u16string_view(from()) : longFrom_; }
+    std::u16string_view ToPath() const noexcept { return fits_ ? std::u16string_view(to()) : longTo_; }
 
 private:
     std::array<char16_t, kBytes / sizeof(char16_t)> units_{};
     bool fits_ = false;
+    std::u16string longFrom_;
+    std::u16string longTo_;
 };
 
 // Renames exactly one file inside its folder. Fails rather than replace an

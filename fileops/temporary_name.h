@@ -17,4 +17,27 @@ inline std::u16string TemporaryNameFor(std::u16string_view name) {
     return std::u16string(name) + u"." + digits + u".tmp";
 }
 
+// Whether found is a name TemporaryNameFor gives for name, to the letter:
+// only those are the program's own; a user's file that merely looks alike
+// ("name.my notes.tmp") is not. For names as the system spells them, in
+// UTF-16 or in bytes.
+template <typename Char>
+bool IsTemporaryNameFor(std::basic_string_view<Char> found, std::basic_string_view<Char> name) {
+    constexpr std::size_t kDigits = 16;
+    constexpr std::size_t kSuffix = 4;  // ".tmp"
+    if (found.size() != name.size() + 1 + kDigits + kSuffix || found.substr(0, name.size()) != name) return false;
+    const auto is = [](Char c, char ascii) { return c == static_cast<Char>(ascii); };
+    const std::size_t dot = name.size();
+    for (std::size_t i = dot + 1; i < dot + 1 + kDigits; ++i) {
+        const Char c = found[i];
+        if (!(c >= static_cast<Char>('0') && c <= static_cast<Char>('9')) &&
+            !(c >= static_cast<Char>('a') && c <= static_cast<Char>('f'))) {
+            return false;
+        }
+    }
+    const std::size_t tail = dot + 1 + kDigits;
+    return is(found[dot], '.') && is(found[tail], '.') && is(found[tail + 1], 't') && is(found[tail + 2], 'm') &&
+           is(found[tail + 3], 'p');
+}
+
 }  // namespace dtm

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <climits>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 
@@ -10,23 +10,34 @@
 #include "fileops/utf.h"
 
 namespace dtm {
+namespace {
+
+// The working folder, however deep (the system's buffer grows to fit);
+// false when it cannot be had (deleted, say: errno says why) or spelt.
+bool WorkingFolder(std::u16string& folder) {
+    const std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+    if (!cwd) return false;
+    if (FromUtf8Exactly(cwd.get(), folder)) return true;
+    errno = EILSEQ;
+    return false;
+}
+
+}  // namespace
 
 std::u16string FullPath(std::u16string_view name) {
     if (!name.empty() && name.front() == u'/') return std::u16string(name);
-    char buffer[PATH_MAX];
     std::u16string folder;
     // A working folder whose name is not UTF-8 cannot be spelt in the text:
     // the name stays relative, which still names the right file.
-    if (::getcwd(buffer, sizeof buffer) == nullptr || !FromUtf8Exactly(buffer, folder)) return std::u16string(name);
+    if (!WorkingFolder(folder)) return std::u16string(name);
     return path::Join(folder, name);
 }
 
 std::u16string AbsolutePath(std::u16string_view path) {
     std::u16string full(path);
     if (full.empty() || full.front() != u'/') {
-        char buffer[PATH_MAX];
         std::u16string cwd;
-        if (::getcwd(buffer, sizeof buffer) == nullptr || !FromUtf8Exactly(buffer, cwd)) return {};
+        if (!WorkingFolder(cwd)) return {};
         full = path::Join(cwd, path);
     }
     std::u16string folder = path::Folder(full);
@@ -38,8 +49,16 @@ std::u16string AbsolutePath(std::u16string_view path) {
         if (!FromUtf8Exactly(real.get(), folder)) return {};
         if (folder.empty() || folder.back() != u'/') folder += u'/';
     }
-    // "x/.." and "x/." name folders, not files in one.
-    if (name == u"." || name == u"..") return folder;
+    // "x/." names the folder x, and "x/.." the folder x is in: folders, not
+    // files in one.
+    if (name == u".") return folder;
+    if (name == u"..") {
+        const std::unique_ptr<char, decltype(&std::free)> parent(::realpath(ToUtf8(folder + u"..").c_str(), nullptr),
+                                                                 &std::free);
+        std::u16string up;
+        if (!parent || !FromUtf8Exactly(parent.get(), up)) return folder + name;
+        return up.ends_with(u'/') ? up : up + u'/';
+    }
     return folder + name;
 }
 

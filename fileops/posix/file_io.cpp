@@ -20,6 +20,7 @@
 #include "fileops/posix/own_file.h"
 #include "fileops/posix/system_calls.h"
 #include "fileops/posix/unique_fd.h"
+#include "fileops/temporary_name.h"
 
 namespace dtm {
 namespace {
@@ -85,8 +86,22 @@ NewFile::~NewFile() {
 }
 
 FileError NewFile::Make(std::u16string path) {
-    UniqueFd fd(::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | kOwnFileFlags, 0666));
+    // A replacement keeps what the file it replaces had: its permissions
+    // (a log made private stays private) and, where this user may give
+    // them, its owner and group. It is made private until then.
+    struct stat old {};
+    const bool replacing = path != name_ && ::lstat(NativePath(name_).c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    UniqueFd fd(::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | kOwnFileFlags, replacing ? 0600 : 0666));
     if (!fd) return OpenFailure(operation_, name_);
+    if (replacing) {
+        // Not this user's to give away: the file stays this user's.
+        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) (void)::fchown(fd.get(), static_cast<uid_t>(-1), old.st_gid);
+        if (::fchmod(fd.get(), old.st_mode & 07777) != 0) {
+            FileError error = Failure(operation_, name_);
+            ::unlink(NativePath(path).c_str());
+            return error;
+        }
+    }
     file_ = posix::Shared(std::move(fd));
     path_ = std::move(path);
     return {};
@@ -121,11 +136,13 @@ FileError AppendingFile::Open(std::u16string_view name) {
     UniqueFd fd(::open(NativePath(name).c_str(), O_WRONLY | O_APPEND | O_CREAT | kOwnFileFlags, 0666));
     if (!fd) return OpenFailure(FileOperation::kOpen, name);
     struct stat st {};
-    if (FileError error = CheckPlainFile(fd.get(), FileOperation::kOpen, name, &st)) return error;
+    if (FileError error = posix::CheckOwnFileToWrite(fd.get(), FileOperation::kOpen, name, &st)) return error;
     file_ = posix::Shared(std::move(fd));
     end_ = static_cast<unsigned long long>(st.st_size);
     return {};
 }
+
+bool AppendingFile::StillAtItsPath() const noexcept { return file_ && posix::NamesOpenFile(Fd(file_), path_); }
 
 FileError AppendingFile::Append(std::string_view bytes) {
     if (!file_) return FileError(FileOperation::kAppend, path_, EBADF);
@@ -172,14 +189,12 @@ void RemoveLeftoverTemporaries(std::u16string_view name) {
     if (target.empty()) return;
     const std::size_t slash = target.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string prefix = target.substr(folder.size()) + ".";
+    const std::string base = target.substr(folder.size());
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), &::closedir);
     if (!dir) return;
-    constexpr std::string_view kSuffix = ".tmp";
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view found(entry->d_name);
-        if (!found.starts_with(prefix) || !found.ends_with(kSuffix) || found.size() <= prefix.size() + kSuffix.size())
-            continue;
+        if (!IsTemporaryNameFor<char>(found, base)) continue;
         const std::string path = folder + std::string(found);
         struct stat st;
         // Only plain files: a link of that name is removed as a link, never followed.

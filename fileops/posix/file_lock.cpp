@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,23 +13,40 @@
 #include "fileops/posix/unique_fd.h"
 
 namespace dtm {
+namespace {
+
+// How often a lock file deleted or replaced under a new holder is locked again.
+constexpr int kRelocks = 100;
+
+}  // namespace
 
 LockAttempt FileLock::TryAcquire(std::u16string_view lockPath) {
-    Release();
-    posix::UniqueFd fd(::open(posix::NativePath(lockPath).c_str(), O_RDWR | O_CREAT | posix::kOwnFileFlags, 0666));
-    if (!fd) return {LockResult::kFailed, posix::OpenFailure(FileOperation::kLock, lockPath)};
-    if (FileError error = posix::CheckPlainFile(fd.get(), FileOperation::kLock, lockPath)) {
-        return {LockResult::kFailed, std::move(error)};
+    for (int relock = 0;; ++relock) {
+        Release();
+        posix::UniqueFd fd(::open(posix::NativePath(lockPath).c_str(), O_RDWR | O_CREAT | posix::kOwnFileFlags, 0666));
+        if (!fd) return {LockResult::kFailed, posix::OpenFailure(FileOperation::kLock, lockPath)};
+        if (FileError error = posix::CheckOwnFileToWrite(fd.get(), FileOperation::kLock, lockPath)) {
+            return {LockResult::kFailed, std::move(error)};
+        }
+        // flock locks go with the descriptor, so also with a killed process.
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            const bool busy = errno == EWOULDBLOCK || errno == EINTR;
+            return {busy ? LockResult::kBusy : LockResult::kFailed, posix::Failure(FileOperation::kLock, lockPath)};
+        }
+        file_ = posix::Shared(std::move(fd));
+        path_ = lockPath;
+        // A lock file deleted, or replaced, while this copy opened it is
+        // locked by no one who opens the path now: the lock counts only on
+        // the file the path names once it is held.
+        if (StillAtItsPath()) return {LockResult::kHeld, {}};
+        if (relock == kRelocks) {
+            Release();
+            return {LockResult::kBusy, FileError(FileOperation::kLock, lockPath, EAGAIN)};
+        }
     }
-    // flock locks go with the descriptor, so also with a killed process.
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        const bool busy = errno == EWOULDBLOCK || errno == EINTR;
-        return {busy ? LockResult::kBusy : LockResult::kFailed, posix::Failure(FileOperation::kLock, lockPath)};
-    }
-    file_ = posix::Shared(std::move(fd));
-    path_ = lockPath;
-    return {LockResult::kHeld, {}};
 }
+
+bool FileLock::StillAtItsPath() const noexcept { return file_ && posix::NamesOpenFile(posix::Fd(file_), path_); }
 
 unsigned long long FileLock::ReadToken() const noexcept {
     unsigned long long token = 0;

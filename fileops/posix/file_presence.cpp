@@ -11,11 +11,12 @@ namespace dtm {
 
 using posix::NativePath;
 
-int IsLocked(std::u16string_view path) {
-    // Not blocking: a pipe or a device must not hold the pass.
-    posix::UniqueFd fd(::open(NativePath(path).c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd) posix::NoteFailure(errno);
-    return fd ? 0 : 1;
+int IsLocked(std::u16string_view) {
+    // No share modes here: no open of a file tells whether a rename of it
+    // will succeed (a read-only file, or one this user may not open, is
+    // renamed as mv renames it; a link is renamed as itself, wherever it
+    // leads). The rename reports the real reason itself.
+    return 0;
 }
 
 int FileIsPresent(std::u16string_view name) {

@@ -10,6 +10,7 @@
 
 #include "fileops/file_error.h"
 #include "fileops/posix/system_calls.h"
+#include "fileops/system_error_text.h"
 
 namespace dtm::posix {
 
@@ -35,6 +36,24 @@ inline FileError CheckPlainFile(int fd, FileOperation operation, std::u16string_
     if (out) *out = st;
     if (S_ISDIR(st.st_mode)) return FileError(operation, path, EISDIR);
     return S_ISREG(st.st_mode) ? FileError() : NotAPlainFile(operation, path);
+}
+
+// Whether path names the open file fd, as it stands (a link is not followed).
+inline bool NamesOpenFile(int fd, std::u16string_view path) noexcept {
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(NativePath(path).c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Empty when the open file is a plain file with no other name. The log and
+// its lock are written in place: through a hard link (a backup's snapshot,
+// or one planted in a shared folder) that would change another file too.
+inline FileError CheckOwnFileToWrite(int fd, FileOperation operation, std::u16string_view path,
+                                     struct stat* out = nullptr) {
+    struct stat st;
+    if (FileError error = CheckPlainFile(fd, operation, path, &st)) return error;
+    if (out) *out = st;
+    return st.st_nlink > 1 ? FileError(operation, path, HardLinkedText()) : FileError();
 }
 
 }  // namespace dtm::posix

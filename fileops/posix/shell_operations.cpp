@@ -52,9 +52,12 @@ bool SameFolder(std::u16string_view from, std::u16string_view to) {
 int ShellRename(const PathPair& pair) {
     posix::NoteFailure(0);
     const int failed = [&] {
-        if (!pair.fits()) return ENAMETOOLONG;
-        const std::u16string_view fromPath(pair.from());
-        const std::u16string_view toPath(pair.to());
+        // The system's own limits hold here, not the Windows shell's buffer.
+        const std::u16string_view fromPath = pair.FromPath();
+        const std::u16string_view toPath = pair.ToPath();
+        if (fromPath.find(u'\0') != std::u16string_view::npos || toPath.find(u'\0') != std::u16string_view::npos) {
+            return EINVAL;
+        }
         const std::string from = NativePath(fromPath);
         const std::string to = NativePath(toPath);
         if (from.empty() || to.empty()) return EILSEQ;
@@ -71,8 +74,9 @@ int ShellRename(const PathPair& pair) {
 bool ShellRenameIsAtomic() { return true; }
 
 int ShellDelete(const PathPair& pair) {
-    if (!pair.fits()) return 1;
-    return ::unlink(NativePath(pair.from()).c_str()) == 0 ? 0 : 1;
+    const std::u16string_view path = pair.FromPath();
+    if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return 1;
+    return ::unlink(NativePath(path).c_str()) == 0 ? 0 : 1;
 }
 
 }  // namespace dtm

@@ -10,6 +10,7 @@
 #include "fileops/absolute_path.h"
 #include "fileops/file_reading.h"
 #include "fileops/new_file.h"
+#include "fileops/temporary_name.h"
 #include "fileops/win32/own_file.h"
 #include "fileops/win32/unique_handle.h"
 #include "fileops/win32/wide.h"
@@ -147,6 +148,9 @@ FileError AppendingFile::TruncateTo(unsigned long long size) {
     return {};
 }
 
+// Opened without delete sharing: nobody can remove or replace it while open.
+bool AppendingFile::StillAtItsPath() const noexcept { return open(); }
+
 FileError AppendingFile::Flush() {
     if (!file_) return FileError(FileOperation::kFlush, path_, ERROR_INVALID_HANDLE);
     return ::FlushFileBuffers(Handle(file_)) ? FileError() : Failure(FileOperation::kFlush, path_);
@@ -173,6 +177,12 @@ void RemoveLeftoverTemporaries(std::u16string_view name) {
     if (!find) return;
     do {
         if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        // The pattern also matches short names and look-alikes: only a name
+        // of exactly the form the program writes is its own.
+        if (!IsTemporaryNameFor<char16_t>(win32::FromWide(data.cFileName),
+                                          std::u16string_view(target).substr(folder.size()))) {
+            continue;
+        }
         ::DeleteFileW(Wide(folder + win32::FromWide(data.cFileName)));
     } while (::FindNextFileW(find.get(), &data));
 }

@@ -40,6 +40,9 @@ LockAttempt FileLock::TryAcquire(std::u16string_view lockPath) {
     return {busy ? LockResult::kBusy : LockResult::kFailed, FileError(kLock, lockPath, code)};
 }
 
+// Opened without delete sharing: nobody can remove or replace it while held.
+bool FileLock::StillAtItsPath() const noexcept { return held(); }
+
 unsigned long long FileLock::ReadToken() const noexcept {
     unsigned long long token = 0;
     OVERLAPPED at{};

@@ -212,7 +212,8 @@ TEST_F(CliOptionsTest, AListOfFilesIsReadInUtf8OrUtf16WithEitherLineEndOrNul) {
         {"UTF-8 with its BOM", "\xEF\xBB\xBF" "a.txt\n", false, {u"a.txt"}},
         {"NUL-separated, line breaks inside", std::string("a\nb.txt\0c.txt\0", 14), true, {u"a\nb.txt", u"c.txt"}},
         {"UTF-16 from a Windows tool", utf16(u"見積書.xlsx\r\nb.txt\r\n"), false, {u"見積書.xlsx", u"b.txt"}},
-        {"UTF-16, NUL-separated", utf16(std::u16string(u"a.txt\0b.txt\0", 12)), true, {u"a.txt", u"b.txt"}},
+        // NUL-separated names are the bytes they are: a mark stays part of the first name.
+        {"NUL-separated after a UTF-8 mark", std::string("\xEF\xBB\xBF" "a.txt\0b.txt\0", 15), true, {u"\uFEFFa.txt", u"b.txt"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -85,18 +85,21 @@ TEST_F(RefusedRowsTest, WhatTheIntakeSawStandsForTheFileOnlyWhileTheLogIsTheFile
     RunRenamePass(list, logFile, stamps, messages);
     ASSERT_TRUE(messages.texts.empty());
     const std::u16string logPath = dir.Path(kRenameLogFileName);
-    std::filesystem::create_hard_link(std::filesystem::path(logPath), std::filesystem::path(dir.Path(u"linked.txt")));
+    // Another way to the log: through a folder and back out of it.
+    std::filesystem::create_directory(test::FsPath(dir.Path(u"sub")));
+    const char16_t separator = dir.folder().back();
+    const std::u16string alias = dir.Path(u"sub") + separator + u".." + separator;
     test::WriteFile(dir.Path(u"plain.txt"), "plain");
     logFile.MarkIntake();
-    const auto seen = [&](std::u16string_view name) {
-        return PendingRow{std::u16string(name), dir.folder(), IdentityOf(dir.Path(name))};
+    const auto seen = [&](std::u16string_view name, const std::u16string& folder) {
+        return PendingRow{std::u16string(name), folder, IdentityOf(folder + std::u16string(name))};
     };
-    const PendingRow logAsSeen = seen(kRenameLogFileName);
+    const PendingRow logAsSeen = seen(kRenameLogFileName, dir.folder());
 
-    list.rows = {seen(u"linked.txt")};
+    list.rows = {seen(kRenameLogFileName, alias)};
     RunRenamePass(list, logFile, stamps, messages);
-    EXPECT_EQ(messages.texts, Lines{FormatText(text::kOwnFile, {dir.Path(u"linked.txt")})});
-    list.rows = {seen(u"plain.txt")};
+    EXPECT_EQ(messages.texts, Lines{FormatText(text::kOwnFile, {alias + std::u16string(kRenameLogFileName)})});
+    list.rows = {seen(u"plain.txt", dir.folder())};
     messages.texts.clear();
     RunRenamePass(list, logFile, stamps, messages);
     EXPECT_TRUE(messages.texts.empty());

@@ -3,7 +3,6 @@
 #include "core/rename_pass.h"
 #include "core/user_texts.h"
 #include "fileops/decimal_text.h"
-#include "support/blocked_file.h"
 #include "support/bytes.h"
 #include "support/pass_fixture.h"
 #include "support/recording_files.h"
@@ -52,14 +51,24 @@ TEST_F(RenamePassTest, RenamesEveryRowToAStampedNameKeepingTheExtension) {
     }
 }
 
+// The probe's answer for one file, whatever the platform's probe would say
+// (on POSIX it opens nothing; Windows' own is tried by the file tests).
+class OneLockedFile final : public FileOperations {
+public:
+    std::u16string locked;
+    int IsLocked(std::u16string_view path) override { return path == locked ? 1 : FileOperations::IsLocked(path); }
+};
+
 TEST_F(RenamePassTest, StopsAtALockedFileKeepingItAndTheRowsAfterIt) {
     Drop(u"1.txt");
     Drop(u"2.txt");
     Drop(u"3.txt");
-    {
-        test::BlockedFile blocked(dir.Path(u"2.txt"));
-        Run();
-    }
+    OneLockedFile files;
+    RenameLogFile probed{dir.Path(kRenameLogFileName), notices, files};
+    files.locked = dir.Path(u"2.txt");
+    RunRenamePass(list, probed, stamps, messages);
+    const TRenameLog& log = probed.InMemory();
+    EXPECT_EQ(LinesOnDisk(), log.Lines());
     EXPECT_EQ(messages.texts, Lines{std::u16string(text::kFileLocked)});
     ASSERT_EQ(list.Count(), 2u);
     EXPECT_EQ(list.rows[0].name, u"2.txt");
@@ -69,7 +78,8 @@ TEST_F(RenamePassTest, StopsAtALockedFileKeepingItAndTheRowsAfterIt) {
     EXPECT_TRUE(test::Exists(dir.Path(u"3.txt")));
 
     // The rows left over are handled by running the pass again.
-    Run();
+    files.locked.clear();
+    RunRenamePass(list, probed, stamps, messages);
     EXPECT_EQ(list.Count(), 0u);
     EXPECT_EQ(log.Count(), 9);
 }

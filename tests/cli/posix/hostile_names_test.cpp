@@ -15,6 +15,7 @@
 #include <map>
 
 #include "cli_fixture.h"
+#include "in_child.h"
 #include "core/user_texts.h"
 #include "fileops/system_error_text.h"
 
@@ -101,7 +102,8 @@ TEST_F(HostileNamesTest, TheProgramsOwnFilesAreNeverRenamed) {
     Make(u"first.txt");
     ASSERT_EQ(Run({"rename", "first.txt"}).status, 0);
     fs::create_directory(dir.root() / "sub");
-    fs::create_hard_link(dir.root() / "dovetailmoss_rename.txt", dir.root() / "sub" / "hard-link.txt");
+    // (A hard link to the log makes the log itself refused: see
+    // UntouchedFilesTest.ALogOrLockWithAnotherNameIsRefusedBeforeAnythingIsRenamed.)
     MakeBytes(dir.root() / "dovetailmoss_rename.damaged-20261215-093000-00001000.txt", "kept bytes");
     const std::string absolute = dir.root().string() + "/dovetailmoss_rename.txt";
     const struct {
@@ -111,7 +113,6 @@ TEST_F(HostileNamesTest, TheProgramsOwnFilesAreNeverRenamed) {
         {"the log", "dovetailmoss_rename.txt"},
         {"the log by its full path", absolute},
         {"the log through ..", "sub/../dovetailmoss_rename.txt"},
-        {"the log through a hard link", "sub/hard-link.txt"},
         {"the lock", "dovetailmoss_rename.txt.lock"},
         {"a damaged log's copy", "dovetailmoss_rename.damaged-20261215-093000-00001000.txt"},
     };
@@ -132,7 +133,7 @@ TEST_F(HostileNamesTest, TheProgramsOwnFilesAreNeverRenamed) {
     EverythingComesHome();
     EXPECT_TRUE(Holds(u"first.txt"));
     EXPECT_TRUE(Holds(u"plain0.txt"));
-    EXPECT_TRUE(Holds(u"plain5.txt"));
+    EXPECT_TRUE(Holds(u"plain4.txt"));
 }
 
 TEST_F(HostileNamesTest, LinksPipesAndFoldersInPlaceOfTheLogOrTheLockAreRefusedAtOnce) {
@@ -169,24 +170,37 @@ TEST_F(HostileNamesTest, LinksPipesAndFoldersInPlaceOfTheLogOrTheLockAreRefusedA
     }
 }
 
-TEST_F(HostileNamesTest, ALeftoverTemporaryFileIsRemovedAndALinkThereIsNotFollowed) {
+TEST_F(HostileNamesTest, OnlyTheProgramsOwnLeftoverIsRemovedAndALinkThereIsNotFollowed) {
     Make(u"a.txt");
     Make(u"b.txt");
     ASSERT_EQ(Run({"rename", "a.txt", "b.txt"}).status, 0);
-    // A rewrite killed before it replaced the log, and a link planted in the
-    // same pattern.
-    MakeBytes(dir.root() / "dovetailmoss_rename.txt.4242.tmp", "half a log");
+    // A rewrite killed before it replaced the log, a link planted under a
+    // name of the same form, and users' files that only look alike.
+    MakeBytes(dir.root() / "dovetailmoss_rename.txt.00000000deadbeef.tmp", "half a log");
     MakeBytes(dir.root() / "victim.txt", "victim");
     fs::create_symlink(dir.root() / "victim.txt", dir.root() / "dovetailmoss_rename.txt.0123456789abcdef.tmp");
+    const std::vector<std::string> usersFiles = {
+        "dovetailmoss_rename.txt.my notes.tmp", "dovetailmoss_rename.txt.4242.tmp",
+        "dovetailmoss_rename.txt.0123456789ABCDEF.tmp", "dovetailmoss_rename.txt.0123456789abcdef0.tmp",
+        "dovetailmoss_rename.txt.0123456789abcdef.tmp~"};
+    for (const auto& name : usersFiles) MakeBytes(dir.root() / name, "the user's " + name);
     const auto pairs = test::Lines(Run({"list"}).out);
     ASSERT_EQ(pairs.size(), 2u);
     const test::CliResult restored = Run({"restore", test::Fields(pairs[0])[2]});
     ASSERT_EQ(restored.status, 0) << restored.err;
-    EXPECT_FALSE(fs::exists(dir.root() / "dovetailmoss_rename.txt.4242.tmp"));
+    EXPECT_FALSE(fs::exists(dir.root() / "dovetailmoss_rename.txt.00000000deadbeef.tmp"));
     EXPECT_FALSE(fs::is_symlink(dir.root() / "dovetailmoss_rename.txt.0123456789abcdef.tmp"));
     EXPECT_EQ(test::ReadFile(dir.Path(u"victim.txt")), "victim");
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.root() / "dovetailmoss_rename.txt")));
+    for (const auto& name : usersFiles) {
+        EXPECT_EQ(test::ReadFile(dir.Path(FromUtf8(name))), "the user's " + name) << name;
+    }
+    // Handed in, such a file is the user's to rename like any other.
+    const test::CliResult named = Run({"rename", usersFiles[0]});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_FALSE(fs::exists(dir.root() / usersFiles[0]));
     EverythingComesHome();
+    EXPECT_EQ(test::ReadFile(dir.Path(FromUtf8(usersFiles[0]))), "the user's " + usersFiles[0]);
 }
 
 TEST_F(HostileNamesTest, ALinkIsRenamedAsItselfAndComesBackWhenItLeadsNowhere) {
@@ -228,36 +242,20 @@ TEST_F(HostileNamesTest, TheConsoleProgramSaysWhyAFileWasRefused) {
     EverythingComesHome();
     EXPECT_TRUE(Holds(u"twice.txt"));
 
-    // The probe cannot open a file an unprivileged user may not write: the
-    // system says why, not "locked".
+    // A file in a folder an unprivileged user may not change: the rename
+    // fails, and the system says why, not "locked".
     if (::geteuid() == 0) {
-        Make(u"readonly.txt");
-        fs::permissions(dir.root() / "readonly.txt", fs::perms::owner_read);
+        fs::create_directory(dir.root() / "closed");
+        test::WriteFile(dir.Path(u"closed/readonly.txt"), "r");
+        fs::permissions(dir.root() / "closed", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                   fs::perms::others_read | fs::perms::others_exec);
         fs::permissions(dir.root(), fs::perms::all);
-        // The build's folder may be closed to that user: it runs a copy.
-        const fs::path copy = dir.root() / "cli-copy";
-        fs::copy_file(test::FsPath(test::BuiltCli()), copy);
-        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
-                                  fs::perms::group_read | fs::perms::others_read);
-        const pid_t child = ::fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            // Nothing may leave the child but its exit status.
-            try {
-                if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-                ::setenv("DTM_CLI", copy.c_str(), 1);
-                const test::CliResult r = Run({"rename", "readonly.txt"});
-                const bool says = r.status == 1 &&
-                                  r.err.find(ToUtf8(SystemErrorText(EACCES))) != std::string::npos &&
-                                  r.err.find(Say(text::kFileLocked)) == std::string::npos;
-                ::_exit(says ? 0 : 4);
-            } catch (...) {
-                ::_exit(5);
-            }
-        }
-        int wait = 0;
-        ::waitpid(child, &wait, 0);
-        EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 0) << "child status " << wait;
+        EXPECT_EQ(test::AsNobody([&] {
+                      const test::CliResult r = Run({"rename", "closed/readonly.txt"});
+                      return r.status == 1 && r.err.find(ToUtf8(SystemErrorText(EACCES))) != std::string::npos &&
+                             r.err.find(Say(text::kFileLocked)) == std::string::npos;
+                  }),
+                  0);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 #include "core/app_error.h"
 #include "core/log_format.h"
@@ -17,6 +18,7 @@
 #include "core/restore_pass.h"
 #include "core/user_texts.h"
 #include "fileops/decimal_text.h"
+#include "fileops/utf.h"
 #include "support/pass_fixture.h"
 
 namespace dtm {
@@ -206,6 +208,65 @@ TEST_F(LetterCaseTest, AnImpostorInCapitalsIsNotInTheLog) {
     EXPECT_TRUE(messages.texts.empty());
     EXPECT_EQ(test::ReadFile(dir.Path(u"report.txt")), "real");
     EXPECT_EQ(log.Count(), 0);
+}
+
+}  // namespace
+}  // namespace dtm
+
+namespace dtm {
+namespace {
+
+// A pending list that lets something happen after its first file is renamed.
+class InterruptedList final : public PendingList {
+public:
+    test::VectorList rows;
+    std::function<void()> afterFirst;
+
+    std::size_t Count() const override { return rows.Count(); }
+    PendingRow Row(std::size_t i) const override { return rows.Row(i); }
+    void Renamed(std::u16string_view newName) override {
+        rows.Renamed(newName);
+        if (afterFirst) std::exchange(afterFirst, nullptr)();
+    }
+    void Restored(std::u16string_view target) override { rows.Restored(target); }
+    void RemoveFirst() override { rows.RemoveFirst(); }
+};
+
+using DeletedLockTest = test::PassFixture;
+
+// Someone deletes the lock file while a pass holds it; another copy then
+// takes a lock of its own and rewrites the log. The pass must rename
+// nothing more: entries appended to the file that rewrite replaced would be
+// lost.
+TEST_F(DeletedLockTest, APassWhoseLockFileIsDeletedStopsBeforeItsNextRename) {
+    for (const char16_t* name : {u"a.txt", u"b.txt", u"c.txt", u"d.txt"}) {
+        test::WriteFile(dir.Path(name), ToUtf8(name));
+        list.Add(dir.folder(), name);
+    }
+    InterruptedList interrupted;
+    interrupted.rows = list;
+    interrupted.afterFirst = [&] {
+        ASSERT_TRUE(std::filesystem::remove(test::FsPath(logFile.LockPath())));
+        test::RecordingSink otherNotices, otherMessages;
+        RenameLogFile other(dir.Path(kRenameLogFileName), otherNotices);
+        other.LoadAtStart();
+        ASSERT_EQ(other.InMemory().Count(), 3);
+        test::VectorList back;
+        back.Add(dir.folder(), std::u16string(other.InMemory().EntryLine(0, 2)));
+        RunRestorePass(back, other, otherMessages);
+        ASSERT_TRUE(otherMessages.texts.empty());
+    };
+    try {
+        RunRenamePass(interrupted, logFile, stamps, messages);
+        ADD_FAILURE() << "the pass went on after its lock file was deleted";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), FormatText(text::kLogReplaced, {dir.Path(kRenameLogFileName)}));
+    }
+    // a.txt went there and back; none of the others was renamed.
+    for (const char16_t* name : {u"a.txt", u"b.txt", u"c.txt", u"d.txt"}) {
+        EXPECT_EQ(test::ReadFile(dir.Path(name)), ToUtf8(name)) << ToUtf8(name);
+    }
+    EXPECT_EQ(interrupted.Count(), 3u);
 }
 
 }  // namespace

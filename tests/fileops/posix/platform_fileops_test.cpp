@@ -54,7 +54,10 @@ TEST(PosixFileOps, PathIntakeTakesEachPathAsIntakePathDoes) {
     fs::current_path(was);
 }
 
-TEST(PosixFileOps, IsLockedReportsAReadOnlyFileToAnUnprivilegedUser) {
+// No open tells whether a rename will succeed here (no share modes; a
+// read-only file, or one this user cannot open, is renamed as mv renames it):
+// the probe passes every path and the rename says why it failed.
+TEST(PosixFileOps, IsLockedOpensNothingAndLeavesTheVerdictToTheRename) {
     test::TempDir dir;
     const auto file = dir.Path(u"readonly.txt");
     test::WriteFile(file, "r");
@@ -66,7 +69,7 @@ TEST(PosixFileOps, IsLockedReportsAReadOnlyFileToAnUnprivilegedUser) {
     if (child == 0) {
         // As root, become nobody first; an ordinary user tests as itself.
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        ::_exit(IsLocked(file) == 1 && IsLocked(dir.Path(u"missing")) == 1 ? 0 : 1);
+        ::_exit(IsLocked(file) == 0 && IsLocked(dir.Path(u"missing")) == 0 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

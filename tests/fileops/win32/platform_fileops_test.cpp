@@ -34,6 +34,8 @@ TEST(Win32FileOps, IsLockedFollowsTheSharingOfAnotherOpen) {
         EXPECT_EQ(IsLocked(file), 0);
     }
     EXPECT_EQ(IsLocked(file), 0);
+    EXPECT_EQ(IsLocked(dir.Path(u"missing.txt")), 1);
+    EXPECT_EQ(IsLocked(dir.folder()), 1);
 }
 
 // The presence test answers from the attributes where it can; a directory

@@ -1,8 +1,11 @@
 #include "support/child_process.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "fileops/decimal_text.h"
+#include "fileops/system_error_text.h"
+#include "fileops/utf.h"
 #include "fileops/win32/unique_handle.h"
 #include "fileops/win32/wide.h"
 
@@ -25,6 +28,10 @@ std::u16string Quoted(const std::u16string& arg) {
     return out + u"\"";
 }
 
+namespace {
+constexpr int kStartAttempts = 3;
+}  // namespace
+
 struct ChildProcess::State {
     win32::UniqueKernelHandle process;
     bool killed = false;
@@ -34,14 +41,28 @@ ChildProcess::ChildProcess(const std::u16string& program, const std::vector<std:
     : state_(std::make_unique<State>()) {
     std::u16string commandLine = Quoted(program);
     for (const auto& a : args) commandLine += u" " + Quoted(a);
-    STARTUPINFOW startup{sizeof startup};
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(win32::Wide(program), win32::Wide(commandLine), nullptr, nullptr,
-                          FALSE, DETACHED_PROCESS, nullptr, nullptr, &startup, &info)) {
-        throw std::runtime_error("cannot start a helper program");
+    // Under Wine a start fails when the new process dies before it has
+    // told the server it is up (its loader could not map itself, say), which
+    // a machine under load now and then sees; a later try starts it. Each
+    // failure's code is kept for the report.
+    std::string failures;
+    for (int attempt = 1; attempt <= kStartAttempts; ++attempt) {
+        STARTUPINFOW startup{sizeof startup};
+        PROCESS_INFORMATION info{};
+        // CreateProcessW may write into the command line it is given.
+        std::u16string line = commandLine;
+        if (::CreateProcessW(win32::Wide(program), win32::Wide(line), nullptr, nullptr, FALSE, DETACHED_PROCESS,
+                             nullptr, nullptr, &startup, &info)) {
+            state_->process.reset(info.hProcess);
+            ::CloseHandle(info.hThread);
+            return;
+        }
+        const DWORD code = ::GetLastError();
+        failures += (failures.empty() ? "" : "; ") + std::to_string(code) + " " + ToUtf8(SystemErrorText(code));
+        ::Sleep(100 * attempt);
     }
-    state_->process.reset(info.hProcess);
-    ::CloseHandle(info.hThread);
+    throw std::runtime_error("cannot start the helper program " + ToUtf8(program) + " after " +
+                             std::to_string(kStartAttempts) + " tries, the system said: " + failures);
 }
 
 ChildProcess::~ChildProcess() {
