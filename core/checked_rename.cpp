@@ -5,10 +5,12 @@
 namespace dtm {
 
 CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, std::u16string_view target,
-                            UniqueName unique) {
+                            UniqueName unique, const std::optional<FileIdentity>& seen) {
     // Neither answer is taken at its word; the disk decides, asked first
     // about the name that only this file can be under.
-    const bool failed = files.ShellRename(PathPair(source, target)) != 0;
+    PathPair pair(source, target);
+    if (seen) pair.Expect(*seen);
+    const bool failed = files.ShellRename(pair) != 0;
     std::u16string reason = failed ? LastFailureText() : std::u16string();
     const auto under = [&](std::u16string_view name) { return files.FileIsPresent(name) == 0; };
     // An atomic rename has put the file under its target when it says so,

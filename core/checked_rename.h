@@ -3,6 +3,7 @@
 // rename on a network share can take effect while an error comes back.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,9 @@ struct CheckedRename {
     std::u16string reason;  // the system's words for a failed rename; may be empty
 };
 
+// seen: the file the source path named when its row was taken; where given,
+// only that file is renamed.
 CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, std::u16string_view target,
-                            UniqueName unique);
+                            UniqueName unique, const std::optional<FileIdentity>& seen = std::nullopt);
 
 }  // namespace dtm

@@ -18,6 +18,7 @@ struct Planned {
     std::u16string source;
     std::u16string target;
     int entry;
+    std::optional<FileIdentity> seen;
 };
 
 // A line of the log never holds a line break or U+0000: a name or folder
@@ -89,7 +90,7 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
                 std::u16string source = row.folder + row.name;
                 std::u16string target = row.folder + newName;
                 const int entry = session.Add(std::move(row.folder), std::move(row.name), std::move(newName));
-                group.push_back({std::move(source), std::move(target), entry});
+                group.push_back({std::move(source), std::move(target), entry, row.seen});
             }
             groupSize = std::min<std::size_t>(groupSize * 2, kMaxRenameGroup);
             session.Flush();
@@ -100,7 +101,8 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
         }
         bool planAgain = false;
         for (std::size_t i = 0; i < group.size(); ++i) {
-            const CheckedRename result = RenameAndLook(files, group[i].source, group[i].target, UniqueName::kTarget);
+            const CheckedRename result = RenameAndLook(files, group[i].source, group[i].target, UniqueName::kTarget,
+                                                         group[i].seen);
             if (result.outcome == RenameOutcome::kRenamed) {
                 list.Renamed(path::Name(group[i].target));
                 continue;

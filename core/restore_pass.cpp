@@ -39,7 +39,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
         std::u16string reason;
         bool restored = false;
         if (path::IsPlainName(oldName)) {
-            CheckedRename result = RenameAndLook(log.Files(), source, target, UniqueName::kSource);
+            CheckedRename result = RenameAndLook(log.Files(), source, target, UniqueName::kSource, row.seen);
             restored = result.outcome == RenameOutcome::kRenamed;
             reason = std::move(result.reason);
         }

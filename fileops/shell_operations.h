@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "fileops/file_presence.h"
 
 namespace dtm {
 
@@ -33,11 +36,19 @@ public:
     std::u16string_view FromPath() const noexcept { return fits_ ? std::u16string_view(from()) : longFrom_; }
     std::u16string_view ToPath() const noexcept { return fits_ ? std::u16string_view(to()) : longTo_; }
 
+    // The file the from-path named when it was handed in: where the system
+    // can rename relative to a folder handle (POSIX), only that file is
+    // renamed, whatever the path has come to name since (a folder on the
+    // way moved, or replaced by a link).
+    void Expect(const FileIdentity& seen) noexcept { expected_ = seen; }
+    const std::optional<FileIdentity>& expected() const noexcept { return expected_; }
+
 private:
     std::array<char16_t, kBytes / sizeof(char16_t)> units_{};
     bool fits_ = false;
     std::u16string longFrom_;
     std::u16string longTo_;
+    std::optional<FileIdentity> expected_;
 };
 
 // Renames exactly one file inside its folder. Fails rather than replace an

@@ -12,26 +12,75 @@
 #include "fileops/path_rules.h"
 #include "fileops/posix/last_failure.h"
 #include "fileops/posix/system_calls.h"
+#include "fileops/posix/unique_fd.h"
 
 namespace dtm {
 namespace {
 
 using posix::NativePath;
 
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
+// from and to relative to their folders' descriptors (AT_FDCWD for paths).
+int RenameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) {
+    if (::syscall(SYS_renameat2, fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return 1;
     // File systems without RENAME_NOREPLACE: link fails on an existing target.
     struct stat st;
-    if (::lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 1;
-    if (::link(from.c_str(), to.c_str()) != 0) return 1;
-    if (::unlink(from.c_str()) == 0) return 0;
+    if (::fstatat(fromFolder, from, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return 1;
+    if (::linkat(fromFolder, from, toFolder, to, 0) != 0) return 1;
+    if (::unlinkat(fromFolder, from, 0) == 0) return 0;
     // Failed is failed: the file keeps only its old name.
     const int failure = errno;
-    ::unlink(to.c_str());
+    ::unlinkat(toFolder, to, 0);
     errno = failure;
     return 1;
+}
+
+// The folder renamed in last, held open: a pass renames many files in one
+// folder, and through the handle a folder moved, or replaced by another or
+// by a link, after its file was seen cannot send the rename elsewhere.
+struct HeldFolder {
+    std::string path;
+    posix::UniqueFd fd;
+};
+
+HeldFolder& Held() {
+    thread_local HeldFolder held;
+    return held;
+}
+
+bool Holds(int folder, const char* name, const FileIdentity& seen) {
+    struct stat st;
+    return ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           static_cast<unsigned long long>(st.st_dev) == seen.volume &&
+           static_cast<unsigned long long>(st.st_ino) == seen.file;
+}
+
+// Renames the file seen under from to the name to, in from's folder, through
+// that folder's handle; 0, or the errno of the failure. A file that is not
+// the one seen is not renamed (ENOENT: what was named is not there).
+int RenameSeenFile(const std::string& from, const std::string& to, const FileIdentity& seen) {
+    const std::size_t nameAt = from.find_last_of('/') + 1;
+    const std::string folder = from.substr(0, nameAt);
+    const char* name = from.c_str() + nameAt;
+    const char* newName = to.c_str() + nameAt;
+    HeldFolder& held = Held();
+    for (int look = 0; look < 2; ++look) {
+        // The handle held may be of a folder since removed or moved: a file
+        // not found through it is looked for once through the path again.
+        if (look == 1 || !held.fd || held.path != folder) {
+            held.fd.reset();
+            held.path = folder;
+            // The folder the path names now, a link in its place not followed.
+            posix::UniqueFd opened(::open(folder.empty() ? "." : folder.c_str(),
+                                          O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!opened) return errno;
+            held.fd = std::move(opened);
+        }
+        if (Holds(held.fd.get(), name, seen)) {
+            return RenameNoReplace(held.fd.get(), name, held.fd.get(), newName) == 0 ? 0 : errno;
+        }
+    }
+    return ENOENT;
 }
 
 bool SameFolder(std::u16string_view from, std::u16string_view to) {
@@ -64,8 +113,11 @@ int ShellRename(const PathPair& pair) {
         // What is renamed is not looked at first: the passes hand over files
         // only (the lock probe cannot open a folder for writing), and a
         // missing one renameat2 reports itself.
-        if (!SameFolder(fromPath, toPath)) return EXDEV;
-        return RenameNoReplace(from, to) == 0 ? 0 : errno;
+        const std::size_t fromName = path::AfterLastDelimiter(fromPath);
+        const bool sameSpelling = fromPath.substr(0, fromName) == toPath.substr(0, path::AfterLastDelimiter(toPath));
+        if (pair.expected() && sameSpelling) return RenameSeenFile(from, to, *pair.expected());
+        if (!sameSpelling && !SameFolder(fromPath, toPath)) return EXDEV;
+        return RenameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0 ? 0 : errno;
     }();
     posix::NoteFailure(failed);
     return failed == 0 ? 0 : 1;

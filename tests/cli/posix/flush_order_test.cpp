@@ -61,8 +61,12 @@ TracedRun CheckOrder(const std::vector<test::SystemCall>& calls, const std::stri
             if (fd == work) madeNotFlushed = deletedNotFlushed = false;
             renamedBack.erase(fd);
         } else if (StartsWith(call.name, "rename") && call.strings.size() == 2) {
-            const std::string from = resolve(call.strings[0]);
-            const std::string to = resolve(call.strings[1]);
+            // A rename through a folder's descriptor names its files relative to it.
+            const auto at = [&](const std::string& path) {
+                return path[0] != '/' && !fd.empty() ? fd + "/" + path : resolve(path);
+            };
+            const std::string from = at(call.strings[0]);
+            const std::string to = at(call.strings[1]);
             if (to == log) {
                 ++run.logReplaced;
                 for (const auto& folder : renamedBack) run.broken.push_back("the log rewritten before " + folder + " was flushed");

@@ -271,3 +271,43 @@ TEST_F(DeletedLockTest, APassWhoseLockFileIsDeletedStopsBeforeItsNextRename) {
 
 }  // namespace
 }  // namespace dtm
+
+namespace dtm {
+namespace {
+
+using MovedFolderTest = test::PassFixture;
+
+// The folder of a file named for renaming is moved aside and a link to
+// another folder put in its place before the pass: the file of the same name
+// there was never named and must not be renamed.
+TEST_F(MovedFolderTest, AFolderReplacedByALinkAfterItsFileWasSeenRedirectsNothing) {
+    namespace fs = std::filesystem;
+    const fs::path root = test::FsPath(dir.folder());
+    fs::create_directories(root / "D");
+    fs::create_directories(root / "E");
+    test::WriteFile(dir.Path(u"D/a.txt"), "named");
+    test::WriteFile(dir.Path(u"E/a.txt"), "never named");
+    list.rows = {PendingRow{u"a.txt", dir.Path(u"D/"), IdentityOf(dir.Path(u"D/a.txt"))}};
+    fs::rename(root / "D", root / "D.orig");
+    fs::create_directory_symlink(root / "E", root / "D");
+
+    RunRenamePass(list, logFile, stamps, messages);
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], dir.Path(u"D/a.txt") + std::u16string(text::kCannotRename));
+    EXPECT_EQ(test::ReadFile(dir.Path(u"E/a.txt")), "never named");
+    EXPECT_EQ(test::ReadFile(dir.Path(u"D.orig/a.txt")), "named");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "E"), fs::directory_iterator()), 1);
+    EXPECT_EQ(log.Count(), 0);
+
+    // Back in its place, the folder's file is renamed as named.
+    fs::remove(root / "D");
+    fs::rename(root / "D.orig", root / "D");
+    messages.texts.clear();
+    RunRenamePass(list, logFile, stamps, messages);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(log.Count(), 3);
+    EXPECT_FALSE(fs::exists(root / "D" / "a.txt"));
+}
+
+}  // namespace
+}  // namespace dtm
