@@ -351,6 +351,8 @@ int Preview(const Request& request, const FileNames& files) {
             WriteRecord({{"old", row.folder + row.name}, {"new", row.folder + newName}}, form);
         }
     } else {
+        NullMessages quiet;
+        RenameLogFile own(std::u16string(kRenameLogFileName), quiet);
         std::vector<bool> used(static_cast<std::size_t>(log.LastEntry() + 1));
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const PendingRow row = rows.Row(i);
@@ -358,6 +360,16 @@ int Preview(const Request& request, const FileNames& files) {
             const int entry = log.FindEntry(row.name);
             if (entry < 0 || used[static_cast<std::size_t>(entry)]) {
                 if (refuse(text::kNotInLog, source, {})) break;
+                continue;
+            }
+            // Refused as the restore refuses them: the program's own files,
+            // and an old name that would send the file out of its folder.
+            if (own.IsOwnFile(source, row.seen)) {
+                if (refuse(FormatText(text::kOwnFile, {source}), source, {})) break;
+                continue;
+            }
+            if (!path::IsPlainName(log.EntryLine(entry, 1))) {
+                if (refuse(source + std::u16string(text::kCannotRename), source, {})) break;
                 continue;
             }
             used[static_cast<std::size_t>(entry)] = true;

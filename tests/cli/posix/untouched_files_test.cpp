@@ -230,3 +230,37 @@ TEST_F(UntouchedFilesTest, ParentFolderAndLongPathsAreTheOnesNamed) {
 
 }  // namespace
 }  // namespace dtm
+
+namespace dtm {
+namespace {
+
+// A preview says what the run will do: the same refusals, the same status.
+TEST_F(UntouchedFilesTest, ARestorePreviewRefusesWhatTheRestoreRefuses) {
+    Make(u"good.txt");
+    const test::CliResult renamed = Run({"rename", "good.txt"});
+    ASSERT_EQ(renamed.status, 0) << renamed.err;
+    // Crafted entries: one whose file is the lock, one whose old name would
+    // send its file into another folder.
+    std::vector<std::u16string> lines = LogLines();
+    const std::u16string stray = u"dovetailmoss20200101-000000-00000001.txt";
+    for (const std::u16string& line : {dir.folder(), std::u16string(u"old.txt"), std::u16string(u"dovetailmoss_rename.txt.lock"),
+                                       dir.folder(), std::u16string(u"a/b.txt"), stray}) {
+        lines.push_back(line);
+    }
+    test::WriteFile(log, EncodeLog(lines));
+    Make(stray);
+    fs::create_directory(Root() / "a");
+    const test::CliResult preview = Run({"restore", "--all", "-n", "-k"});
+    const test::CliResult run = Run({"restore", "--all", "-k"});
+    EXPECT_EQ(preview.status, 1);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(test::Lines(preview.err), test::Lines(run.err));
+    EXPECT_EQ(test::Lines(run.err).size(), 2u) << run.err;
+    EXPECT_EQ(test::Lines(preview.out).size(), 1u) << preview.out;
+    EXPECT_TRUE(Holds(u"good.txt"));
+    EXPECT_TRUE(Holds(stray));
+    EXPECT_FALSE(fs::exists(Root() / "a" / "b.txt"));
+}
+
+}  // namespace
+}  // namespace dtm
