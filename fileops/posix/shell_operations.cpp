@@ -56,31 +56,32 @@ bool Holds(int folder, const char* name, const FileIdentity& seen) {
 }
 
 // Renames the file seen under from to the name to, in from's folder, through
-// that folder's handle; 0, or the errno of the failure. A file that is not
-// the one seen is not renamed (ENOENT: what was named is not there).
+// that folder's handle; 0, or the errno of the failure. The folder is
+// opened once for the files in it, and taken only when it holds the file
+// seen under the first of them: from then on the handle is that folder,
+// wherever it is moved and whatever is put in its place. A folder that does
+// not hold the file seen is not renamed in (ENOENT: what was named is not
+// there).
 int RenameSeenFile(const std::string& from, const std::string& to, const FileIdentity& seen) {
     const std::size_t nameAt = from.find_last_of('/') + 1;
     const std::string folder = from.substr(0, nameAt);
     const char* name = from.c_str() + nameAt;
     const char* newName = to.c_str() + nameAt;
     HeldFolder& held = Held();
-    for (int look = 0; look < 2; ++look) {
-        // The handle held may be of a folder since removed or moved: a file
-        // not found through it is looked for once through the path again.
-        if (look == 1 || !held.fd || held.path != folder) {
-            held.fd.reset();
-            held.path = folder;
-            // The folder the path names now, a link in its place not followed.
-            posix::UniqueFd opened(::open(folder.empty() ? "." : folder.c_str(),
-                                          O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (!opened) return errno;
-            held.fd = std::move(opened);
-        }
-        if (Holds(held.fd.get(), name, seen)) {
-            return RenameNoReplace(held.fd.get(), name, held.fd.get(), newName) == 0 ? 0 : errno;
-        }
+    if (held.fd && held.path == folder) {
+        if (RenameNoReplace(held.fd.get(), name, held.fd.get(), newName) == 0) return 0;
+        // A folder held since an earlier pass may have been removed or
+        // moved away: the file is looked for through the path again.
+        if (errno != ENOENT) return errno;
     }
-    return ENOENT;
+    held.fd.reset();
+    held.path = folder;
+    // The folder the path names now, a link in its place not followed.
+    posix::UniqueFd opened(::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!opened) return errno;
+    if (!Holds(opened.get(), name, seen)) return ENOENT;
+    held.fd = std::move(opened);
+    return RenameNoReplace(held.fd.get(), name, held.fd.get(), newName) == 0 ? 0 : errno;
 }
 
 bool SameFolder(std::u16string_view from, std::u16string_view to) {
