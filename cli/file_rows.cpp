@@ -53,7 +53,7 @@ std::u16string Refusal(const Argument& file, PathIntake& paths, std::u16string& 
     if (full.empty()) {
         // The working folder itself may be what cannot be had.
         std::error_code unreadable;
-        std::filesystem::current_path(unreadable);
+        static_cast<void>(std::filesystem::current_path(unreadable));
         if (unreadable) return FormatText(say.workingFolderUnreadable, {file.text, FromUtf8(unreadable.message())});
         return FormatText(say.folderNotUtf8, {file.text});
     }
