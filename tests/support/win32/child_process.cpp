@@ -1,5 +1,6 @@
 #include "support/child_process.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -59,6 +60,9 @@ ChildProcess::ChildProcess(const std::u16string& program, const std::vector<std:
         }
         const DWORD code = ::GetLastError();
         failures += (failures.empty() ? "" : "; ") + std::to_string(code) + " " + ToUtf8(SystemErrorText(code));
+        // Said even when a later try starts it: what made a start fail is
+        // to be found in the test's output.
+        std::fprintf(stderr, "starting %s failed (try %d): %s\n", ToUtf8(program).c_str(), attempt, failures.c_str());
         ::Sleep(100 * attempt);
     }
     throw std::runtime_error("cannot start the helper program " + ToUtf8(program) + " after " +
