@@ -10,10 +10,12 @@
 // Then restoring against a 100,000-entry log against a 10-entry one, and the
 // time a drop of 5,000 files takes to be listed. Medians of several rounds.
 // Arguments: [files] [rounds] [entries], default 1000 5 100000; 0 entries
-// leaves the restore against logs out.
+// leaves the restore against logs out. With "memory [entries]" (default
+// 1,000,000) it measures instead what the window holds with a log that large.
 #include <windows.h>
 // after windows.h, which it needs
 #include <shellapi.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -271,6 +273,65 @@ void DropListing(int files, int rounds) {
                 Median(times), Median(times) < 1.0 ? "met" : "NOT MET");
 }
 
+// What the process holds: its private bytes and working set, now and at
+// their peaks.
+struct Memory {
+    double privateMb, peakPrivateMb, workingMb, peakWorkingMb;
+};
+
+Memory MemoryNow() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    ::K32GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+    constexpr double kMb = 1024.0 * 1024.0;
+    return {counters.PagefileUsage / kMb, counters.PeakPagefileUsage / kMb, counters.WorkingSetSize / kMb,
+            counters.PeakWorkingSetSize / kMb};
+}
+
+// The window with a log of entries entries, as a user meets it: started
+// (the log loaded), one file dropped and restored (the log looked up and
+// rewritten), closed (the log saved). The log is written in pieces, so
+// that the benchmark's own peak stays below the window's.
+void MemoryWithLog(int entries) {
+    Folder work("work"), folder("files");
+    const std::u16string newName = u"dovetailmoss20261215-093000-10000000.jpg";
+    unsigned long long logBytes = 0;
+    {
+        std::ofstream out(work.path() / "dovetailmoss_rename.txt", std::ios::binary);
+        std::string bytes = EncodeLog({});
+        for (int i = 0; i < entries; ++i) {
+            bytes += EncodeLines({folder.Slash(), u"写真 " + DecimalText(i) + u".jpg",
+                                  u"dovetailmoss20261215-093000-" + DecimalText(10000000 + i) + u".jpg"});
+            if (bytes.size() > (1u << 20) || i + 1 == entries) {
+                out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                logBytes += bytes.size();
+                bytes.clear();
+            }
+        }
+    }
+    std::ofstream(std::filesystem::path(folder.Path(newName)));
+    const Memory before = MemoryNow();
+    Memory loaded{}, restored{};
+    double restoreTime = 0;
+    {
+        Window w(work);
+        loaded = MemoryNow();
+        w.Drop({folder.Path(newName)});
+        restoreTime = w.Press(*w.form().restore);
+        restored = MemoryNow();
+    }
+    const Memory closed = MemoryNow();
+    std::printf("window with a %d-entry log (%.0f MB), %d-bit build\n", entries, logBytes / 1048576.0,
+                static_cast<int>(sizeof(void*) * 8));
+    std::printf("  private bytes: %.0f MB before the window, %.0f MB once it loaded the log, %.0f MB after a restore "
+                "(%.2f s), peak %.0f MB\n",
+                before.privateMb, loaded.privateMb, restored.privateMb, restoreTime, closed.peakPrivateMb);
+    std::printf("  working set:   %.0f MB before the window, %.0f MB once it loaded the log, %.0f MB after a restore, "
+                "peak %.0f MB\n",
+                before.workingMb, loaded.workingMb, restored.workingMb, closed.peakWorkingMb);
+    std::printf("  restored: %s\n", fs::exists(folder.Path(u"写真 0.jpg")) ? "yes" : "NO");
+}
+
 }  // namespace
 }  // namespace dtm::bench
 
@@ -285,6 +346,12 @@ int wmain(int argc, wchar_t** argv) {
     // A pass that stops shows a box; it is answered and reported, not waited on.
     dtm::test::DialogCatcher boxes;
     const auto previous = fs::current_path();
+    if (argc > 1 && std::wstring(argv[1]) == L"memory") {
+        MemoryWithLog(argc > 2 ? std::wcstol(argv[2], nullptr, 10) : 1000000);
+        fs::current_path(previous);
+        for (const auto& box : boxes.Take()) std::printf("a box said: %s\n", dtm::ToUtf8(box.text).c_str());
+        return 0;
+    }
     DropListing(5000, rounds);
     RenameAndRestore(files, rounds);
     if (entries > 0) RestoreAgainstLogs(files, entries, rounds);

@@ -66,19 +66,6 @@ std::u16string_view TRenameLog::Get(int i) const {
     return Line(Position(i));
 }
 
-LogText TRenameLog::Kept() const {
-    LogText kept;
-    kept.units.reserve(text_.units.size());
-    kept.lines.reserve(text_.lines.size() - kEntry * static_cast<std::size_t>(removed_));
-    for (std::size_t i = 0; i < text_.lines.size(); ++i) {
-        if (Removed(i)) continue;
-        const auto line = Line(i);
-        kept.lines.push_back({static_cast<std::uint32_t>(kept.units.size()), static_cast<std::uint32_t>(line.size())});
-        kept.units += line;
-    }
-    return kept;
-}
-
 std::vector<std::u16string> TRenameLog::Lines() const {
     std::vector<std::u16string> lines;
     lines.reserve(static_cast<std::size_t>(Count()));
@@ -97,8 +84,25 @@ FileError TRenameLog::WriteTo(const PieceWriter& write) const {
 }
 
 void TRenameLog::Compact() {
-    // Assign renumbers the entries, and so rebuilds the look-up when next needed.
-    if (removed_ != 0) Assign(Kept());
+    if (removed_ == 0) return;
+    // In place, lines moved down over those removed: a large log's text is
+    // never held twice, which a 32-bit process could not afford.
+    std::size_t units = 0;
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < text_.lines.size(); ++i) {
+        if (Removed(i)) continue;
+        const LogText::Line line = text_.lines[i];
+        std::copy_n(text_.units.begin() + line.start, line.length, text_.units.begin() + units);
+        text_.lines[lines++] = {static_cast<std::uint32_t>(units), line.length};
+        units += line.length;
+    }
+    text_.units.resize(units);
+    text_.lines.resize(lines);
+    // The entries are renumbered, and so the look-up is rebuilt when next needed.
+    removedEntry_.assign(text_.lines.size() / kEntry, 0);
+    removed_ = 0;
+    index_.clear();
+    indexed_ = false;
 }
 
 void TRenameLog::IndexEntry(int entry) const {

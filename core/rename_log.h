@@ -47,7 +47,8 @@ public:
     void DropFrom(int entry);
     int LastEntry() const noexcept { return static_cast<int>(text_.lines.size()) / kEntryLines - 1; }
     // Removed entries stay in the text, marked, so that removing one costs
-    // little; this sweeps them out in one go, and renumbers the entries.
+    // little; this sweeps them out in one go, in place, and renumbers the
+    // entries.
     void Compact();
 
     // Replaces the contents with the file's lines. Throws AppError with the
@@ -74,8 +75,6 @@ private:
     }
     // Where line i of the log lies in the text, removed entries skipped.
     std::size_t Position(int i) const;
-    // The lines still in the log, in one piece of text.
-    LogText Kept() const;
     void IndexEntry(int entry) const;
     void UnindexEntry(int entry) const;
 

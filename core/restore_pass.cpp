@@ -44,7 +44,11 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
             reason = std::move(result.reason);
         }
         if (!restored) {
-            show(source + std::u16string(text::kCannotRename), source, reason);
+            // Windows would send the file to the device of that name.
+            const bool device = !path::IsPlainName(oldName) && path::IsDeviceName(oldName);
+            show(device ? FormatText(text::kOldNameIsDevice, {source, oldName})
+                        : source + std::u16string(text::kCannotRename),
+                 source, reason);
             list.RemoveFirst();
             continue;
         }

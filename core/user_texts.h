@@ -28,6 +28,21 @@ inline constexpr std::u16string_view kNameNotTakenAsWritten =
 // another copy may have taken a lock of its own and changed the log.
 inline constexpr std::u16string_view kLogReplaced =
     u"ファイル %s かそのロックファイルが、使用中に削除されたか置き換えられました。中断します。";
+// A path handed in whose own name Windows reserves for a device (nul.txt,
+// CON, COM1.log), which the system would read as the device, not the file.
+inline constexpr std::u16string_view kNameIsDevice =
+    u"ファイル %s は、名前が Windows の予約するデバイス名 (CON、NUL、COM1 など) のため、リネームも復元もできません。リストには加えませんでした。";
+// A file whose logged old name Windows reserves for a device: the file, then
+// that name. Its entry stays.
+inline constexpr std::u16string_view kOldNameIsDevice =
+    u"%s: 記録にある元の名前 %s は Windows の予約するデバイス名 (CON、NUL、COM1 など) のため、この名前には戻せません。ファイルと記録はそのままにしました。";
+// The log file when memory ran out while it was loaded or changed: in the
+// 32-bit build, which the 64-bit build can load it in; in the 64-bit build.
+// The file is replaced only whole, so its entries stay as they were.
+inline constexpr std::u16string_view kLogTooLargeFor32Bit =
+    u"ファイル %s は大きすぎて、この 32 ビット版の dovetailmoss ではメモリーが足りず、読み込むことも変えることもできません。64 ビット版の dovetailmoss なら読み込めます。ファイルの記録はそのままです。";
+inline constexpr std::u16string_view kLogTooLarge =
+    u"ファイル %s は大きすぎて、メモリーが足りず、読み込むことも変えることもできません。ファイルの記録はそのままです。";
 inline constexpr std::u16string_view kLogBusy =
     u"ファイル %s は別の dovetailmoss が使用中です。しばらくしてからもう一度お試しください。";
 

@@ -24,8 +24,10 @@ std::u16string AbsolutePath(std::u16string_view path);
 
 // Whether the system reaches a file by the path exactly as written. Windows'
 // path clean-up drops the dots and spaces a name or a folder ends with, so
-// such a path reaches another file, or none; and the shell's rename takes no
-// path that escapes the clean-up. POSIX takes every path as written.
+// such a path reaches another file, or none, and it reads a path whose own
+// name is a device's (path::IsDeviceName: "nul.txt", "CON") as that device;
+// the shell's rename takes no path that escapes the clean-up. POSIX takes
+// every path as written.
 bool TakenAsWritten(std::u16string_view path);
 
 // A path handed in (a drop, the window's command line, the console
@@ -34,10 +36,11 @@ bool TakenAsWritten(std::u16string_view path);
 // such a file could be neither renamed nor given its name back exactly.
 std::optional<std::u16string> IntakePath(std::u16string_view given);
 
-// Many paths handed in at once (a command line, a list of names), each taken
-// as IntakePath takes it. Where the platform keeps the last component as
-// written (POSIX), a folder shared by many is resolved once: for one
-// intake, while the working folder and the links on the way stay put.
+// Many paths handed in at once (a drop, a command line, a list of names),
+// each taken as IntakePath takes it. A folder shared by many is resolved
+// once: for one intake, while the working folder and the links on the way
+// stay put. On Windows a file's own name is looked up for its long form
+// only where it can be a short (8.3) name.
 class PathIntake {
 public:
     std::optional<std::u16string> Take(std::u16string_view given);

@@ -37,14 +37,31 @@ std::u16string Join(std::u16string_view folder, std::u16string_view name) {
     return joined;
 }
 
+bool IsDeviceName(std::u16string_view name) {
+    std::u16string_view base = name.substr(0, name.find(u'.'));
+    while (!base.empty() && (base.back() == u' ' || base.back() == u':')) base.remove_suffix(1);
+    const auto startsAs = [base](std::u16string_view upper) {
+        if (base.size() < upper.size()) return false;
+        for (std::size_t i = 0; i < upper.size(); ++i) {
+            const char16_t c = base[i] >= u'a' && base[i] <= u'z' ? static_cast<char16_t>(base[i] - u'a' + u'A') : base[i];
+            if (c != upper[i]) return false;
+        }
+        return true;
+    };
+    if (base.size() == 3) return startsAs(u"CON") || startsAs(u"PRN") || startsAs(u"AUX") || startsAs(u"NUL");
+    if (base.size() != 4 || !(startsAs(u"COM") || startsAs(u"LPT"))) return false;
+    const char16_t digit = base[3];
+    return (digit >= u'0' && digit <= u'9') || digit == u'\u00B9' || digit == u'\u00B2' || digit == u'\u00B3';
+}
+
 bool IsPlainName(std::u16string_view name) {
     // The platform's delimiters only: on POSIX the backslash and ':' are
     // ordinary characters of a name, and a name the rename pass took must come back.
-    // Windows also takes '/' for a separator.
     const bool slashSeparates = Separator() == u'\\';
+    // Windows also takes '/' for a separator, and sends a device's name to the device.
     return !name.empty() && name != u"." && name != u".." &&
            name.find_first_of(Delimiters()) == std::u16string_view::npos &&
-           !(slashSeparates && name.find(u'/') != std::u16string_view::npos);
+           !(slashSeparates && (name.find(u'/') != std::u16string_view::npos || IsDeviceName(name)));
 }
 
 }  // namespace dtm::path

@@ -27,9 +27,16 @@ std::u16string Extension(std::u16string_view path);
 // gives p back.
 std::u16string Join(std::u16string_view folder, std::u16string_view name);
 
+// True for a name Windows reads as a device in whatever folder it stands:
+// CON, PRN, AUX, NUL, COM0 to COM9 and LPT0 to LPT9 (COM and LPT also with
+// the digits ¹, ² and ³), in any letter case, alone or before an extension
+// ("nul.txt", "Com1.tar.gz"), spaces or colons before the extension
+// included. The rule is Windows' on every platform.
+bool IsDeviceName(std::u16string_view name);
+
 // True for a name that stays inside the folder it is joined to: not empty,
 // not "." or "..", and free of the platform's separators ('/' on POSIX;
-// '\', '/' and ':' on Windows).
+// '\', '/' and ':' on Windows); on Windows, not a device's name either.
 bool IsPlainName(std::u16string_view name);
 
 }  // namespace dtm::path

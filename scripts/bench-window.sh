@@ -2,7 +2,8 @@
 # Builds and runs the window benchmark under Wine and Xvfb, with the 32-bit
 # build where this machine runs 32-bit code, otherwise the 64-bit one.
 # Arguments go to the benchmark: [files] [rounds] [entries], default 1000 5
-# 100000; 0 entries leaves the restore against logs out.
+# 100000; 0 entries leaves the restore against logs out. `memory [entries]`
+# (default 1000000) measures instead the window's memory with a log that large.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-host.sh"
 cd "$dtm_root"

@@ -1,5 +1,7 @@
 #include "ui/Unit1.h"
 
+#include <new>
+
 #include "core/app_error.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
@@ -74,6 +76,26 @@ std::u16string CaptionOf(const PassState& pass) {
     if (pass.waiting) return FormatText(kWaitingCaption, {kProgramTitle});
     if (!pass.busy || !pass.drawn) return std::u16string(kProgramTitle);
     return FormatText(kProgressCaption, {kProgramTitle, DecimalText(*pass.drawn), DecimalText(pass.total)});
+}
+
+// Runs what loads or changes the log. The log is what takes memory by the
+// hundred megabytes; memory running out meanwhile is said in the program's
+// own words, not the runtime's.
+template <class Change>
+void ChangingTheLog(Change&& change) {
+    try {
+        change();
+    } catch (const std::bad_alloc&) {
+        const std::u16string_view text = sizeof(void*) == 4 ? text::kLogTooLargeFor32Bit : text::kLogTooLarge;
+        throw AppError(FormatText(text, {FullPath(kRenameLogFileName)}));
+    }
+}
+
+// Why the intake refused a path, as the user is told.
+std::u16string_view RefusalText(const std::u16string& path) {
+    // A short name can stand for a device's name, which shows once read back as the long one.
+    const bool device = path::IsDeviceName(path::Name(path)) || path::IsDeviceName(path::Name(AbsolutePath(path)));
+    return device ? text::kNameIsDevice : text::kNameNotTakenAsWritten;
 }
 
 // The outer window's top-left corner in screen pixels. A minimised window
@@ -228,8 +250,9 @@ void TForm1::ListFiles(const std::vector<std::u16string>& paths) {
             ~EndUpdate() { list.EndUpdate(); }
         } endUpdate{*ListView1};
         ListView1->Clear();
+        PathIntake intake;
         for (const std::u16string& path : paths) {
-            const std::optional<std::u16string> taken = IntakePath(path);
+            const std::optional<std::u16string> taken = intake.Take(path);
             if (!taken) {
                 refused.push_back(path);
             } else if (FileExists(*taken)) {
@@ -238,7 +261,7 @@ void TForm1::ListFiles(const std::vector<std::u16string>& paths) {
         }
     }
     // Told once the list stands, so that the user sees what was taken.
-    for (const std::u16string& path : refused) ShowMessage(FormatText(text::kNameNotTakenAsWritten, {path}));
+    for (const std::u16string& path : refused) ShowMessage(FormatText(RefusalText(path), {path}));
 }
 
 void TForm1::executeClick() {
@@ -263,7 +286,7 @@ void TForm1::RunPass(const std::function<void(PendingList&)>& pass) {
         ~Busy() { form.EndBusy(); }
     } busy{*this};
     ListViewRows rows(*ListView1, [this] { OnRowDone(); });
-    pass(rows);
+    ChangingTheLog([&] { pass(rows); });
 }
 
 void TForm1::BeginBusy() {
@@ -390,9 +413,11 @@ void TForm1::FormDestroy() {
 
 void TForm1::LoadRenameLog() {
     log_.WaitWith(*this);
-    log_.LoadAtStart();
+    ChangingTheLog([this] { log_.LoadAtStart(); });
 }
 
-void TForm1::SaveRenameLog() { log_.SaveAtExit(); }
+void TForm1::SaveRenameLog() {
+    ChangingTheLog([this] { log_.SaveAtExit(); });
+}
 
 }  // namespace dtm::ui

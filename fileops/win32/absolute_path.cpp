@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "fileops/path_rules.h"
+#include "fileops/win32/unique_handle.h"
 #include "fileops/win32/wide.h"
 
 namespace dtm {
@@ -13,6 +15,23 @@ using win32::Wide;
 
 constexpr std::u16string_view kExtendedPrefix = u"\\\\?\\";
 constexpr std::u16string_view kExtendedUncPrefix = u"\\\\?\\UNC";
+
+// The path as Windows follows it past MAX_PATH: in its \\?\ form; none for
+// a path that has no such form. (Wine hands every path that starts with two
+// separators back as it is.)
+std::optional<std::u16string> Extended(const std::u16string& full) {
+    if (full.size() >= 3 && full[1] == u':' && full[2] == u'\\') return std::u16string(kExtendedPrefix) + full;
+    if (full.starts_with(u"\\\\") && !full.starts_with(u"\\\\?\\") && !full.starts_with(u"\\\\.\\")) {
+        return std::u16string(kExtendedUncPrefix) + full.substr(1);
+    }
+    return std::nullopt;
+}
+
+// The path as given again, from its \\?\ form.
+std::u16string Plain(const std::u16string& extended) {
+    if (extended.starts_with(kExtendedUncPrefix)) return u"\\" + extended.substr(kExtendedUncPrefix.size());
+    return extended.substr(kExtendedPrefix.size());
+}
 
 // GetLongPathNameW's answer; none when the path names nothing it can reach.
 std::optional<std::u16string> LongPathName(const std::u16string& path) {
@@ -32,17 +51,59 @@ std::optional<std::u16string> LongPathName(const std::u16string& path) {
 // path as it was when it names nothing.
 std::u16string LongPath(const std::u16string& full) {
     if (std::optional<std::u16string> found = LongPathName(full)) return *found;
-    // Windows follows a path past MAX_PATH only in its \\?\ form. (Wine
-    // hands every path that starts with two separators back as it is.)
-    const bool drive = full.size() >= 3 && full[1] == u':' && full[2] == u'\\';
-    const bool unc = full.starts_with(u"\\\\") && !full.starts_with(u"\\\\?\\") && !full.starts_with(u"\\\\.\\");
-    if (!drive && !unc) return full;
-    const std::u16string_view prefix = drive ? kExtendedPrefix : kExtendedUncPrefix;
-    const std::optional<std::u16string> found =
-        LongPathName(std::u16string(prefix) + (drive ? full : full.substr(1)));
+    const std::optional<std::u16string> extended = Extended(full);
+    if (!extended) return full;
+    const std::optional<std::u16string> found = LongPathName(*extended);
+    const std::u16string_view prefix = extended->starts_with(kExtendedUncPrefix) ? kExtendedUncPrefix : kExtendedPrefix;
     if (!found || !found->starts_with(prefix)) return full;
-    const std::u16string rest = found->substr(prefix.size());
-    return drive ? rest : u"\\" + rest;
+    return Plain(*found);
+}
+
+// Whether a name can be the short (8.3) name of a longer one: eight units at
+// most, then at most a dot and three more, and none of the characters a
+// short name never holds. Generous on purpose: a name that is its own short
+// name is only looked up for nothing. (A name with a wildcard is never
+// looked up: the search would find another file.)
+bool CanBeShortName(std::u16string_view name) {
+    if (name.empty() || name.size() > 12 || name.find_first_of(u" +,;=[]*?\"<>|") != std::u16string_view::npos) {
+        return false;
+    }
+    const std::size_t dot = name.find(u'.');
+    if (dot == std::u16string_view::npos) return name.size() <= 8;
+    return dot >= 1 && dot <= 8 && name.size() - dot - 1 <= 3 && name.find(u'.', dot + 1) == std::u16string_view::npos;
+}
+
+// The file system's own name for the last component of a path whose folder
+// is already in its long form; the name as it is when it names nothing.
+std::u16string LongName(const std::u16string& full, std::size_t nameStart) {
+    std::u16string name = full.substr(nameStart);
+    if (!CanBeShortName(name)) return name;
+    WIN32_FIND_DATAW found;
+    win32::UniqueFind search(
+        ::FindFirstFileExW(Wide(full), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+    if (!search) {
+        const std::optional<std::u16string> extended = Extended(full);
+        if (!extended) return name;
+        search.reset(::FindFirstFileExW(Wide(*extended), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+        if (!search) return name;
+    }
+    return win32::FromWide(found.cFileName);
+}
+
+// GetFullPathNameW's answer, read at full length: a path cut short could
+// name another, existing file. The path as given when it has none.
+std::u16string FullPathAtLength(std::u16string_view path) {
+    const std::u16string given(path);
+    std::u16string full(MAX_PATH, u'\0');
+    for (;;) {
+        const DWORD length = ::GetFullPathNameW(Wide(given), static_cast<DWORD>(full.size()), Wide(full), nullptr);
+        if (length == 0) return given;
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length);
+    }
 }
 
 bool IsDelimiter(char16_t c) { return c == u'\\' || c == u'/'; }
@@ -61,22 +122,30 @@ std::u16string FullPath(std::u16string_view name) {
 }
 
 std::u16string AbsolutePath(std::u16string_view path) {
-    const std::u16string given(path);
-    // Read at full length: a path cut short could name another, existing file.
-    std::u16string full(MAX_PATH, u'\0');
-    for (;;) {
-        const DWORD length = ::GetFullPathNameW(Wide(given), static_cast<DWORD>(full.size()), Wide(full), nullptr);
-        if (length == 0) return given;
-        if (length < full.size()) {
-            full.resize(length);
-            return LongPath(full);
-        }
-        full.resize(length);
-    }
+    const std::u16string full = FullPathAtLength(path);
+    const std::size_t nameStart = path::AfterLastDelimiter(full);
+    if (nameStart == 0 || nameStart == full.size()) return LongPath(full);
+    return LongPath(full.substr(0, nameStart)) + LongName(full, nameStart);
 }
 
-// Each path whole: a short name can be any component, the file's own too.
-std::optional<std::u16string> PathIntake::Take(std::u16string_view given) { return IntakePath(given); }
+// The folder's long form is looked up once for all its files, and a file's
+// own name only where it can be a short one: under Wine each component
+// looked up costs a search of its folder.
+std::optional<std::u16string> PathIntake::Take(std::u16string_view given) {
+    if (!TakenAsWritten(given)) return std::nullopt;
+    const std::u16string full = FullPathAtLength(given);
+    const std::size_t nameStart = path::AfterLastDelimiter(full);
+    if (nameStart == 0 || nameStart == full.size()) return IntakePath(given);
+    auto folder = folders_.find(full.substr(0, nameStart));
+    if (folder == folders_.end()) {
+        std::u16string written = full.substr(0, nameStart);
+        std::u16string resolved = LongPath(written);
+        folder = folders_.emplace(std::move(written), std::move(resolved)).first;
+    }
+    std::u16string absolute = folder->second + LongName(full, nameStart);
+    if (!TakenAsWritten(absolute)) return std::nullopt;
+    return absolute;
+}
 
 bool TakenAsWritten(std::u16string_view path) {
     std::size_t start = 0;
@@ -89,6 +158,8 @@ bool TakenAsWritten(std::u16string_view path) {
             (component.back() == u'.' || component.back() == u' ')) {
             return false;
         }
+        // Only the last component reaches a device; a folder named so is a folder.
+        if (end == path.size() && path::IsDeviceName(component)) return false;
         start = end + 1;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/rename_pass.h"
+#include "core/app_error.h"
 #include "core/restore_pass.h"
 #include "core/user_texts.h"
 #include "fileops/path_rules.h"
@@ -33,6 +34,17 @@ protected:
     void Restore() {
         RunRestorePass(list, logFile, messages);
         EXPECT_EQ(LinesOnDisk(), log.Lines());
+    }
+    // Restores a file holding "kept" whose entry has oldName for its old
+    // name; returns the file's name.
+    std::u16string RestoreUnderLoggedName(const std::u16string& oldName) {
+        messages.texts.clear();
+        const std::u16string name = u"dovetailmoss20261215-093000-00009999.txt";
+        test::WriteFile(dir.Path(name), "kept");
+        WriteLogFile({dir.folder(), oldName, name});
+        Drop(dir.folder(), name);
+        Restore();
+        return name;
     }
     static std::u16string Failed(const std::u16string& source) {
         return source + std::u16string(text::kCannotRename);
@@ -126,16 +138,32 @@ TEST_F(RestorePassTest, AnOldNameThatIsNoPlainFileNameIsNeverATarget) {
     if (path::Separator() == u'\\') unsafe.insert(unsafe.end(), {u"C:x.txt", u"sub\\x.txt"});
     for (const auto& oldName : unsafe) {
         SCOPED_TRACE(test::Utf16Le(oldName));
-        messages.texts.clear();
-        const std::u16string name = u"dovetailmoss20261215-093000-00009999.txt";
-        test::WriteFile(dir.Path(name), "kept");
-        WriteLogFile({dir.folder(), oldName, name});
-        Drop(dir.folder(), name);
-        Restore();
+        const std::u16string name = RestoreUnderLoggedName(oldName);
         EXPECT_EQ(messages.texts, Lines{Failed(dir.Path(name))});
         EXPECT_EQ(list.Count(), 0u);
         EXPECT_EQ(log.Count(), 3);
         EXPECT_EQ(test::ReadFile(dir.Path(name)), "kept");
+    }
+}
+
+// Windows would send the file to the device; the entry stays and the user
+// is told which name it was. On POSIX these are names like any other.
+TEST_F(RestorePassTest, AnOldNameThatIsADevicesIsNeverATargetOnWindows) {
+    const bool windows = path::Separator() == u'\\';
+    for (const std::u16string oldName : {u"CON.txt", u"nul", u"COM1.log", u"AUX"}) {
+        SCOPED_TRACE(test::Utf16Le(oldName));
+        const std::u16string name = RestoreUnderLoggedName(oldName);
+        EXPECT_EQ(list.Count(), 0u);
+        if (windows) {
+            EXPECT_EQ(messages.texts, Lines{FormatText(text::kOldNameIsDevice, {dir.Path(name), oldName})});
+            EXPECT_EQ(log.Count(), 3);
+            EXPECT_EQ(test::ReadFile(dir.Path(name)), "kept");
+        } else {
+            EXPECT_TRUE(messages.texts.empty());
+            EXPECT_EQ(log.Count(), 0);
+            EXPECT_EQ(test::ReadFile(dir.Path(oldName)), "kept");
+            std::filesystem::remove(test::FsPath(dir.Path(oldName)));
+        }
     }
 }
 

@@ -69,6 +69,29 @@ TEST(PathRules, JoinPutsOneSeparatorBetweenFolderAndName) {
     }
 }
 
+// Windows reads these names as devices in any folder; on POSIX they are
+// plain names like any other.
+TEST(PathRules, DeviceNamesAreKnownAndArePlainOnlyOnPosix) {
+    const struct {
+        std::u16string_view name;
+        bool device;
+    } cases[] = {
+        {u"nul.txt", true},      {u"CON.txt", true},    {u"nul", true},         {u"COM1.log", true},
+        {u"AUX", true},          {u"prn.tar.gz", true}, {u"Lpt9", true},        {u"com0", true},
+        {u"COM\u00B9.txt", true}, {u"nul .txt", true},   {u"NUL:", true},        {u"nullify.txt", false},
+        {u"console", false},     {u"com10.txt", false}, {u"comx", false},       {u".nul", false},
+        {u"a.nul", false},       {u"nu", false},        {u"", false},           {u"C\u039EN.txt", false},
+    };
+    const bool windows = path::Separator() == u'\\';
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.name));
+        EXPECT_EQ(path::IsDeviceName(c.name), c.device);
+        if (c.device && c.name.find(u':') == std::u16string_view::npos) {
+            EXPECT_EQ(path::IsPlainName(c.name), !windows);
+        }
+    }
+}
+
 TEST(PathPair, LaysOutBothPathsInZeroFilledHalves) {
     const PathPair pair(u"C:\\from.txt", u"C:\\to.txt");
     ASSERT_TRUE(pair.fits());

@@ -10,6 +10,7 @@
 #include "fileops/utf.h"
 #include "fileops/win32/wide.h"
 #include "form_fixture.h"
+#include "support/bytes.h"
 #include "support/child_process.h"
 #include "support/win32/file_system_names.h"
 #include "ui/command_line.h"
@@ -32,6 +33,15 @@ protected:
             return;
         }
         form->ListFiles(ui::CommandLineFiles(win32::Wide(u"dovetailmoss.exe " + test::Quoted(path))));
+    }
+    // The same, after a file that is taken: ok.txt in the temporary folder.
+    void HandOverAfterOk(const std::u16string& path, bool onCommandLine) {
+        if (!onCommandLine) {
+            test::DropFiles(form->Handle(), {dir.Path(u"ok.txt"), path});
+            return;
+        }
+        form->ListFiles(ui::CommandLineFiles(
+            win32::Wide(u"dovetailmoss.exe " + test::Quoted(dir.Path(u"ok.txt")) + u" " + test::Quoted(path))));
     }
 };
 
@@ -103,12 +113,7 @@ TEST_F(IntakeTest, ANameEndingInADotOrASpaceIsRefusedAndNothingIsTouched) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(ToUtf8(c.path) + (c.onCommandLine ? " (command line)" : " (drop)"));
-        if (c.onCommandLine) {
-            form->ListFiles(ui::CommandLineFiles(
-                win32::Wide(u"dovetailmoss.exe " + test::Quoted(dir.Path(u"ok.txt")) + u" " + test::Quoted(c.path))));
-        } else {
-            test::DropFiles(form->Handle(), {dir.Path(u"ok.txt"), c.path});
-        }
+        HandOverAfterOk(c.path, c.onCommandLine);
         EXPECT_EQ(Listed(), (Rows{{u"ok.txt", dir.folder()}}));
         EXPECT_EQ(Shown(), Texts{FormatText(text::kNameNotTakenAsWritten, {c.path})});
     }
@@ -126,6 +131,71 @@ TEST_F(IntakeTest, ANameEndingInADotOrASpaceIsRefusedAndNothingIsTouched) {
     EXPECT_EQ(test::ReadFile(test::Verbatim(dir.Path(u"report.txt."))), "odd dot");
     EXPECT_EQ(test::ReadFile(test::Verbatim(dir.Path(u"report.txt "))), "odd space");
     EXPECT_EQ(test::ReadFile(test::Verbatim(dir.Path(u"long name of a report.txt."))), "odd long");
+}
+
+// Files another system made under a device's name (on a Linux drive, say):
+// Windows reads the path as the device, so each is refused with a message
+// that names it, and stays as it is. A folder named so is a folder.
+TEST_F(IntakeTest, ADevicesNameIsRefusedAndNothingIsTouched) {
+    const std::u16string names[] = {u"nul.txt", u"CON.txt", u"nul", u"COM1.log", u"AUX", u"nul.long extension"};
+    for (const std::u16string& name : names) odd.File(dir.Path(name), "device name");
+    odd.Folder(dir.Path(u"com2"));
+    odd.File(dir.Path(u"com2\\a.txt"), "in a folder");
+    test::WriteFile(dir.Path(u"ok.txt"), "ok");
+
+    struct Case {
+        std::u16string path;
+        bool onCommandLine;
+    };
+    std::vector<Case> cases;
+    for (const std::u16string& name : names) cases.push_back({dir.Path(name), false});
+    cases.push_back({u"nul.txt", true});
+    cases.push_back({dir.Path(u"COM1.log"), true});
+    // A short name that reads back as a device's.
+    const std::u16string shortName = test::ShortNameOf(test::Verbatim(dir.Path(u"nul.long extension")));
+    if (!shortName.empty() && shortName != u"nul.long extension") cases.push_back({dir.Path(shortName), false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.path) + (c.onCommandLine ? " (command line)" : " (drop)"));
+        HandOverAfterOk(c.path, c.onCommandLine);
+        EXPECT_EQ(Listed(), (Rows{{u"ok.txt", dir.folder()}}));
+        EXPECT_EQ(Shown(), Texts{FormatText(text::kNameIsDevice, {c.path})});
+    }
+
+    test::DropFiles(form->Handle(), {dir.Path(u"com2\\a.txt")});
+    EXPECT_EQ(Listed(), (Rows{{u"a.txt", dir.Path(u"com2\\")}}));
+    EXPECT_TRUE(Shown().empty());
+    Click(*form->execute);
+    EXPECT_TRUE(Shown().empty());
+    ASSERT_EQ(renameLog->InMemory().Count(), 3);
+    EXPECT_EQ(renameLog->InMemory().Get(1), u"a.txt");
+    const std::u16string newName(renameLog->InMemory().Get(2));
+    EXPECT_EQ(test::ReadFile(test::Verbatim(dir.Path(u"com2\\" + newName))), "in a folder");
+    ::DeleteFileW(win32::Wide(test::Verbatim(dir.Path(u"com2\\" + newName))));
+    for (const std::u16string& name : names) {
+        EXPECT_EQ(test::ReadFile(test::Verbatim(dir.Path(name))), "device name") << ToUtf8(name);
+    }
+    EXPECT_EQ(test::ReadFile(dir.Path(u"ok.txt")), "ok");
+}
+
+// A logged old name that is a device's is never a target: the file and its
+// entry stay, and the message names the old name.
+TEST_F(IntakeTest, ARestoreToADevicesNameLeavesTheFileAndItsEntry) {
+    for (const std::u16string oldName : {u"CON.txt", u"nul", u"COM1.log", u"AUX"}) {
+        SCOPED_TRACE(ToUtf8(oldName));
+        const std::u16string newName = u"dovetailmoss20261215-093000-00009999.txt";
+        Reset();  // the window before saves its log at exit
+        test::WriteFile(dir.Path(newName), "renamed");
+        test::WriteFile(dir.Path(u"dovetailmoss_rename.txt"),
+                        test::kBom + test::Utf16Le(dir.folder() + u"\r\n" + oldName + u"\r\n" + newName + u"\r\n"));
+        form = std::make_unique<ui::TForm1>(*renameLog);
+        test::DropFiles(form->Handle(), {dir.Path(newName)});
+        EXPECT_EQ(Listed(), (Rows{{newName, dir.folder()}}));
+        Click(*form->restore);
+        EXPECT_EQ(Shown(), Texts{FormatText(text::kOldNameIsDevice, {dir.Path(newName), oldName})});
+        EXPECT_EQ(renameLog->InMemory().Count(), 3);
+        EXPECT_EQ(test::ReadFile(dir.Path(newName)), "renamed");
+        EXPECT_FALSE(test::Exists(test::Verbatim(dir.Path(oldName))));
+    }
 }
 
 // The look-up matches names as the file system does: a soft hyphen, which a

@@ -4,7 +4,14 @@
 
 #include <windows.h>
 
+#include <filesystem>
+#include <new>
+
+#include "core/app_error.h"
+#include "core/file_operations.h"
+#include "core/user_texts.h"
 #include "drop.h"
+#include "fileops/decimal_text.h"
 #include "fileops/win32/unique_handle.h"
 #include "form_fixture.h"
 #include "other_copy.h"
@@ -100,6 +107,53 @@ TEST_F(LifecycleTest, WhileTheLogCannotBeReadNothingIsRenamedAndTheFileIsLeftAlo
     EXPECT_EQ(Shown().size(), 1u);  // the exit cannot read it either, and says so
     writer.reset();
     EXPECT_EQ(test::ReadFile(logFile()), earlier);
+}
+
+// A file system whose rewrite of the log runs out of memory part-way
+// through, as a log too large for the process's address space does.
+class MemoryRunsOutInTheRewrite final : public FileOperations {
+public:
+    FileError ReplaceFileContent(std::u16string_view name, const ContentWriter& content) override {
+        return FileOperations::ReplaceFileContent(name, [&](const PieceWriter& write) {
+            bool first = true;
+            return content([&](std::string_view piece) -> FileError {
+                if (!first) throw std::bad_alloc();
+                first = false;
+                return write(piece);
+            });
+        });
+    }
+};
+
+// Memory running out while the log changes is said in the program's words,
+// naming the file and which build can load it; the file keeps every entry.
+TEST_F(LifecycleTest, MemoryRunningOutInTheLogIsSaidAndTheFileStaysWhole) {
+    Lines lines;
+    for (int i = 0; i < 20000; ++i) {
+        lines.insert(lines.end(), {dir.folder(), u"写真 " + DecimalText(i) + u".jpg",
+                                   u"dovetailmoss20261215-093000-" + DecimalText(10000000 + i) + u".jpg"});
+    }
+    const std::string whole = EncodeLog(lines);
+    test::WriteFile(logFile(), whole);
+    test::WriteFile(dir.Path(lines[2]), "renamed");
+    ui::MessageBoxSink notices;
+    MemoryRunsOutInTheRewrite files;
+    form.reset();
+    renameLog = std::make_unique<RenameLogFile>(std::u16string(kRenameLogFileName), notices, files);
+    form = std::make_unique<ui::TForm1>(*renameLog);
+    test::DropFiles(form->Handle(), {dir.Path(lines[2])});
+    Click(*form->restore);
+    const std::u16string_view text = sizeof(void*) == 4 ? text::kLogTooLargeFor32Bit : text::kLogTooLarge;
+    EXPECT_EQ(Shown(), Lines{FormatText(text, {logFile()})});
+    EXPECT_EQ(test::ReadFile(logFile()), whole);
+    EXPECT_EQ(test::ReadFile(dir.Path(u"写真 0.jpg")), "renamed");
+    EXPECT_FALSE(test::Exists(dir.Path(lines[2])));
+    // Nothing of the rewrite is left beside the log.
+    std::size_t files_in_folder = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.root())) ++files_in_folder;
+    EXPECT_EQ(files_in_folder, 3u);  // the log, its lock and the restored file
+    form.reset();
+    renameLog.reset();  // before the file operations it uses
 }
 
 // At start and at exit too, another copy's hold on the lock is waited out

@@ -83,8 +83,9 @@ TEST(Win32FileOps, ReadWholeFileRefusesAFileHeldOpenForWriting) {
     EXPECT_EQ(bytes, test::kBom);
 }
 
-// The path clean-up drops the dots and spaces a name or a folder ends with;
-// "." and ".." are no names, and a drive or a share is no name either.
+// The path clean-up drops the dots and spaces a name or a folder ends with,
+// and a path whose own name is a device's reaches the device; "." and ".."
+// are no names, and a drive or a share is no name either.
 TEST(Win32FileOps, APathIsTakenAsWrittenUnlessACleanUpWouldChangeIt) {
     const struct {
         std::u16string_view path;
@@ -106,6 +107,12 @@ TEST(Win32FileOps, APathIsTakenAsWrittenUnlessACleanUpWouldChangeIt) {
         {u"C:\\folder \\report.txt", false},
         {u"folder./report.txt", false},
         {u"\\\\server\\share \\report.txt", false},
+        {u"C:\\folder\\nul.txt", false},
+        {u"CON", false},
+        {u"C:\\folder\\com1.log", false},
+        {u"\\\\.\\nul", false},
+        {u"C:\\nul\\report.txt", true},
+        {u"C:\\folder\\nullify.txt", true},
     };
     for (const auto& c : cases) EXPECT_EQ(TakenAsWritten(c.path), c.taken) << ToUtf8(c.path);
 }
