@@ -323,9 +323,12 @@ void MemoryWithLog(int entries) {
     const Memory closed = MemoryNow();
     std::printf("window with a %d-entry log (%.0f MB), %d-bit build\n", entries, logBytes / 1048576.0,
                 static_cast<int>(sizeof(void*) * 8));
+    // (Wine's peak of private bytes lags behind what it reports now; the
+    // working set's peak is the one to go by.)
     std::printf("  private bytes: %.0f MB before the window, %.0f MB once it loaded the log, %.0f MB after a restore "
-                "(%.2f s), peak %.0f MB\n",
-                before.privateMb, loaded.privateMb, restored.privateMb, restoreTime, closed.peakPrivateMb);
+                "(%.2f s), %.0f MB after its exit, peak as reported %.0f MB\n",
+                before.privateMb, loaded.privateMb, restored.privateMb, restoreTime, closed.privateMb,
+                closed.peakPrivateMb);
     std::printf("  working set:   %.0f MB before the window, %.0f MB once it loaded the log, %.0f MB after a restore, "
                 "peak %.0f MB\n",
                 before.workingMb, loaded.workingMb, restored.workingMb, closed.peakWorkingMb);
