@@ -46,7 +46,7 @@ std::u16string Refusal(const Argument& file, PathIntake& paths, std::u16string& 
     const CliTexts& say = Texts();
     if (!file.encodable) return FormatText(say.notUtf8, {file.text});
     std::optional<std::u16string> intake = paths.Take(file.text);
-    if (!intake) return FormatText(say.nameNotTakenAsWritten, {file.text});
+    if (!intake) return FormatText(RefusedForADevice(file.text) ? say.deviceName : say.nameNotTakenAsWritten, {file.text});
     // Empty when a folder on the way (the working folder, or one a link
     // leads to) has a name the log could not hold.
     full = std::move(*intake);

@@ -48,13 +48,15 @@ const CliTexts kJapanese = {
     u"%s: フォルダーの名前が UTF-8 ではないため記録できません。このファイルはそのままにしました。",
     u"%s: 作業フォルダーを読めません。%s",
     u"%s: 名前かフォルダー名の末尾がピリオドか空白のため、Windows ではそのままの名前で扱えません。このファイルはそのままにしました。",
+    u"%s: 名前が Windows の予約するデバイス名 (CON、NUL、COM1 など) のため、Windows ではそのままの名前で扱えません。このファイルはそのままにしました。",
     u"%s: ファイルの一覧を読めません。%s",
     u"%s: ファイルが見つかりません。記録は残しました。",
     u"%s: 記録にありません。",
     u"%s: ファイルがあるため記録を消しません (消すには --force)。",
     u"処理中 %s / %s",
     {text::kCannotOpenFile, text::kCannotCreateFile, text::kFileLocked, text::kCannotRename, text::kNotInLog,
-     text::kDamagedLogKept, text::kLogBusy, text::kNameNotLoggable, text::kOwnFile, text::kLogReplaced},
+     text::kDamagedLogKept, text::kLogBusy, text::kNameNotLoggable, text::kOwnFile, text::kLogReplaced,
+     text::kOldNameIsDevice},
 };
 
 const CliTexts kEnglish = {
@@ -98,6 +100,7 @@ const CliTexts kEnglish = {
     u"%s: a folder's name is not UTF-8, so the log cannot hold it; the file was left as it is",
     u"%s: cannot read the working folder: %s",
     u"%s: the name or a folder's name ends in a dot or a space, which Windows does not take as written; the file was left as it is",
+    u"%s: the name is one Windows keeps for a device (CON, NUL, COM1 and the like), which Windows does not take as written; the file was left as it is",
     u"%s: cannot read the list of files: %s",
     u"%s: file not found; its entry stays in the log",
     u"%s: not in the log",
@@ -109,7 +112,8 @@ const CliTexts kEnglish = {
      u"the file %s is in use by another dovetailmoss; try again in a moment",
      u"%s: the name holds a line break or another character the log cannot hold; the file was left as it is",
      u"%s: dovetailmoss keeps its log in this file; the file was left as it is",
-     u"the file %s or its lock file was deleted or replaced while in use; stopping"},
+     u"the file %s or its lock file was deleted or replaced while in use; stopping",
+     u"%s: the logged old name %s is one Windows keeps for a device (CON, NUL, COM1 and the like), so the file cannot be given it back; the file and its entry were left as they are"},
 };
 
 const CliTexts* chosen = &kEnglish;

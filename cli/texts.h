@@ -34,6 +34,7 @@ struct CliTexts {
     // The working folder cannot be had (deleted, say), with the system's words.
     std::u16string_view workingFolderUnreadable;
     std::u16string_view nameNotTakenAsWritten;
+    std::u16string_view deviceName;
     std::u16string_view cannotReadList;
     // restore --all: an entry whose file is not in its folder under its new name.
     std::u16string_view entryFileMissing;
@@ -44,7 +45,7 @@ struct CliTexts {
     std::u16string_view progress;
     // The window's texts (core/user_texts.h), in this language; the Japanese
     // table holds them as the window shows them.
-    std::u16string_view window[10];
+    std::u16string_view window[11];
 };
 
 // The texts in the user's language, as chosen by ChooseLanguage (English

@@ -36,6 +36,11 @@ bool TakenAsWritten(std::u16string_view path);
 // such a file could be neither renamed nor given its name back exactly.
 std::optional<std::u16string> IntakePath(std::u16string_view given);
 
+// Why IntakePath refused a path it was given: true when the path's own
+// name, as given or in its long form, is a device's (path::IsDeviceName);
+// false when a name on the way ends in a dot or a space.
+bool RefusedForADevice(std::u16string_view given);
+
 // Many paths handed in at once (a drop, a command line, a list of names),
 // each taken as IntakePath takes it. A folder shared by many is resolved
 // once: for one intake, while the working folder and the links on the way

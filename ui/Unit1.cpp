@@ -93,9 +93,7 @@ void ChangingTheLog(Change&& change) {
 
 // Why the intake refused a path, as the user is told.
 std::u16string_view RefusalText(const std::u16string& path) {
-    // A short name can stand for a device's name, which shows once read back as the long one.
-    const bool device = path::IsDeviceName(path::Name(path)) || path::IsDeviceName(path::Name(AbsolutePath(path)));
-    return device ? text::kNameIsDevice : text::kNameNotTakenAsWritten;
+    return RefusedForADevice(path) ? text::kNameIsDevice : text::kNameNotTakenAsWritten;
 }
 
 // The outer window's top-left corner in screen pixels. A minimised window

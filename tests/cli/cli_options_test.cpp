@@ -50,7 +50,7 @@ TEST_F(CliOptionsTest, EveryTextIsThereInBothLanguagesWithTheSamePlaceholders) {
         &cli::CliTexts::noFiles, &cli::CliTexts::allWithFiles, &cli::CliTexts::missingWithNames,
         &cli::CliTexts::fromWithFiles, &cli::CliTexts::noArguments, &cli::CliTexts::noSuchFile,
         &cli::CliTexts::notAFile, &cli::CliTexts::namedTwice, &cli::CliTexts::notUtf8, &cli::CliTexts::folderNotUtf8,
-        &cli::CliTexts::nameNotTakenAsWritten, &cli::CliTexts::cannotReadList, &cli::CliTexts::entryFileMissing,
+        &cli::CliTexts::nameNotTakenAsWritten, &cli::CliTexts::deviceName, &cli::CliTexts::cannotReadList, &cli::CliTexts::entryFileMissing,
         &cli::CliTexts::notInLog, &cli::CliTexts::stillPresent, &cli::CliTexts::progress,
     };
     for (const auto field : fields) {

@@ -87,6 +87,27 @@ TEST_F(WindowsCliTest, ANameEndingInADotOrASpaceIsRefused) {
     }
 }
 
+// A file named like a device, made on the disk through its \\?\ path: the
+// command stops there, saying why, and the file stays as it is.
+TEST_F(WindowsCliTest, ADevicesNameIsRefused) {
+    test::VerbatimNames odd;
+    const char16_t* const names[] = {u"nul.txt", u"CON.txt", u"nul", u"COM1.log", u"AUX"};
+    for (const char16_t* name : names) odd.File(dir.Path(name), "device name");
+    Make(u"first.txt");
+    for (const char* command : {"rename", "restore"}) {
+        for (const char16_t* name : names) {
+            SCOPED_TRACE(std::string(command) + " " + ToUtf8(name));
+            const test::CliResult result = Run({command, ToUtf8(name), "first.txt"});
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(test::Lines(result.err),
+                      std::vector<std::string>{"dovetailmoss-cli: " + Say(say.deviceName, {name})});
+            EXPECT_TRUE(LogLines().empty());
+            EXPECT_TRUE(Holds(u"first.txt"));
+            EXPECT_EQ(test::ReadFile(test::Verbatim(dir.Path(name))), "device name");
+        }
+    }
+}
+
 // The console program's output functions, against a console of this test's
 // own: what a console program started from cmd or PowerShell writes to.
 // A console of the test's own, in place of the one Wine gives every process;
