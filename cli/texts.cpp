@@ -54,7 +54,8 @@ const CliTexts kJapanese = {
     u"%s: ファイルがあるため記録を消しません (消すには --force)。",
     u"処理中 %s / %s",
     {text::kCannotOpenFile, text::kCannotCreateFile, text::kFileLocked, text::kCannotRename, text::kNotInLog,
-     text::kDamagedLogKept, text::kLogBusy, text::kNameNotLoggable, text::kOwnFile, text::kLogReplaced},
+     text::kDamagedLogKept, text::kLogBusy, text::kNameNotLoggable, text::kOwnFile, text::kLogReplaced,
+     text::kFolderNotReachable},
 };
 
 const CliTexts kEnglish = {
@@ -109,7 +110,9 @@ const CliTexts kEnglish = {
      u"the file %s is in use by another dovetailmoss; try again in a moment",
      u"%s: the name holds a line break or another character the log cannot hold; the file was left as it is",
      u"%s: dovetailmoss keeps its log in this file; the file was left as it is",
-     u"the file %s or its lock file was deleted or replaced while in use; stopping"},
+     u"the file %s or its lock file was deleted or replaced while in use; stopping",
+     u"%s: the logged folder %s is on a drive this system cannot follow (from Linux only Wine's drive Z:, which is /, "
+     u"can be followed); its entry stays in the log"},
 };
 
 const CliTexts* chosen = &kEnglish;

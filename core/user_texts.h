@@ -28,6 +28,10 @@ inline constexpr std::u16string_view kNameNotTakenAsWritten =
 // another copy may have taken a lock of its own and changed the log.
 inline constexpr std::u16string_view kLogReplaced =
     u"ファイル %s かそのロックファイルが、使用中に削除されたか置き換えられました。中断します。";
+// An entry whose logged folder lies where this system cannot follow it (a
+// Windows drive seen from Linux): the entry's logged path, then its folder.
+inline constexpr std::u16string_view kFolderNotReachable =
+    u"%s: 記録のフォルダー %s は、このシステムからはたどれないドライブにあります (Linux からは Wine のドライブ Z: (/) だけをたどれます)。記録は残しました。";
 inline constexpr std::u16string_view kLogBusy =
     u"ファイル %s は別の dovetailmoss が使用中です。しばらくしてからもう一度お試しください。";
 
