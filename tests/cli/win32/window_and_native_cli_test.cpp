@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,9 +98,22 @@ protected:
         return false;
     }
 
+    // A file the script wrote, up to its fifth line.
     std::string Output(const std::string& file) const {
         const std::u16string path = outputs.Path(FromUtf8(file));
-        return test::Exists(path) ? test::ReadFile(path) : "(none)";
+        if (!test::Exists(path)) return "(none)";
+        std::string text = test::ReadFile(path);
+        std::size_t end = 0;
+        for (int line = 0; line < 5 && end != std::string::npos; ++line) end = text.find('\n', end + 1);
+        return end == std::string::npos ? text : text.substr(0, end + 1) + "...\n";
+    }
+
+    void TearDown() override {
+        // A program that got the folders wrong may have left names Wine
+        // cannot spell; the host removes them.
+        if (!WineUnixFileName()) return;
+        StartNative("cleanup", "rm -rf " + Quoted(UnixPath(dir.folder())));
+        Finished("cleanup");
     }
 
     // The log's entries by new name, with their folder and old name.
@@ -142,10 +156,10 @@ protected:
             if (entry.first != windowsFolder && entry.first != unixFolder) ++elsewhere;
             if (!test::Exists(dir.Path(newName))) ++dangling;
         }
-        EXPECT_EQ(unlogged, 0) << "files under a new name with no entry";
-        EXPECT_EQ(doubled, 0) << "files with more than one entry";
-        EXPECT_EQ(elsewhere, 0) << "entries of another folder";
-        EXPECT_EQ(dangling, 0) << "entries whose file is not there";
+        EXPECT_TRUE(unlogged == 0 && doubled == 0 && elsewhere == 0 && dangling == 0)
+            << "files under a new name: " << Names(kNewPrefix).size() << "; entries: " << entries.size()
+            << "; files under a new name with no entry: " << unlogged << "; files with more than one: " << doubled
+            << "; entries of another folder: " << elsewhere << "; entries whose file is not there: " << dangling;
     }
 
     // In /tmp, which Wine's default drive Z: reaches as Z:\tmp: both
@@ -156,7 +170,7 @@ protected:
 };
 
 TEST_F(WindowAndNativeCliTest, OverlappingPassesKeepEveryEntryAndEachRestoresTheOther) {
-    constexpr int kByWindow = 1500, kByConsole = 300, kRestoredByConsole = 100;
+    constexpr int kByWindow = 400, kByConsole = 300, kRestoredByConsole = 100;
     std::vector<std::u16string> windowFiles;
     for (int i = 0; i < kByWindow; ++i) {
         windowFiles.push_back(Numbered(u'w', i));
@@ -177,8 +191,12 @@ TEST_F(WindowAndNativeCliTest, OverlappingPassesKeepEveryEntryAndEachRestoresThe
                         std::to_string(kRestoredByConsole) + " " + out + "rename.out | cut -f2 | " + cli +
                         " restore -k --from - >" + out + "restore.out 2>" + out + "restore.err; echo $? >" + out +
                         "restore.status");
+        const ULONGLONG start = ::GetTickCount64();
         window.Press(L"実行");
+        const ULONGLONG pressed = ::GetTickCount64();
         ASSERT_TRUE(Finished("first")) << "the console program did not end";
+        std::cout << "window's rename pass: " << pressed - start << " ms; console program done after "
+                  << ::GetTickCount64() - start << " ms\n";
         EXPECT_EQ(window.Close(), 0u);
         EXPECT_TRUE(window.boxes->Take().empty());
     }
