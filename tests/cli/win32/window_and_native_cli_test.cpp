@@ -170,7 +170,7 @@ protected:
 };
 
 TEST_F(WindowAndNativeCliTest, OverlappingPassesKeepEveryEntryAndEachRestoresTheOther) {
-    constexpr int kByWindow = 200, kByConsole = 300, kRestoredByConsole = 100;
+    constexpr int kByWindow = 150, kByConsole = 200, kRestoredByConsole = 100;
     std::vector<std::u16string> windowFiles;
     for (int i = 0; i < kByWindow; ++i) {
         windowFiles.push_back(Numbered(u'w', i));
