@@ -25,6 +25,7 @@
 #include "core/user_texts.h"
 #include "fileops/file_io.h"
 #include "fileops/file_presence.h"
+#include "fileops/logged_folder.h"
 #include "fileops/path_rules.h"
 #include "fileops/utf.h"
 
@@ -61,9 +62,32 @@ const std::u16string& Joined(std::u16string& path, std::u16string_view folder, s
     return path.assign(folder).append(name);
 }
 
+// What the disk says of an entry's file, under its new name.
+enum class FileState { kPresent, kMissing, kUnreachable };
+
+// The entry's file as this system reaches it, in path; empty for a folder
+// it cannot follow (another build's, on a drive this system does not reach).
+const std::u16string& ReachedPath(std::u16string& path, const Entry& e) {
+    const std::optional<std::u16string> folder = ReachableFolder(e.folder);
+    return folder ? Joined(path, *folder, e.newName) : Joined(path, {}, {});
+}
+
+FileState StateOf(const Entry& e, std::u16string& path) {
+    if (ReachedPath(path, e).empty()) return FileState::kUnreachable;
+    return FileExists(path) ? FileState::kPresent : FileState::kMissing;
+}
+
+// Why an entry cannot be followed, as the restore pass says it.
+std::u16string NotReachable(const Entry& e) {
+    return InUserLanguage(FormatText(text::kFolderNotReachable, {std::u16string(e.folder) + std::u16string(e.newName), e.folder}));
+}
+
 // An entry as list shows it.
-Record EntryRecord(const Entry& e, bool present) {
-    return {{"folder", e.folder}, {"old", e.oldName}, {"new", e.newName}, {"state", present ? kPresent : kMissing}};
+Record EntryRecord(const Entry& e, FileState state) {
+    const std::u16string_view said = state == FileState::kPresent ? kPresent
+                                     : state == FileState::kMissing ? kMissing
+                                                                    : kUnreachable;
+    return {{"folder", e.folder}, {"old", e.oldName}, {"new", e.newName}, {"state", said}};
 }
 
 // One pass over rows, with the console's progress line and messages.
@@ -193,9 +217,13 @@ RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& mis
     std::u16string path;
     for (int number = EntryCount(log) - 1; number >= 0; --number) {
         const Entry e = EntryAt(log, number);
-        const FileLook look = LookAtFile(Joined(path, e.folder, e.newName));
+        if (ReachedPath(path, e).empty()) {
+            missing.push_back(NotReachable(e));
+            continue;
+        }
+        const FileLook look = LookAtFile(path);
         if (look.isFile || given(e)) {
-            rows.Add(e.folder, e.newName, look.seen);
+            rows.Add(path::Folder(path), e.newName, look.seen);
             willBeThere.emplace(PathHash(e.folder, e.oldName), number);
         } else {
             missing.push_back(FormatText(Texts().entryFileMissing, {path}));
@@ -209,9 +237,9 @@ int List(const TRenameLog& log, const Options& options) {
     std::u16string path;
     for (int number = 0, count = EntryCount(log); number < count; ++number) {
         const Entry e = EntryAt(log, number);
-        const bool present = FileExists(Joined(path, e.folder, e.newName));
-        if (options.missing && present) continue;
-        WriteRecord(EntryRecord(e, present), form);
+        const FileState state = StateOf(e, path);
+        if (options.missing && state != FileState::kMissing) continue;
+        WriteRecord(EntryRecord(e, state), form);
     }
     return kDone;
 }
@@ -225,16 +253,17 @@ int Forget(RenameLogFile& log, const FileNames& names, const Options& options) {
         const TRenameLog& inMemory = log.InMemory();
         std::vector<int> gone;
         std::vector<bool> isGone(static_cast<std::size_t>(inMemory.LastEntry() + 1));
-        const auto forget = [&](const Entry& e, bool present) {
-            lines.push_back(FormatRecord(EntryRecord(e, present), form));
+        const auto forget = [&](const Entry& e, FileState state) {
+            lines.push_back(FormatRecord(EntryRecord(e, state), form));
             gone.push_back(e.number);
             isGone[static_cast<std::size_t>(e.number)] = true;
         };
         if (options.missing) {
             std::u16string path;
             for (int number = 0, count = EntryCount(inMemory); number < count; ++number) {
+                // Only a file known to be gone: one out of reach may be there.
                 const Entry e = EntryAt(inMemory, number);
-                if (!FileExists(Joined(path, e.folder, e.newName))) forget(e, false);
+                if (StateOf(e, path) == FileState::kMissing) forget(e, FileState::kMissing);
             }
         } else {
             names.ForEach([&](const Argument& name) {
@@ -245,13 +274,13 @@ int Forget(RenameLogFile& log, const FileNames& names, const Options& options) {
                     return true;
                 }
                 const Entry e{entry, log.Folder(entry), log.OldName(entry), inMemory.EntryLine(entry, 2)};
-                const std::u16string path = std::u16string(e.folder) + newName;
-                const bool present = FileExists(path);
-                if (present && !options.force) {
-                    refusals.push_back(FormatText(Texts().stillPresent, {path}));
+                std::u16string path;
+                const FileState state = StateOf(e, path);
+                if (state != FileState::kMissing && !options.force) {
+                    refusals.push_back(state == FileState::kPresent ? FormatText(Texts().stillPresent, {path}) : NotReachable(e));
                     return true;
                 }
-                forget(e, present);
+                forget(e, state);
                 return true;
             });
         }
@@ -372,8 +401,13 @@ int Preview(const Request& request, const FileNames& files) {
                 if (refuse(source + std::u16string(text::kCannotRename), source, {})) break;
                 continue;
             }
+            const std::optional<std::u16string> folder = ReachableFolder(log.EntryLine(entry, 0));
+            if (!folder) {
+                if (refuse(NotReachable(EntryAt(log, entry)), source, {})) break;
+                continue;
+            }
             used[static_cast<std::size_t>(entry)] = true;
-            const std::u16string target = std::u16string(log.EntryLine(entry, 0)) + std::u16string(log.EntryLine(entry, 1));
+            const std::u16string target = *folder + std::u16string(log.EntryLine(entry, 1));
             WriteRecord({{"old", source}, {"new", target}}, form);
         }
     }

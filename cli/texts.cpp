@@ -56,7 +56,7 @@ const CliTexts kJapanese = {
     u"処理中 %s / %s",
     {text::kCannotOpenFile, text::kCannotCreateFile, text::kFileLocked, text::kCannotRename, text::kNotInLog,
      text::kDamagedLogKept, text::kLogBusy, text::kNameNotLoggable, text::kOwnFile, text::kLogReplaced,
-     text::kOldNameIsDevice},
+     text::kOldNameIsDevice, text::kFolderNotReachable},
 };
 
 const CliTexts kEnglish = {
@@ -114,6 +114,8 @@ const CliTexts kEnglish = {
      u"%s: dovetailmoss keeps its log in this file; the file was left as it is",
      u"the file %s or its lock file was deleted or replaced while in use; stopping",
      u"%s: the logged old name %s is one Windows keeps for a device (CON, NUL, COM1 and the like), so the file cannot be given it back; the file and its entry were left as they are"},
+     u"%s: the logged folder %s is on a drive this system cannot follow (from Linux only Wine's drive Z:, which is /, "
+     u"can be followed); its entry stays in the log"},
 };
 
 const CliTexts* chosen = &kEnglish;

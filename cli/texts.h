@@ -45,7 +45,7 @@ struct CliTexts {
     std::u16string_view progress;
     // The window's texts (core/user_texts.h), in this language; the Japanese
     // table holds them as the window shows them.
-    std::u16string_view window[11];
+    std::u16string_view window[12];
 };
 
 // The texts in the user's language, as chosen by ChooseLanguage (English
@@ -59,8 +59,10 @@ const CliTexts& EnglishTexts();
 // language: its placeholders' values carried over. Other texts stay as they are.
 std::u16string InUserLanguage(std::u16string_view text);
 
-// "present" and "missing" in list's output, in any language.
+// The states in list's output, in any language.
 inline constexpr std::u16string_view kPresent = u"present";
 inline constexpr std::u16string_view kMissing = u"missing";
+// An entry whose folder this system cannot follow: its file may be there.
+inline constexpr std::u16string_view kUnreachable = u"unreachable";
 
 }  // namespace dtm::cli

@@ -5,6 +5,7 @@
 #include "core/app_error.h"
 #include "core/checked_rename.h"
 #include "core/user_texts.h"
+#include "fileops/logged_folder.h"
 #include "fileops/path_rules.h"
 
 namespace dtm {
@@ -32,7 +33,15 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
             continue;
         }
         const std::u16string_view oldName = log.OldName(entry);
-        const std::u16string target = std::u16string(log.Folder(entry)).append(oldName);
+        // The other build's folders too: Wine's and the native program's paths.
+        const std::optional<std::u16string> folder = ReachableFolder(log.Folder(entry));
+        if (!folder) {
+            const std::u16string logged = std::u16string(log.Folder(entry)).append(log.InMemory().EntryLine(entry, 2));
+            show(FormatText(text::kFolderNotReachable, {logged, log.Folder(entry)}), source, {});
+            list.RemoveFirst();
+            continue;
+        }
+        const std::u16string target = *folder + std::u16string(oldName);
         // A damaged or edited log must not send the file anywhere but back
         // into its logged folder. The entry goes only when the disk shows
         // the file under its old name.

@@ -43,6 +43,10 @@ inline constexpr std::u16string_view kLogTooLargeFor32Bit =
     u"ファイル %s は大きすぎて、この 32 ビット版の dovetailmoss ではメモリーが足りず、読み込むことも変えることもできません。64 ビット版の dovetailmoss なら読み込めます。ファイルの記録はそのままです。";
 inline constexpr std::u16string_view kLogTooLarge =
     u"ファイル %s は大きすぎて、メモリーが足りず、読み込むことも変えることもできません。ファイルの記録はそのままです。";
+// An entry whose logged folder lies where this system cannot follow it (a
+// Windows drive seen from Linux): the entry's logged path, then its folder.
+inline constexpr std::u16string_view kFolderNotReachable =
+    u"%s: 記録のフォルダー %s は、このシステムからはたどれないドライブにあります (Linux からは Wine のドライブ Z: (/) だけをたどれます)。記録は残しました。";
 inline constexpr std::u16string_view kLogBusy =
     u"ファイル %s は別の dovetailmoss が使用中です。しばらくしてからもう一度お試しください。";
 

@@ -51,6 +51,13 @@ public:
     FileError WriteToken(unsigned long long token) const;
 
 private:
+    // The byte every holder locks in the lock file, on every platform: a
+    // Windows build's lock on it (under Wine a record lock the Wine server
+    // takes on the file) and a native one's record lock exclude each other.
+    // It lies far past the token, which its holder reads and writes while
+    // it holds the byte, and inside what a 32-bit file offset reaches.
+    static constexpr unsigned long long kLockedByte = 0x7FFFFFF0;
+
     // One try: the platform's.
     LockAttempt TryAcquire(std::u16string_view lockPath);
 

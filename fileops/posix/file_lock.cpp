@@ -1,7 +1,6 @@
 #include "fileops/file_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,9 +27,17 @@ LockAttempt FileLock::TryAcquire(std::u16string_view lockPath) {
         if (FileError error = posix::CheckOwnFileToWrite(fd.get(), FileOperation::kLock, lockPath)) {
             return {LockResult::kFailed, std::move(error)};
         }
-        // flock locks go with the descriptor, so also with a killed process.
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-            const bool busy = errno == EWOULDBLOCK || errno == EINTR;
+        // A record lock, which a Windows build under Wine meets (flock it
+        // would not); one of the open file's own, so it goes with the
+        // descriptor, also with a killed process, and two descriptors in one
+        // process exclude each other.
+        struct flock byte {};
+        byte.l_type = F_WRLCK;
+        byte.l_whence = SEEK_SET;
+        byte.l_start = static_cast<off_t>(kLockedByte);
+        byte.l_len = 1;
+        if (::fcntl(fd.get(), F_OFD_SETLK, &byte) != 0) {
+            const bool busy = errno == EAGAIN || errno == EACCES || errno == EINTR;
             return {busy ? LockResult::kBusy : LockResult::kFailed, posix::Failure(FileOperation::kLock, lockPath)};
         }
         file_ = posix::Shared(std::move(fd));

@@ -24,6 +24,16 @@ LockAttempt FileLock::TryAcquire(std::u16string_view lockPath) {
         if (const DWORD problem = win32::OwnFileProblem(file.get())) {
             return {LockResult::kFailed, FileError(kLock, lockPath, problem)};
         }
+        // The sharing keeps other Windows copies out; a native copy beside
+        // Wine sees only a byte lock, so that is taken too.
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(kLockedByte);
+        at.OffsetHigh = static_cast<DWORD>(kLockedByte >> 32);
+        if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+            const DWORD code = ::GetLastError();
+            return {code == ERROR_LOCK_VIOLATION ? LockResult::kBusy : LockResult::kFailed,
+                    FileError(kLock, lockPath, code)};
+        }
         file_ = win32::Shared(std::move(file));
         path_ = target;
         return {LockResult::kHeld, {}};

@@ -8,6 +8,8 @@
 
 #include "cli/texts.h"
 #include "cli_fixture.h"
+#include "core/log_format.h"
+#include "core/user_texts.h"
 
 namespace dtm {
 namespace {
@@ -126,6 +128,40 @@ TEST_F(PosixCliTest, EveryResultLineOfALongPassReachesAFile) {
         EXPECT_EQ(fields.at(0), PathOf(u"報告書_" + FromUtf8(std::to_string(10000 + i)) + u".txt"));
     }
     EXPECT_EQ(test::Lines(result.err).size(), 1u);
+}
+
+// The window under Wine logs Windows paths: those on Wine's drive Z: are
+// this system's, those on another drive cannot be followed from here.
+TEST_F(PosixCliTest, EntriesOfTheWindowUnderWineAreFollowedOnDriveZOnly) {
+    std::u16string onZ = u"Z:" + dir.folder();
+    std::replace(onZ.begin(), onZ.end(), u'/', u'\\');
+    const std::u16string onC = u"C:\\users\\me\\";
+    test::WriteFile(log, EncodeLog({onZ, u"z.txt", u"dovetailmoss-z.txt", onC, u"c.txt", u"dovetailmoss-c.txt"}));
+    Make(u"dovetailmoss-z.txt");
+    Make(u"dovetailmoss-c.txt");
+
+    const test::CliResult listed = Run({"list"});
+    const auto rows = test::Lines(listed.out);
+    ASSERT_EQ(rows.size(), 2u) << listed.err;
+    EXPECT_EQ(test::Fields(rows[0]).back(), "present");
+    EXPECT_EQ(test::Fields(rows[1]).back(), "unreachable");
+
+    // Neither known to be gone, so neither forgotten.
+    const test::CliResult forgot = Run({"forget", "--missing"});
+    EXPECT_EQ(forgot.out, "");
+    const test::CliResult forced = Run({"forget", "dovetailmoss-c.txt"});
+    EXPECT_EQ(forced.status, 1);
+
+    const std::string cannot =
+        "dovetailmoss-cli: " + Say(text::kFolderNotReachable, {onC + u"dovetailmoss-c.txt", onC});
+    const test::CliResult restored = Run({"restore", "--all"});
+    EXPECT_EQ(restored.status, 1);
+    EXPECT_EQ(test::Lines(restored.err), std::vector<std::string>{cannot});
+    EXPECT_EQ(test::Lines(forced.err), std::vector<std::string>{cannot});
+    EXPECT_FALSE(test::Exists(dir.Path(u"dovetailmoss-z.txt")));
+    EXPECT_EQ(test::ReadFile(dir.Path(u"z.txt")), "dovetailmoss-z.txt");
+    EXPECT_TRUE(test::Exists(dir.Path(u"dovetailmoss-c.txt")));
+    EXPECT_EQ(LogLines(), (std::vector<std::u16string>{onC, u"c.txt", u"dovetailmoss-c.txt"}));
 }
 
 }  // namespace

@@ -210,6 +210,30 @@ TEST_F(LetterCaseTest, AnImpostorInCapitalsIsNotInTheLog) {
     EXPECT_EQ(log.Count(), 0);
 }
 
+// The window under Wine logs its folders as Windows paths: on Wine's drive
+// Z: (the root) this program follows them; on another drive it cannot, and
+// says so by the entry.
+class WineFolderTest : public test::PassFixture {};
+
+TEST_F(WineFolderTest, AFolderOnDriveZIsFollowedAndOneOnAnotherDriveIsRefusedByName) {
+    std::u16string onZ = u"Z:" + dir.folder();
+    for (auto& c : onZ) c = c == u'/' ? u'\\' : c;
+    const std::vector<std::u16string> elsewhere = {u"C:\\users\\me\\", u"写真.jpg", u"dovetailmoss-c.jpg"};
+    WriteLogFile({onZ, u"報告書.pdf", u"dovetailmoss-z.pdf", elsewhere[0], elsewhere[1], elsewhere[2]});
+    test::WriteFile(dir.Path(u"dovetailmoss-z.pdf"), "z");
+    test::WriteFile(dir.Path(u"dovetailmoss-c.jpg"), "c");
+
+    list.Add(dir.folder(), u"dovetailmoss-c.jpg");
+    list.Add(dir.folder(), u"dovetailmoss-z.pdf");
+    RunRestorePass(list, logFile, messages);
+    EXPECT_EQ(messages.texts, std::vector<std::u16string>{FormatText(
+                                  text::kFolderNotReachable, {u"C:\\users\\me\\dovetailmoss-c.jpg", elsewhere[0]})});
+    EXPECT_EQ(test::ReadFile(dir.Path(u"報告書.pdf")), "z");
+    EXPECT_FALSE(test::Exists(dir.Path(u"dovetailmoss-z.pdf")));
+    EXPECT_EQ(test::ReadFile(dir.Path(u"dovetailmoss-c.jpg")), "c");
+    EXPECT_EQ(LinesOnDisk(), elsewhere);
+}
+
 }  // namespace
 }  // namespace dtm
 

@@ -10,6 +10,7 @@
 #include "core/app_error.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
+#include "fileops/utf.h"
 #include "fileops/win32/unique_handle.h"
 #include "support/bytes.h"
 #include "support/log_lines.h"
@@ -88,6 +89,37 @@ TEST_F(LetterCaseTest, ANameDifferingOnlyInLetterCaseStillMatches) {
     EXPECT_TRUE(messages.texts.empty());
     EXPECT_EQ(log.Count(), 0);
     EXPECT_TRUE(test::Exists(dir.Path(u"photo.jpg")));
+}
+
+// The native console program beside Wine logs its folders as Unix paths.
+// Wine reads "/x/" on the current drive, which is the right folder only while
+// that drive is Z:; the restore follows it wherever the working folder is.
+class UnixFolderTest : public test::PassFixture {
+protected:
+    using UnixFileName = char*(CDECL*)(const WCHAR*);
+    const UnixFileName unixFileName = reinterpret_cast<UnixFileName>(reinterpret_cast<void (*)()>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+};
+
+TEST_F(UnixFolderTest, AUnixFolderIsFollowedFromAWorkingFolderOnAnotherDrive) {
+    if (!unixFileName) GTEST_SKIP() << "not under Wine: no Unix paths to follow";
+    char* unix = unixFileName(reinterpret_cast<const WCHAR*>(dir.folder().c_str()));
+    ASSERT_NE(unix, nullptr);
+    std::u16string unixFolder = FromUtf8(unix);
+    ::HeapFree(::GetProcessHeap(), 0, unix);
+    if (!unixFolder.ends_with(u'/')) unixFolder += u'/';
+    // The test's temporary folder is on C:, and so is the working folder.
+    ASSERT_EQ(dir.folder().substr(0, 2), u"C:");
+    WriteLogFile({unixFolder, u"報告書.pdf", u"dovetailmoss-u.pdf"});
+    test::WriteFile(dir.Path(u"dovetailmoss-u.pdf"), "u");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.root());
+    list.Add(dir.folder(), u"dovetailmoss-u.pdf");
+    RunRestorePass(list, logFile, messages);
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(messages.texts.empty()) << ToUtf8(messages.texts.front());
+    EXPECT_EQ(test::ReadFile(dir.Path(u"報告書.pdf")), "u");
+    EXPECT_EQ(log.Count(), 0);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "fileops/absolute_path.h"
 #include "fileops/file_presence.h"
+#include "fileops/logged_folder.h"
 #include "fileops/utf.h"
 #include "support/temp_dir.h"
 
@@ -75,6 +77,28 @@ TEST(PosixFileOps, IsLockedOpensNothingAndLeavesTheVerdictToTheRename) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(PosixFileOps, AFolderTheWindowLoggedUnderWineIsFollowedOnlyOnDriveZ) {
+    struct Case {
+        std::u16string logged;
+        std::optional<std::u16string> reached;
+    };
+    const Case cases[] = {
+        {u"/home/me/写真/", u"/home/me/写真/"},
+        {u"", u""},
+        {u"Z:\\home\\me\\写真\\", u"/home/me/写真/"},
+        {u"z:\\", u"/"},
+        {u"Z:\\a:b\\", u"/a:b/"},
+        {u"C:\\users\\me\\", std::nullopt},
+        {u"\\\\server\\share\\", std::nullopt},
+        {u"Z:", std::nullopt},
+        {u"relative\\", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.logged));
+        EXPECT_EQ(ReachableFolder(c.logged), c.reached);
+    }
 }
 
 }  // namespace

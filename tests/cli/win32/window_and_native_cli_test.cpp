@@ -1,0 +1,241 @@
+// The window under Wine and the native console program of the same machine
+// on one working folder at once: each waits for the other's lock, so the log
+// keeps every rename of both, and each restores what the other renamed.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/rename_log.h"
+#include "fileops/utf.h"
+#include "program_run.h"
+#include "support/log_lines.h"
+#include "support/temp_dir.h"
+
+namespace dtm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Wine's export: a path on one of its drives as the Unix path it names, in
+// memory of the process heap. Absent on Windows itself.
+using UnixFileName = char*(CDECL*)(const WCHAR*);
+
+UnixFileName WineUnixFileName() {
+    return reinterpret_cast<UnixFileName>(reinterpret_cast<void (*)()>(
+        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+}
+
+std::string UnixPath(const std::u16string& path) {
+    char* unix = WineUnixFileName()(reinterpret_cast<const WCHAR*>(path.c_str()));
+    if (!unix) throw std::runtime_error("Wine has no Unix path for " + ToUtf8(path));
+    std::string result(unix);
+    ::HeapFree(::GetProcessHeap(), 0, unix);
+    return result;
+}
+
+// The native console program: the native build's, or the one DTM_NATIVE_CLI names.
+std::string NativeCli() {
+    const char* chosen = std::getenv("DTM_NATIVE_CLI");
+    return chosen && *chosen ? chosen : DTM_NATIVE_CLI_PATH;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::u16string Numbered(char16_t letter, int i) {
+    std::u16string name(1, letter);
+    const std::u16string digits = FromUtf8(std::to_string(10000 + i)).substr(1);
+    return name + digits + u".txt";
+}
+
+constexpr std::u16string_view kNewPrefix = u"dovetailmoss";
+
+class WindowAndNativeCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!WineUnixFileName()) GTEST_SKIP() << "not under Wine: there is no native program beside this one";
+        if (!fs::exists(fs::path(NativeCli()))) {
+            FAIL() << "the native console program " << NativeCli()
+                   << " is not built: cmake --preset native && cmake --build --preset native (or set DTM_NATIVE_CLI)";
+        }
+    }
+
+    // Starts a script under the host's shell, as a native process beside
+    // this one. Wine starts it with no handle to wait on: the script says
+    // it is over with the file Finished() looks for.
+    void StartNative(const std::string& name, const std::string& body) {
+        const std::string script = "PATH=/usr/bin:/bin\ncd " + Quoted(UnixPath(dir.folder())) + " || exit 1\n" + body +
+                                   "\n: > " + Quoted(UnixPath(outputs.Path(FromUtf8(name) + u".done"))) + "\n";
+        test::WriteFile(outputs.Path(FromUtf8(name) + u".sh"), script);
+        std::u16string commandLine = u"/bin/sh " + FromUtf8(UnixPath(outputs.Path(FromUtf8(name) + u".sh")));
+        STARTUPINFOW startup{sizeof startup};
+        PROCESS_INFORMATION info{};
+        if (!::CreateProcessW(L"Z:\\bin\\sh", reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr, FALSE,
+                              0, nullptr, nullptr, &startup, &info)) {
+            FAIL() << "cannot start the native shell: error " << ::GetLastError();
+        }
+        if (info.hProcess) ::CloseHandle(info.hProcess);
+        if (info.hThread) ::CloseHandle(info.hThread);
+    }
+
+    // Waits for the script to end; false when it did not within the time.
+    bool Finished(const std::string& name) const {
+        for (int i = 0; i < 6000; ++i) {
+            if (test::Exists(outputs.Path(FromUtf8(name) + u".done"))) return true;
+            ::Sleep(20);
+        }
+        return false;
+    }
+
+    // A file the script wrote, up to its fifth line.
+    std::string Output(const std::string& file) const {
+        const std::u16string path = outputs.Path(FromUtf8(file));
+        if (!test::Exists(path)) return "(none)";
+        std::string text = test::ReadFile(path);
+        std::size_t end = 0;
+        for (int line = 0; line < 5 && end != std::string::npos; ++line) end = text.find('\n', end + 1);
+        return end == std::string::npos ? text : text.substr(0, end + 1) + "...\n";
+    }
+
+    void TearDown() override {
+        // A program that got the folders wrong may have left names Wine
+        // cannot spell; the host removes them.
+        if (!WineUnixFileName()) return;
+        StartNative("cleanup", "rm -rf " + Quoted(UnixPath(dir.folder())));
+        Finished("cleanup");
+    }
+
+    // The log's entries by new name, with their folder and old name.
+    std::multimap<std::u16string, std::pair<std::u16string, std::u16string>> Entries() const {
+        std::multimap<std::u16string, std::pair<std::u16string, std::u16string>> entries;
+        const std::u16string log = dir.Path(kRenameLogFileName);
+        if (!test::Exists(log)) return entries;
+        const std::vector<std::u16string> lines = DecodeLog(test::ReadFile(log));
+        for (std::size_t i = 0; i + 2 < lines.size(); i += 3) entries.emplace(lines[i + 2], std::pair(lines[i], lines[i + 1]));
+        return entries;
+    }
+
+    // The names in the folder that start with prefix (and a digit, for
+    // the new names, which the log's own files do not have).
+    std::vector<std::u16string> Names(std::u16string_view prefix) const {
+        std::vector<std::u16string> names;
+        for (const auto& item : fs::directory_iterator(dir.root())) {
+            std::u16string name = item.path().filename().u16string();
+            const bool digit = name.size() > prefix.size() && name[prefix.size()] >= u'0' && name[prefix.size()] <= u'9';
+            if (name.starts_with(prefix) && (prefix != kNewPrefix || digit)) names.push_back(std::move(name));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Every file under a new name has exactly one entry, in a folder that is
+    // this one in either program's kind of path, and every entry names a file
+    // that is there.
+    void ExpectLogMatchesFolder() const {
+        const auto entries = Entries();
+        const std::u16string windowsFolder = dir.folder();
+        const std::u16string unixFolder = FromUtf8(UnixPath(dir.folder()));
+        int unlogged = 0, doubled = 0, elsewhere = 0, dangling = 0;
+        for (const auto& name : Names(kNewPrefix)) {
+            const auto count = entries.count(name);
+            if (count == 0) ++unlogged;
+            if (count > 1) ++doubled;
+        }
+        for (const auto& [newName, entry] : entries) {
+            if (entry.first != windowsFolder && entry.first != unixFolder) ++elsewhere;
+            if (!test::Exists(dir.Path(newName))) ++dangling;
+        }
+        EXPECT_TRUE(unlogged == 0 && doubled == 0 && elsewhere == 0 && dangling == 0)
+            << "files under a new name: " << Names(kNewPrefix).size() << "; entries: " << entries.size()
+            << "; files under a new name with no entry: " << unlogged << "; files with more than one: " << doubled
+            << "; entries of another folder: " << elsewhere << "; entries whose file is not there: " << dangling;
+    }
+
+    // In /tmp, which Wine's default drive Z: reaches as Z:\tmp: both
+    // programs can follow each other's folders there.
+    test::TempDir dir{fs::path(u"Z:\\tmp")};
+    test::TempDir outputs{fs::path(u"Z:\\tmp")};
+    test::ProgramCopy program;
+};
+
+TEST_F(WindowAndNativeCliTest, OverlappingPassesKeepEveryEntryAndEachRestoresTheOther) {
+    constexpr int kByWindow = 150, kByConsole = 200, kRestoredByConsole = 100;
+    std::vector<std::u16string> windowFiles;
+    for (int i = 0; i < kByWindow; ++i) {
+        windowFiles.push_back(Numbered(u'w', i));
+        test::WriteFile(dir.Path(windowFiles.back()), ToUtf8(windowFiles.back()));
+    }
+    for (int i = 0; i < kByConsole; ++i) test::WriteFile(dir.Path(Numbered(u'c', i)), ToUtf8(Numbered(u'c', i)));
+    const std::string cli = Quoted(NativeCli());
+    const std::string out = Quoted(UnixPath(outputs.folder()));
+
+    // The window renames its files; the console program starts once the
+    // window's pass has written its first entries, renames its own files
+    // and gives some back.
+    {
+        test::ProgramRun window(program.exe, dir.folder(), windowFiles);
+        StartNative("first",
+                    "while [ ! -e dovetailmoss_rename.txt ]; do sleep 0.01; done\n" + cli + " rename -k c*.txt >" + out +
+                        "rename.out 2>" + out + "rename.err; echo $? >" + out + "rename.status\n" + "head -n " +
+                        std::to_string(kRestoredByConsole) + " " + out + "rename.out | cut -f2 | " + cli +
+                        " restore -k --from - >" + out + "restore.out 2>" + out + "restore.err; echo $? >" + out +
+                        "restore.status");
+        const ULONGLONG start = ::GetTickCount64();
+        window.Press(L"実行");
+        const ULONGLONG pressed = ::GetTickCount64();
+        ASSERT_TRUE(Finished("first")) << "the console program did not end";
+        std::cout << "window's rename pass: " << pressed - start << " ms; console program done after "
+                  << ::GetTickCount64() - start << " ms\n";
+        EXPECT_EQ(window.Close(), 0u);
+        EXPECT_TRUE(window.boxes->Take().empty());
+    }
+    EXPECT_EQ(Output("rename.status"), "0\n") << Output("rename.err");
+    EXPECT_EQ(Output("restore.status"), "0\n") << Output("restore.err");
+    ExpectLogMatchesFolder();
+    EXPECT_EQ(Names(u"w").size(), 0u);
+    EXPECT_EQ(Names(u"c").size(), static_cast<std::size_t>(kRestoredByConsole));
+    EXPECT_EQ(Entries().size(), static_cast<std::size_t>(kByWindow + kByConsole - kRestoredByConsole));
+
+    // Each gives the other's files back, both at once: the console program
+    // the window's, the window the console program's.
+    std::vector<std::u16string> consoleNew;
+    std::string windowNew;
+    for (const auto& [newName, entry] : Entries()) {
+        if (entry.second.starts_with(u"c")) consoleNew.push_back(newName);
+        else windowNew += UnixPath(dir.folder()) + ToUtf8(newName) + "\n";
+    }
+    test::WriteFile(outputs.Path(u"window-new.txt"), windowNew);
+    {
+        test::ProgramRun window(program.exe, dir.folder(), consoleNew);
+        StartNative("second", "while [ ! -e " + out + "go ]; do sleep 0.01; done\n" + cli + " restore -k --from " + out +
+                                  "window-new.txt >" + out + "back.out 2>" + out + "back.err; echo $? >" + out +
+                                  "back.status");
+        test::WriteFile(outputs.Path(u"go"), "");
+        window.Press(L"復元");
+        ASSERT_TRUE(Finished("second")) << "the console program did not end";
+        EXPECT_EQ(window.Close(), 0u);
+        EXPECT_TRUE(window.boxes->Take().empty());
+    }
+    EXPECT_EQ(Output("back.status"), "0\n") << Output("back.err");
+    EXPECT_EQ(Names(kNewPrefix).size(), 0u);
+    EXPECT_EQ(Names(u"w").size(), static_cast<std::size_t>(kByWindow));
+    EXPECT_EQ(Names(u"c").size(), static_cast<std::size_t>(kByConsole));
+    EXPECT_EQ(Entries().size(), 0u);
+    for (const auto& name : windowFiles) {
+        if (test::ReadFile(dir.Path(name)) != ToUtf8(name)) ADD_FAILURE() << ToUtf8(name) << " holds another file";
+    }
+}
+
+}  // namespace
+}  // namespace dtm
