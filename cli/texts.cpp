@@ -113,7 +113,7 @@ const CliTexts kEnglish = {
      u"%s: the name holds a line break or another character the log cannot hold; the file was left as it is",
      u"%s: dovetailmoss keeps its log in this file; the file was left as it is",
      u"the file %s or its lock file was deleted or replaced while in use; stopping",
-     u"%s: the logged old name %s is one Windows keeps for a device (CON, NUL, COM1 and the like), so the file cannot be given it back; the file and its entry were left as they are"},
+     u"%s: the logged old name %s is one Windows keeps for a device (CON, NUL, COM1 and the like), so the file cannot be given it back; the file and its entry were left as they are",
      u"%s: the logged folder %s is on a drive this system cannot follow (from Linux only Wine's drive Z:, which is /, "
      u"can be followed); its entry stays in the log"},
 };
