@@ -329,12 +329,15 @@ int RunOnLog(const Request& request, FileNames files) {
 bool PeekAtLog(TRenameLog& log) {
     const std::u16string name(kRenameLogFileName);
     if (!VersionOf(name).exists) return true;
-    std::string bytes;
-    if (const FileError error = ReadWholeFile(name, bytes, RenameLogFile::MaxLogFileBytes())) {
+    // Read straight into units, as the log itself reads: a large log's text
+    // is then never held twice.
+    std::u16string units;
+    std::size_t size = 0;
+    if (const FileError error = ReadWholeFile(name, units, size, RenameLogFile::MaxLogFileBytes())) {
         Report(FileErrorReport(error));
         return false;
     }
-    log.Assign(DecodeLogText(bytes));
+    log.Assign(DecodeLogText(units, size));
     while (log.Count() % TRenameLog::kEntryLines != 0) log.Add(u"");
     return true;
 }
