@@ -5,7 +5,6 @@
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "cli/console.h"
 #include "cli/file_list.h"
@@ -15,14 +14,14 @@
 #include "cli/progress.h"
 #include "cli/texts.h"
 #include "core/app_error.h"
-#include "core/file_error_report.h"
 #include "core/log_format.h"
+#include "core/notice.h"
+#include "core/paper_files.h"
 #include "core/rename_log.h"
 #include "core/rename_log_file.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
 #include "core/stamp.h"
-#include "core/user_texts.h"
 #include "fileops/file_io.h"
 #include "fileops/file_presence.h"
 #include "fileops/logged_folder.h"
@@ -31,12 +30,6 @@
 
 namespace dtm::cli {
 namespace {
-
-// Notices nobody reads: a preview's log object is never loaded.
-class NullMessages final : public MessageSink {
-public:
-    void Show(std::u16string_view) override {}
-};
 
 OutputForm FormOf(const Options& options) {
     if (options.json) return OutputForm::kJson;
@@ -78,8 +71,8 @@ FileState StateOf(const Entry& e, std::u16string& path) {
 }
 
 // Why an entry cannot be followed, as the restore pass says it.
-std::u16string NotReachable(const Entry& e) {
-    return InUserLanguage(FormatText(text::kFolderNotReachable, {std::u16string(e.folder) + std::u16string(e.newName), e.folder}));
+Notice NotReachable(const Entry& e) {
+    return {NoticeKind::kFolderNotReachable, std::u16string(e.folder) + std::u16string(e.newName), std::u16string(e.folder)};
 }
 
 // An entry as list shows it.
@@ -177,7 +170,16 @@ int Rename(RenameLogFile& log, Intake intake, const Options& options) {
 
 int Restore(RenameLogFile& log, RowStore rows, const std::vector<std::u16string>& refusals,
             const Options& options) {
-    Batch batch(std::move(rows), {});
+    // A restore is silent; its preview says where each file would go.
+    FileRows::Events events;
+    std::u16string path;
+    if (options.dryRun) {
+        events.restored = [&, form = FormOf(options)](std::u16string_view folder, std::u16string_view name,
+                                                      std::u16string_view target) {
+            WriteRecord({{"old", Joined(path, folder, name)}, {"new", target}}, form);
+        };
+    }
+    Batch batch(std::move(rows), std::move(events));
     batch.Run([&] { RunRestorePass(batch.rows(), log, batch.messages()); }, options.keepGoing);
     return batch.Status(refusals);
 }
@@ -218,7 +220,7 @@ RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& mis
     for (int number = EntryCount(log) - 1; number >= 0; --number) {
         const Entry e = EntryAt(log, number);
         if (ReachedPath(path, e).empty()) {
-            missing.push_back(NotReachable(e));
+            missing.push_back(NoticeText(NotReachable(e)));
             continue;
         }
         const FileLook look = LookAtFile(path);
@@ -277,7 +279,7 @@ int Forget(RenameLogFile& log, const FileNames& names, const Options& options) {
                 std::u16string path;
                 const FileState state = StateOf(e, path);
                 if (state != FileState::kMissing && !options.force) {
-                    refusals.push_back(state == FileState::kPresent ? FormatText(Texts().stillPresent, {path}) : NotReachable(e));
+                    refusals.push_back(state == FileState::kPresent ? FormatText(Texts().stillPresent, {path}) : NoticeText(NotReachable(e)));
                     return true;
                 }
                 forget(e, state);
@@ -293,11 +295,21 @@ int Forget(RenameLogFile& log, const FileNames& names, const Options& options) {
     return refusals.empty() ? kDone : kNotAllDone;
 }
 
+// Runs the command's pass; a preview (-n) runs the same pass on paper: the
+// log read as it stands, without the lock, and nothing on the disk changed.
 int RunOnLog(const Request& request, FileNames files) {
     // The files are taken before the log is read, and the list they came
     // from let go before the log's text takes its room.
     ConsoleMessages notices;
-    RenameLogFile log(std::u16string(kRenameLogFileName), notices);
+    PaperFiles paper;
+    const bool preview = request.options.dryRun;
+    std::optional<RenameLogFile> opened;
+    if (preview) {
+        opened.emplace(std::u16string(kRenameLogFileName), notices, paper);
+    } else {
+        opened.emplace(std::u16string(kRenameLogFileName), notices);
+    }
+    RenameLogFile& log = *opened;
     log.MarkIntake();
     Intake intake;
     if (request.command == Command::kRename || request.command == Command::kRestore) {
@@ -320,7 +332,7 @@ int RunOnLog(const Request& request, FileNames files) {
     }
     // As the window does at exit; the file is read again under the lock
     // first, so another copy's new entries keep it.
-    if (log.InMemory().Count() == 0) log.SaveAtExit();
+    if (!preview && log.InMemory().Count() == 0) log.SaveAtExit();
     return status;
 }
 
@@ -334,88 +346,12 @@ bool PeekAtLog(TRenameLog& log) {
     std::u16string units;
     std::size_t size = 0;
     if (const FileError error = ReadWholeFile(name, units, size, RenameLogFile::MaxLogFileBytes())) {
-        Report(FileErrorReport(error));
+        Report(NoticeText(FileErrorNotice(error)));
         return false;
     }
     log.Assign(DecodeLogText(units, size));
     while (log.Count() % TRenameLog::kEntryLines != 0) log.Add(u"");
     return true;
-}
-
-// What rename, restore and restore --all would do, said and not done.
-int Preview(const Request& request, const FileNames& files) {
-    TRenameLog log;
-    if (!PeekAtLog(log)) return kNotAllDone;
-    const Options& options = request.options;
-    const OutputForm form = FormOf(options);
-    std::vector<std::u16string> refusals;
-    RowStore rows;
-    if (request.command == Command::kRestoreAll) {
-        rows = EveryRestorable(log, refusals);
-    } else {
-        Intake intake = TakeFiles(files, options.keepGoing);
-        rows = std::move(intake.rows);
-        refusals = std::move(intake.refusals);
-    }
-    ConsoleMessages messages;
-    // Said as the pass would say it; true when the preview stops there.
-    const auto refuse = [&](std::u16string_view text, std::u16string_view path, std::u16string_view reason) {
-        messages.ShowAbout(text, path, reason);
-        return !options.keepGoing;
-    };
-    if (request.command == Command::kRename) {
-        NullMessages quiet;
-        RenameLogFile own(std::u16string(kRenameLogFileName), quiet);
-        SystemClock clock;
-        StampMaker stamps(clock);
-        // The new paths said so far, by hash: two alike only cost a stamp more.
-        std::unordered_set<std::size_t> given;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const PendingRow row = rows.Row(i);
-            if (const std::optional<Refusal> why = WhyNotRenamed(row, own)) {
-                if (refuse(why->text, why->path, why->reason)) break;
-                continue;
-            }
-            std::u16string newName;
-            do {
-                newName = FreshNewName(row, log, stamps, SystemFileOperations());
-            } while (!given.insert(PathHash(row.folder, newName)).second);
-            WriteRecord({{"old", row.folder + row.name}, {"new", row.folder + newName}}, form);
-        }
-    } else {
-        NullMessages quiet;
-        RenameLogFile own(std::u16string(kRenameLogFileName), quiet);
-        std::vector<bool> used(static_cast<std::size_t>(log.LastEntry() + 1));
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const PendingRow row = rows.Row(i);
-            const std::u16string source = row.folder + row.name;
-            const int entry = log.FindEntry(row.name);
-            if (entry < 0 || used[static_cast<std::size_t>(entry)]) {
-                if (refuse(text::kNotInLog, source, {})) break;
-                continue;
-            }
-            // Refused as the restore refuses them: the program's own files,
-            // and an old name that would send the file out of its folder.
-            if (own.IsOwnFile(source, row.seen)) {
-                if (refuse(FormatText(text::kOwnFile, {source}), source, {})) break;
-                continue;
-            }
-            if (!path::IsPlainName(log.EntryLine(entry, 1))) {
-                if (refuse(source + std::u16string(text::kCannotRename), source, {})) break;
-                continue;
-            }
-            const std::optional<std::u16string> folder = ReachableFolder(log.EntryLine(entry, 0));
-            if (!folder) {
-                if (refuse(NotReachable(EntryAt(log, entry)), source, {})) break;
-                continue;
-            }
-            used[static_cast<std::size_t>(entry)] = true;
-            const std::u16string target = *folder + std::u16string(log.EntryLine(entry, 1));
-            WriteRecord({{"old", source}, {"new", target}}, form);
-        }
-    }
-    for (const auto& refusal : refusals) Report(refusal);
-    return messages.any() || !refusals.empty() ? kNotAllDone : kDone;
 }
 
 void ReportWrongUsage(std::u16string_view message) {
@@ -444,7 +380,6 @@ int RunConsoleProgram(const std::vector<Argument>& args) {
     try {
         FileNames files;
         if (!NamedFiles(request, files)) return kNotAllDone;
-        if (request.options.dryRun) return Preview(request, files);
         if (request.command == Command::kList) {
             // Read as it stands, like a preview: a list makes no file, not
             // even the lock, and needs no right to write in the folder.
@@ -453,7 +388,7 @@ int RunConsoleProgram(const std::vector<Argument>& args) {
         }
         return RunOnLog(request, std::move(files));
     } catch (const AppError& error) {
-        Report(error.message());
+        Report(error.notice() ? NoticeText(*error.notice()) : error.message());
     } catch (const std::exception& error) {
         Report(FromUtf8(error.what()));
     }

@@ -7,7 +7,6 @@
 
 #include "cli/console.h"
 #include "cli/texts.h"
-#include "core/user_texts.h"
 #include "core/app_error.h"
 #include "fileops/absolute_path.h"
 #include "fileops/case_folding.h"
@@ -136,25 +135,12 @@ void FileRows::Restored(std::u16string_view target) {
     RemoveFirst();
 }
 
-void Report(std::u16string_view text) {
-    WriteErrorLine(std::u16string(kProgram) + u": " + InUserLanguage(text));
-}
+void Report(std::u16string_view text) { WriteErrorLine(std::u16string(kProgram) + u": " + std::u16string(text)); }
 
-void ConsoleMessages::Said(std::u16string_view text) {
+void ConsoleMessages::Tell(const Notice& notice) {
     ++shown_;
     if (progress_) progress_->Clear();
-    Report(text);
+    Report(NoticeText(notice));
 }
-
-void ConsoleMessages::ShowAbout(std::u16string_view text, std::u16string_view path, std::u16string_view reason) {
-    // The window says only that the file is locked; here the system says why.
-    const bool locked = text == dtm::text::kFileLocked && !reason.empty();
-    std::u16string said = locked ? std::u16string(reason) : InUserLanguage(text);
-    if (!reason.empty() && !locked) said += u": " + std::u16string(reason);
-    if (!said.starts_with(path)) said = std::u16string(path) + u": " + said;
-    Said(said);
-}
-
-void ConsoleMessages::Show(std::u16string_view text) { Said(text); }
 
 }  // namespace dtm::cli

@@ -106,21 +106,17 @@ private:
     Events events_;
 };
 
-// "dovetailmoss-cli: text" on standard error, in the user's language.
+// "dovetailmoss-cli: text" on standard error.
 void Report(std::u16string_view text);
 
-// A pass's messages on standard error. The window shows its list beside a
-// message; here a message about a file that does not name it is preceded by
-// the file's path, and the system's reason follows the window's words.
+// A pass's notices on standard error, in the user's language.
 class ConsoleMessages final : public MessageSink {
 public:
     explicit ConsoleMessages(Progress* progress = nullptr) : progress_(progress) {}
-    void Show(std::u16string_view text) override;
-    void ShowAbout(std::u16string_view text, std::u16string_view path, std::u16string_view reason) override;
+    void Tell(const Notice& notice) override;
     bool any() const noexcept { return shown_ > 0; }
 
 private:
-    void Said(std::u16string_view text);
     Progress* progress_;
     std::size_t shown_ = 0;
 };

@@ -1,7 +1,6 @@
 #include "cli/texts.h"
 
-#include <vector>
-
+#include "core/app_error.h"
 #include "core/user_texts.h"
 
 namespace dtm::cli {
@@ -54,9 +53,10 @@ const CliTexts kJapanese = {
     u"%s: 記録にありません。",
     u"%s: ファイルがあるため記録を消しません (消すには --force)。",
     u"処理中 %s / %s",
+    // The window's own words, as it shows them.
     {text::kCannotOpenFile, text::kCannotCreateFile, text::kFileLocked, text::kCannotRename, text::kNotInLog,
      text::kDamagedLogKept, text::kLogBusy, text::kNameNotLoggable, text::kOwnFile, text::kLogReplaced,
-     text::kOldNameIsDevice, text::kFolderNotReachable},
+     text::kOldNameIsDevice, text::kFolderNotReachable, text::kLogTooLarge},
 };
 
 const CliTexts kEnglish = {
@@ -115,43 +115,11 @@ const CliTexts kEnglish = {
      u"the file %s or its lock file was deleted or replaced while in use; stopping",
      u"%s: the logged old name %s is one Windows keeps for a device (CON, NUL, COM1 and the like), so the file cannot be given it back; the file and its entry were left as they are",
      u"%s: the logged folder %s is on a drive this system cannot follow (from Linux only Wine's drive Z:, which is /, "
-     u"can be followed); its entry stays in the log"},
+     u"can be followed); its entry stays in the log",
+     u"the file %s is too large: there is not enough memory to load or change it; its entries were left as they are"},
 };
 
 const CliTexts* chosen = &kEnglish;
-
-// Fills the template's placeholders from text, when text is the template
-// filled in; false when it is not.
-bool Match(std::u16string_view pattern, std::u16string_view text, std::vector<std::u16string>& values) {
-    values.clear();
-    std::size_t p = 0;
-    std::size_t t = 0;
-    while (p < pattern.size()) {
-        const std::size_t hole = pattern.find(u"%s", p);
-        const std::u16string_view fixed = pattern.substr(p, hole == std::u16string_view::npos ? hole : hole - p);
-        if (text.substr(t, fixed.size()) != fixed) return false;
-        t += fixed.size();
-        if (hole == std::u16string_view::npos) return t == text.size();
-        p = hole + 2;
-        // The value runs to where the next fixed part is found last, so a
-        // path that holds the fixed text itself stays whole.
-        const std::size_t nextHole = pattern.find(u"%s", p);
-        const std::u16string_view next = pattern.substr(p, nextHole == std::u16string_view::npos ? nextHole : nextHole - p);
-        std::size_t end;
-        if (next.empty()) {
-            end = nextHole == std::u16string_view::npos ? text.size() : t;
-        } else if (nextHole == std::u16string_view::npos) {
-            if (text.size() < t + next.size() || text.substr(text.size() - next.size()) != next) return false;
-            end = text.size() - next.size();
-        } else {
-            end = text.find(next, t);
-            if (end == std::u16string_view::npos) return false;
-        }
-        values.emplace_back(text.substr(t, end - t));
-        t = end;
-    }
-    return t == text.size();
-}
 
 }  // namespace
 
@@ -160,28 +128,28 @@ void ChooseLanguage(bool japanese) { chosen = japanese ? &kJapanese : &kEnglish;
 const CliTexts& JapaneseTexts() { return kJapanese; }
 const CliTexts& EnglishTexts() { return kEnglish; }
 
-std::u16string InUserLanguage(std::u16string_view text) {
-    std::vector<std::u16string> values;
-    // The Japanese table holds the window's own texts.
-    for (std::size_t i = 0; i < std::size(kJapanese.window); ++i) {
-        std::u16string_view pattern = kJapanese.window[i];
-        // "cannot rename" follows the path directly.
-        const std::u16string withPath = i == 3 ? u"%s" + std::u16string(pattern) : std::u16string(pattern);
-        if (!Match(withPath, text, values)) continue;
-        const std::u16string said = i == 3 ? u"%s" + std::u16string(chosen->window[i]) : std::u16string(chosen->window[i]);
-        std::u16string filled;
-        std::size_t next = 0;
-        for (std::size_t at = 0; at < said.size(); ++at) {
-            if (said.compare(at, 2, u"%s") == 0 && next < values.size()) {
-                filled += values[next++];
-                ++at;
-            } else {
-                filled += said[at];
-            }
-        }
-        return filled;
+std::u16string NoticeText(const Notice& n) {
+    const CliTexts::Notices& say = chosen->notices;
+    const auto led = [&](std::u16string_view text) { return n.path + u": " + std::u16string(text); };
+    std::u16string said;
+    switch (n.kind) {
+    case NoticeKind::kCannotOpenFile: return FormatText(say.cannotOpenFile, {n.path, n.system});
+    case NoticeKind::kCannotCreateFile: return FormatText(say.cannotCreateFile, {n.path, n.system});
+    case NoticeKind::kDamagedLogKept: return FormatText(say.damagedLogKept, {n.path, n.other});
+    case NoticeKind::kLogBusy: return FormatText(say.logBusy, {n.path});
+    case NoticeKind::kLogReplaced: return FormatText(say.logReplaced, {n.path});
+    case NoticeKind::kLogTooLarge: return FormatText(say.logTooLarge, {n.path});
+    // The window says only that the file is locked; here the system says why.
+    case NoticeKind::kFileLocked: return led(n.system.empty() ? say.fileLocked : n.system);
+    case NoticeKind::kCannotRename: said = n.path + std::u16string(say.cannotRename); break;
+    case NoticeKind::kNotInLog: said = led(say.notInLog); break;
+    case NoticeKind::kNameNotLoggable: said = FormatText(say.nameNotLoggable, {n.path}); break;
+    case NoticeKind::kOwnFile: said = FormatText(say.ownFile, {n.path}); break;
+    case NoticeKind::kOldNameIsDevice: said = FormatText(say.oldNameIsDevice, {n.path, n.other}); break;
+    case NoticeKind::kFolderNotReachable: said = FormatText(say.folderNotReachable, {n.path, n.other}); break;
     }
-    return std::u16string(text);
+    if (!n.system.empty()) said += u": " + n.system;
+    return said;
 }
 
 }  // namespace dtm::cli

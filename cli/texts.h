@@ -1,10 +1,12 @@
 // The console program's own texts, in each language it speaks. It speaks
-// Japanese where the user's language is Japanese and English elsewhere; the
-// window's texts, which the passes give it, it says in the same language.
+// Japanese where the user's language is Japanese and English elsewhere, and
+// words the notices of the passes and the log in the same language.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "core/notice.h"
 
 namespace dtm::cli {
 
@@ -43,9 +45,23 @@ struct CliTexts {
     std::u16string_view stillPresent;
     // Files done and files in all, on the terminal while a batch runs.
     std::u16string_view progress;
-    // The window's texts (core/user_texts.h), in this language; the Japanese
-    // table holds them as the window shows them.
-    std::u16string_view window[12];
+    // The notices of the passes and the log, each with its values in the
+    // order NoticeKind gives them.
+    struct Notices {
+        std::u16string_view cannotOpenFile;  // the file, the system's words
+        std::u16string_view cannotCreateFile;  // the file, the system's words
+        std::u16string_view fileLocked;  // said when the system gives no reason
+        std::u16string_view cannotRename;  // follows the file's path directly
+        std::u16string_view notInLog;
+        std::u16string_view damagedLogKept;
+        std::u16string_view logBusy;
+        std::u16string_view nameNotLoggable;
+        std::u16string_view ownFile;
+        std::u16string_view logReplaced;
+        std::u16string_view oldNameIsDevice;
+        std::u16string_view folderNotReachable;
+        std::u16string_view logTooLarge;
+    } notices;
 };
 
 // The texts in the user's language, as chosen by ChooseLanguage (English
@@ -55,9 +71,10 @@ void ChooseLanguage(bool japanese);
 const CliTexts& JapaneseTexts();
 const CliTexts& EnglishTexts();
 
-// A text of the window's (core/user_texts.h), filled in, said in the chosen
-// language: its placeholders' values carried over. Other texts stay as they are.
-std::u16string InUserLanguage(std::u16string_view text);
+// A notice in the chosen language, led by the file it is about; the
+// system's reason for a failure, where it gave one, follows (a locked file
+// is said in the system's words alone).
+std::u16string NoticeText(const Notice& notice);
 
 // The states in list's output, in any language.
 inline constexpr std::u16string_view kPresent = u"present";

@@ -4,6 +4,9 @@
 
 namespace dtm {
 
+AppError::AppError(Notice notice)
+    : notice_(std::move(notice)), utf8_(ToUtf8(notice_->system.empty() ? notice_->path : notice_->path + u": " + notice_->system)) {}
+
 AppError::AppError(std::u16string message) : message_(std::move(message)), utf8_(ToUtf8(message_)) {}
 
 std::u16string FormatText(std::u16string_view pattern, std::initializer_list<std::u16string_view> args) {

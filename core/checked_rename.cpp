@@ -11,7 +11,8 @@ CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, s
     PathPair pair(source, target);
     if (seen) pair.Expect(*seen);
     const bool failed = files.ShellRename(pair) != 0;
-    std::u16string reason = failed ? LastFailureText() : std::u16string();
+    std::u16string reason = failed ? files.FailureText() : std::u16string();
+    const unsigned long code = failed ? files.FailureCode() : 0;
     const auto under = [&](std::u16string_view name) { return files.FileIsPresent(name) == 0; };
     // An atomic rename has put the file under its target when it says so,
     // and left it where it was when it says not: one look confirms either,
@@ -31,7 +32,7 @@ CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, s
             outcome = RenameOutcome::kRenamed;
         }
     }
-    return {outcome, std::move(reason)};
+    return {outcome, std::move(reason), code};
 }
 
 }  // namespace dtm

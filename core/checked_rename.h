@@ -26,6 +26,7 @@ enum class UniqueName { kTarget, kSource };
 struct CheckedRename {
     RenameOutcome outcome;
     std::u16string reason;  // the system's words for a failed rename; may be empty
+    unsigned long code = 0;  // and its code
 };
 
 // seen: the file the source path named when its row was taken; where given,

@@ -35,6 +35,10 @@ FileError FileOperations::FlushFolder(std::u16string_view folder) { return dtm::
 
 FileVersion FileOperations::VersionOf(std::u16string_view name) { return dtm::VersionOf(name); }
 
+std::u16string FileOperations::FailureText() { return LastFailureText(); }
+
+unsigned long FileOperations::FailureCode() { return LastFailureCode(); }
+
 FileOperations& SystemFileOperations() {
     static FileOperations system;
     return system;

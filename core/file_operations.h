@@ -34,6 +34,10 @@ public:
     virtual FileError CreateNewFile(std::u16string_view name, std::string_view bytes);
     virtual FileError FlushFolder(std::u16string_view folder);
     virtual FileVersion VersionOf(std::u16string_view name);
+    // The system's words and code for why the last IsLocked or ShellRename
+    // failed; empty and 0 when it did not say.
+    virtual std::u16string FailureText();
+    virtual unsigned long FailureCode();
 };
 
 // The one that only forwards.

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "core/app_error.h"
-#include "core/file_error_report.h"
 #include "core/log_format.h"
+#include "core/notice.h"
 #include "fileops/case_folding.h"
 #include "fileops/file_io.h"
 
@@ -160,13 +160,13 @@ void TRenameLog::DropFrom(int entry) {
 
 void TRenameLog::Load(std::u16string_view fileName) {
     std::string bytes;
-    if (const FileError error = ReadWholeFile(fileName, bytes)) throw AppError(FileErrorReport(error));
+    if (const FileError error = ReadWholeFile(fileName, bytes)) throw AppError(FileErrorNotice(error));
     Assign(DecodeLogText(bytes));
 }
 
 void TRenameLog::Save(std::u16string_view fileName) const {
     const FileError error = ReplaceFileContent(fileName, [this](const PieceWriter& write) { return WriteTo(write); });
-    if (error) throw AppError(FileErrorReport(error));
+    if (error) throw AppError(FileErrorNotice(error));
 }
 
 }  // namespace dtm

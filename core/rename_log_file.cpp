@@ -6,10 +6,9 @@
 #include <optional>
 
 #include "core/app_error.h"
-#include "core/file_error_report.h"
+#include "core/notice.h"
 #include "core/log_format.h"
 #include "core/stamp.h"
-#include "core/user_texts.h"
 #include "fileops/absolute_path.h"
 #include "fileops/case_folding.h"
 #include "fileops/clock.h"
@@ -40,6 +39,9 @@ bool StartsWithName(std::u16string_view name, std::u16string_view prefix) {
 RenameLogFile::RenameLogFile(std::u16string fileName, MessageSink& notices, FileOperations& files)
     : fileName_(std::move(fileName)), sink_(notices), files_(files), wait_(&Sleeping()) {}
 
+RenameLogFile::RenameLogFile(std::u16string fileName, MessageSink& notices, PaperFiles& paper)
+    : fileName_(std::move(fileName)), onPaper_(true), sink_(notices), files_(paper), wait_(&Sleeping()) {}
+
 void RenameLogFile::StopWaitingWith(const LockWait& wait) noexcept {
     if (wait_ == &wait) wait_ = &Sleeping();
 }
@@ -58,6 +60,8 @@ RenameLogFile::Session::Session(RenameLogFile& file) : file_(file) {
 }
 
 void RenameLogFile::TakeLock(FileLock& lock) {
+    // A preview reads without the lock, as the file stands.
+    if (onPaper_) return;
     bool waited = false;
     struct Over {
         LockWait& wait;
@@ -72,8 +76,8 @@ void RenameLogFile::TakeLock(FileLock& lock) {
     });
     switch (attempt.result) {
     case LockResult::kHeld: return;
-    case LockResult::kBusy: throw AppError(FormatText(text::kLogBusy, {FullPath(fileName_)}));
-    case LockResult::kFailed: throw AppError(FileErrorReport(attempt.error));
+    case LockResult::kBusy: throw AppError(Notice{NoticeKind::kLogBusy, FullPath(fileName_)});
+    case LockResult::kFailed: throw AppError(FileErrorNotice(attempt.error));
     }
 }
 
@@ -87,7 +91,7 @@ int RenameLogFile::Session::Add(std::u16string folder, std::u16string oldName, s
 
 void RenameLogFile::Session::Reserve(std::size_t entries, std::size_t unitsEach) {
     file_.log_.Reserve(entries, entries * unitsEach);
-    file_.appended_.reserve(file_.appended_.size() + entries);
+    file_.appends_.starts.reserve(file_.appends_.starts.size() + entries);
 }
 
 void RenameLogFile::Session::Flush() {
@@ -110,9 +114,7 @@ void RenameLogFile::Session::Finish() {
 }
 
 void RenameLogFile::EndSession() noexcept {
-    appending_.Close();
-    appended_.clear();
-    unflushed_ = false;
+    appends_.Close();
     // Our own changes are no news to us; but changes that never reached the
     // file (a commit that failed) leave the file, not memory, in the right:
     // it is read again next time.
@@ -123,20 +125,19 @@ void RenameLogFile::EndSession() noexcept {
 
 void RenameLogFile::Commit(const FileLock& lock) {
     FlushEntries();
-    appending_.Close();
-    appended_.clear();
+    appends_.Close();
     if (pending_) Rewrite(lock);
 }
 
 void RenameLogFile::FlushEntries() {
-    if (!unflushed_) return;
-    if (const FileError error = files_.Flush(appending_)) throw AppError(FileErrorReport(error));
-    unflushed_ = false;
+    if (!appends_.unflushed) return;
+    if (const FileError error = files_.Flush(appends_.file)) throw AppError(FileErrorNotice(error));
+    appends_.unflushed = false;
     // A file just made is on the disk only once its name is, and a rename
     // must not reach the disk before it.
-    if (made_) {
+    if (appends_.made) {
         FlushFolderOf(fileName_);
-        made_ = false;
+        appends_.made = false;
     }
 }
 
@@ -145,14 +146,15 @@ void RenameLogFile::CheckStillAtTheirPaths(const FileLock& lock) const {
     // and rewrite the log beside this one: entries appended to the file it
     // replaced, and a rewrite made from what this copy read, would lose
     // names. Nothing more is done on the log as this copy holds it.
-    if (!lock.StillAtItsPath() || (appending_.open() && !appending_.StillAtItsPath())) {
-        throw AppError(FormatText(text::kLogReplaced, {FullPath(fileName_)}));
+    if (onPaper_) return;
+    if (!lock.StillAtItsPath() || (appends_.file.open() && !appends_.file.StillAtItsPath())) {
+        throw AppError(Notice{NoticeKind::kLogReplaced, FullPath(fileName_)});
     }
 }
 
 void RenameLogFile::FlushFolderOf(std::u16string_view path) {
     if (const FileError error = files_.FlushFolder(path::Folder(FullPath(path)))) {
-        throw AppError(FileErrorReport(error, fileName_));
+        throw AppError(FileErrorNotice(error, fileName_));
     }
 }
 
@@ -162,17 +164,17 @@ void RenameLogFile::RenamedBackIn(std::u16string_view folder) {
 }
 
 void RenameLogFile::MarkChange(const FileLock& lock) {
-    if (marked_) return;
+    if (marked_ || onPaper_) return;
     do {
         token_ = random_();
     } while (token_ == 0);
-    if (const FileError error = lock.WriteToken(token_)) throw AppError(FileErrorReport(error));
+    if (const FileError error = lock.WriteToken(token_)) throw AppError(FileErrorNotice(error));
     marked_ = true;
 }
 
 void RenameLogFile::Sync(const FileLock& lock) {
     ForgetOwnIdentities();
-    if (!cleaned_) {
+    if (!cleaned_ && !onPaper_) {
         // Once a run: a rewrite killed before it replaced the file leaves
         // its temporary file, and only the lock's holder ever writes one.
         RemoveLeftoverTemporaries(fileName_);
@@ -197,7 +199,7 @@ void RenameLogFile::ReadFile(const FileLock& lock) {
     std::size_t size = 0;
     if (const FileError error = ReadWholeFile(fileName_, units, size, MaxLogFileBytes())) {
         everSynced_ = false;
-        throw AppError(FileErrorReport(error));
+        throw AppError(FileErrorNotice(error));
     }
     LogText decoded = DecodeLogText(units, size);
     const bool complete = decoded.complete;
@@ -206,7 +208,7 @@ void RenameLogFile::ReadFile(const FileLock& lock) {
     log_.Assign(std::move(decoded));
     pending_ = false;
     everSynced_ = false;
-    if (!complete) KeepAside(std::string_view(reinterpret_cast<const char*>(units.data()), size));
+    if (!complete && !onPaper_) KeepAside(std::string_view(reinterpret_cast<const char*>(units.data()), size));
     if (!complete || !terminated || log_.Count() % TRenameLog::kEntryLines != 0) {
         // Appended entries must start lines of their own at an entry's
         // boundary: an incomplete last entry is filled with empty lines,
@@ -224,18 +226,16 @@ void RenameLogFile::Rewrite(const FileLock& lock) {
     // Entries leave the file only once the renames back that end them are
     // on the disk, whatever order the file system keeps its folders in.
     for (auto folder = renamedBackIn_.begin(); folder != renamedBackIn_.end(); folder = renamedBackIn_.erase(folder)) {
-        if (const FileError error = files_.FlushFolder(*folder)) throw AppError(FileErrorReport(error, fileName_));
+        if (const FileError error = files_.FlushFolder(*folder)) throw AppError(FileErrorNotice(error, fileName_));
     }
     MarkChange(lock);
     // The file is replaced, not written through a handle still open on it.
-    appending_.Close();
-    appended_.clear();
+    appends_.Close();
     ForgetOwnIdentities();
-    unflushed_ = false;
     log_.Compact();
     const FileError error =
         files_.ReplaceFileContent(fileName_, [this](const PieceWriter& write) { return log_.WriteTo(write); });
-    if (error) throw AppError(FileErrorReport(error));
+    if (error) throw AppError(FileErrorNotice(error));
     synced_ = files_.VersionOf(fileName_);
     pending_ = false;
 }
@@ -258,13 +258,11 @@ void RenameLogFile::KeepAside(std::string_view bytes) {
     // every change is refused with the same report, for the damaged file
     // must not be rewritten before its bytes are safe elsewhere.
     const unsigned long long fingerprint = Fingerprint(bytes);
-    if (damagedTried_ && damagedFingerprint_ == fingerprint) {
-        if (!damagedError_.empty()) throw AppError(damagedError_);
+    if (damaged_ && damaged_->fingerprint == fingerprint) {
+        if (damaged_->failure) throw AppError(*damaged_->failure);
         return;
     }
-    damagedTried_ = true;
-    damagedFingerprint_ = fingerprint;
-    damagedError_.clear();
+    damaged_ = DamagedCopy{fingerprint, std::nullopt};
 
     StampBuffer stamp;
     MakeStamp(stamp, ReadSystemClock());
@@ -276,26 +274,26 @@ void RenameLogFile::KeepAside(std::string_view bytes) {
         const FileError error = files_.CreateNewFile(aside, bytes);
         if (!error) break;
         // A failed copy removes itself; a name still there was taken before.
-        if (!VersionOf(aside).exists || n > 99) {
-            damagedError_ = FileErrorReport(error);
-            throw AppError(damagedError_);
+        if (!files_.VersionOf(aside).exists || n > 99) {
+            damaged_->failure = FileErrorNotice(error);
+            throw AppError(*damaged_->failure);
         }
         aside = base + u"-" + DecimalText(n) + u".txt";
     }
     // The rewrite that follows replaces the damaged file; the copy's name
     // must be on the disk before that can be.
     if (const FileError error = files_.FlushFolder(path::Folder(FullPath(aside)))) {
-        damagedError_ = FileErrorReport(error, aside);
-        throw AppError(damagedError_);
+        damaged_->failure = FileErrorNotice(error, aside);
+        throw AppError(*damaged_->failure);
     }
-    notices_.push_back(FormatText(text::kDamagedLogKept, {FullPath(fileName_), FullPath(aside)}));
+    notices_.push_back({NoticeKind::kDamagedLogKept, FullPath(fileName_), FullPath(aside)});
 }
 
 void RenameLogFile::TellNotices() {
     // Taken out first: the sink may be a message box that waits for the user.
-    std::vector<std::u16string> texts;
-    texts.swap(notices_);
-    for (const auto& text : texts) sink_.Show(text);
+    std::vector<Notice> told;
+    told.swap(notices_);
+    for (const Notice& notice : told) sink_.Tell(notice);
 }
 
 void RenameLogFile::LoadAtStart() {
@@ -303,7 +301,7 @@ void RenameLogFile::LoadAtStart() {
     synced_ = {};
     everSynced_ = false;
     pending_ = false;
-    if (FileIsPresent(fileName_) != 0) {
+    if (files_.FileIsPresent(fileName_) != 0) {
         everSynced_ = true;
         return;
     }
@@ -315,7 +313,7 @@ void RenameLogFile::SaveAtExit() {
     Session session(*this);
     if (log_.Count() > 0) {
         Rewrite(session.lock_);
-    } else if (FileIsPresent(fileName_) == 0) {
+    } else if (files_.FileIsPresent(fileName_) == 0) {
         // The result is not looked at; the shell reports a failed delete itself.
         files_.ShellDelete(PathPair(FullPath(fileName_)));
         FlushFolderOf(fileName_);
@@ -327,40 +325,38 @@ int RenameLogFile::AddEntry(const FileLock& lock, std::u16string folder, std::u1
                             std::u16string newName) {
     std::vector<std::u16string> entry{std::move(folder), std::move(oldName), std::move(newName)};
     MarkChange(lock);
-    if (!appending_.open()) {
-        if (const FileError error = files_.OpenAppending(appending_, fileName_)) throw AppError(FileErrorReport(error));
+    if (!appends_.file.open()) {
+        if (const FileError error = files_.OpenAppending(appends_.file, fileName_)) throw AppError(FileErrorNotice(error));
         ForgetOwnIdentities();
     }
     // A file that is missing or empty starts with the byte-order mark.
     const bool fresh = !synced_.exists || synced_.size == 0;
-    if (!synced_.exists) made_ = true;
-    const unsigned long long start = appending_.End();
-    unflushed_ = true;
-    if (const FileError error = files_.Append(appending_, fresh ? EncodeLog(entry) : EncodeLines(entry))) {
+    if (!synced_.exists) appends_.made = true;
+    const unsigned long long start = appends_.file.End();
+    appends_.unflushed = true;
+    if (const FileError error = files_.Append(appends_.file, fresh ? EncodeLog(entry) : EncodeLines(entry))) {
         // Part of it may have reached the file: cut it off, or failing
         // that, read the file afresh next time.
-        if (files_.TruncateTo(appending_, start)) {
-            appending_.Close();
-            appended_.clear();
-            unflushed_ = false;
+        if (files_.TruncateTo(appends_.file, start)) {
+            appends_.Close();
             everSynced_ = false;
         }
-        throw AppError(FileErrorReport(error));
+        throw AppError(FileErrorNotice(error));
     }
     if (fresh) synced_ = files_.VersionOf(fileName_);
     for (const auto& line : entry) log_.Add(line);
-    appended_.emplace_back(log_.LastEntry(), start);
+    appends_.starts.emplace_back(log_.LastEntry(), start);
     return log_.LastEntry();
 }
 
 void RenameLogFile::TakeBackFrom(int entry) {
-    const auto first = std::find_if(appended_.begin(), appended_.end(),
+    const auto first = std::find_if(appends_.starts.begin(), appends_.starts.end(),
                                     [entry](const auto& appended) { return appended.first == entry; });
-    if (first != appended_.end() && !files_.TruncateTo(appending_, first->second)) {
+    if (first != appends_.starts.end() && !files_.TruncateTo(appends_.file, first->second)) {
         log_.DropFrom(entry);
-        appended_.erase(first, appended_.end());
+        appends_.starts.erase(first, appends_.starts.end());
         // What is left was flushed before: TruncateTo waits for the disk.
-        unflushed_ = false;
+        appends_.unflushed = false;
         // A file cut back to nothing starts with the byte-order mark again.
         synced_ = files_.VersionOf(fileName_);
         return;
@@ -370,17 +366,11 @@ void RenameLogFile::TakeBackFrom(int entry) {
 }
 
 void RenameLogFile::MarkIntake() {
-    intakeLogId_ = IdentityOf(fileName_);
-    intakeLockId_ = IdentityOf(LockPath());
-    intakeMarked_ = true;
+    intake_ = OwnFiles{IdentityOf(fileName_), IdentityOf(LockPath())};
 }
 
 bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<FileIdentity>& seen) {
-    if (!ownKnown_) {
-        logId_ = IdentityOf(fileName_);
-        lockId_ = IdentityOf(LockPath());
-        ownKnown_ = true;
-    }
+    if (!own_) own_ = OwnFiles{IdentityOf(fileName_), IdentityOf(LockPath())};
     // What the intake saw under a path still tells whether it is an own
     // file, unless an own file that existed then has been made anew since:
     // a rewrite puts a new file under the log's name. An own file that did
@@ -390,10 +380,10 @@ bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<File
     const auto same = [](const std::optional<FileIdentity>& then, const std::optional<FileIdentity>& now) {
         return !then || then == now;
     };
-    const bool seenHolds = seen && intakeMarked_ && same(intakeLogId_, logId_) && same(intakeLockId_, lockId_);
+    const bool seenHolds = seen && intake_ && same(intake_->log, own_->log) && same(intake_->lock, own_->lock);
     const std::optional<FileIdentity> id = seenHolds ? seen : IdentityOf(path);
     if (!id) return false;
-    if (id == logId_ || id == lockId_) return true;
+    if (id == own_->log || id == own_->lock) return true;
     // Temporary files and kept copies come and go: they are known by their
     // names, in the log's folder.
     const std::u16string_view name = path.substr(path::AfterLastDelimiter(path));

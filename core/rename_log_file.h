@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/file_operations.h"
+#include "core/paper_files.h"
 #include "core/rename_log.h"
 #include "core/seams.h"
 #include "fileops/file_io.h"
@@ -42,6 +43,9 @@ public:
     // notices receives what the user must be told besides errors: where the
     // bytes of a damaged file were kept.
     RenameLogFile(std::u16string fileName, MessageSink& notices, FileOperations& files = SystemFileOperations());
+    // A preview's: the file read as it stands, without the lock and without
+    // mending or cleaning anything, and every change made on paper.
+    RenameLogFile(std::u16string fileName, MessageSink& notices, PaperFiles& paper);
 
     // The largest log file a run reads: one its memory can hold and index.
     // A larger one is refused with the "cannot open" report.
@@ -151,45 +155,75 @@ private:
     void ReadFile(const FileLock& lock);
     void Rewrite(const FileLock& lock);
     void KeepAside(std::string_view bytes);
-    void ForgetOwnIdentities() noexcept { ownKnown_ = false; }
+    void ForgetOwnIdentities() noexcept { own_.reset(); }
     // Throws AppError when the names in the folder of path cannot reach the disk.
     void FlushFolderOf(std::u16string_view path);
 
+    // What the object keeps, in parts that each have few states; every move
+    // between them is made by the one member named beside it.
+    // - synced_, everSynced_: the file as the log last matched it. Unread
+    //   (everSynced_ false) at the start, after LoadAtStart and whenever a
+    //   change may not have reached the file (a commit or an append that
+    //   failed); matched again by Sync's read, by Rewrite, and by this copy's
+    //   own appends at the session's end (EndSession).
+    // - appends_: a session's appends. Closed, or open from its first entry
+    //   (AddEntry) until the session commits, rewrites or ends
+    //   (Appends::Close); unflushed from an append to the next FlushEntries;
+    //   made from making the file to the flush of its folder.
+    // - pending_: entries removed from the log but not yet from the file
+    //   (RemoveEntry), until a Rewrite or a fresh read.
+    // - marked_: the change mark written this session (MarkChange), until
+    //   the session ends.
+    // - own_: the own files' identities, looked up by IsOwnFile and
+    //   forgotten whenever the files may have been made anew; intake_: the
+    //   same at the intake (MarkIntake).
+    // - damaged_: the damaged content this run tried to keep aside
+    //   (KeepAside), and why that failed, which then refuses every change
+    //   until the file changes.
+    // - cleaned_: the leftover temporary files looked for, once a run.
+    struct Appends {
+        AppendingFile file;
+        // Where each entry appended through file began in it, in order.
+        std::vector<std::pair<int, unsigned long long>> starts;
+        bool unflushed = false;
+        bool made = false;
+        void Close() noexcept {
+            file.Close();
+            starts.clear();
+            unflushed = false;
+        }
+    };
+    struct OwnFiles {
+        std::optional<FileIdentity> log;
+        std::optional<FileIdentity> lock;
+    };
+    struct DamagedCopy {
+        unsigned long long fingerprint;
+        std::optional<Notice> failure;
+    };
+
     TRenameLog log_;
     std::u16string fileName_;
+    const bool onPaper_ = false;  // a preview's: no lock, nothing written
     MessageSink& sink_;
     FileOperations& files_;
     LockWait* wait_;
-    std::vector<std::u16string> notices_;  // waiting for the lock to go
-    // The damaged content this run tried to keep aside, and the report of
-    // why that failed (empty when it worked).
-    bool damagedTried_ = false;
-    unsigned long long damagedFingerprint_ = 0;
-    std::u16string damagedError_;
-    // The file as the log last matched it; anything else means another
-    // copy changed it, or it has not been read yet.
+    std::vector<Notice> notices_;  // waiting for the lock to go
     FileVersion synced_;
     bool everSynced_ = false;
     // What every change writes into the lock file. File times can be too
     // coarse to show two quick rewrites of the same size apart; this cannot.
     unsigned long long token_ = 0;
     std::mt19937_64 random_{std::random_device{}()};
-    bool marked_ = false;             // this session has told the others
-    AppendingFile appending_;         // open from a session's first entry to its end
-    // Where each entry appended through appending_ began in the file, in order.
-    std::vector<std::pair<int, unsigned long long>> appended_;
-    bool cleaned_ = false;            // leftover temporary files looked for
-    bool ownKnown_ = false;           // logId_ and lockId_ read since the files last changed
-    std::optional<FileIdentity> logId_;
-    std::optional<FileIdentity> lockId_;
-    bool intakeMarked_ = false;       // the own files' identities at the intake noted
-    std::optional<FileIdentity> intakeLogId_;
-    std::optional<FileIdentity> intakeLockId_;
-    bool unflushed_ = false;          // appended since the last flush
-    bool made_ = false;               // the file made, its folder not flushed since
-    std::set<std::u16string, std::less<>> renamedBackIn_;  // folders to flush before entries leave the file
-    // Entries removed from the log but not yet from the file.
+    bool marked_ = false;
+    Appends appends_;
     bool pending_ = false;
+    std::optional<OwnFiles> own_;
+    std::optional<OwnFiles> intake_;
+    std::optional<DamagedCopy> damaged_;
+    bool cleaned_ = false;
+    // Folders files went back to their old names in: flushed before entries leave the file.
+    std::set<std::u16string, std::less<>> renamedBackIn_;
 };
 
 }  // namespace dtm

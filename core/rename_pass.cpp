@@ -6,7 +6,6 @@
 
 #include "core/app_error.h"
 #include "core/checked_rename.h"
-#include "core/user_texts.h"
 #include "fileops/file_presence.h"
 #include "fileops/path_rules.h"
 
@@ -31,11 +30,14 @@ bool Loggable(const PendingRow& row) {
 
 }  // namespace
 
-std::optional<Refusal> WhyNotRenamed(const PendingRow& row, RenameLogFile& log) {
-    const std::u16string source = row.folder + row.name;
-    if (!Loggable(row)) return Refusal{FormatText(text::kNameNotLoggable, {source}), source, {}};
-    if (log.IsOwnFile(source, row.seen)) return Refusal{FormatText(text::kOwnFile, {source}), source, {}};
-    if (log.Files().IsLocked(source) != 0) return Refusal{std::u16string(text::kFileLocked), source, LastFailureText()};
+std::optional<Notice> WhyNotRenamed(const PendingRow& row, RenameLogFile& log) {
+    std::u16string source = row.folder + row.name;
+    if (!Loggable(row)) return Notice{NoticeKind::kNameNotLoggable, std::move(source)};
+    if (log.IsOwnFile(source, row.seen)) return Notice{NoticeKind::kOwnFile, std::move(source)};
+    FileOperations& files = log.Files();
+    if (files.IsLocked(source) != 0) {
+        return Notice{NoticeKind::kFileLocked, std::move(source), {}, files.FailureText(), files.FailureCode()};
+    }
     return std::nullopt;
 }
 
@@ -64,9 +66,9 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
         session.Reserve(list.Count(), first->folder.size() + 2 * first->name.size() + kNewNamePrefix.size() + 27);
     }
     // Messages wait for the user: the log is committed and its lock let go first.
-    const auto stop = [&](const Refusal& why) {
+    const auto stop = [&](const Notice& why) {
         session.Finish();
-        messages.ShowAbout(why.text, why.path, why.reason);
+        messages.Tell(why);
     };
     // The entries of a group of files reach the disk with one flush before
     // any of those files is renamed. Groups grow from one file, so a short
@@ -79,7 +81,7 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
     bool lookOnDisk = !files.ShellRenameIsAtomic();
     while (list.Count() > 0) {
         group.clear();
-        std::optional<Refusal> refused;
+        std::optional<Notice> refused;
         const std::size_t rows = std::min(groupSize, list.Count());
         try {
             for (std::size_t i = 0; i < rows; ++i) {
@@ -121,7 +123,7 @@ void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, Me
             // The files after it were never tried.
             const std::size_t keep = result.outcome == RenameOutcome::kNotRenamed ? i : i + 1;
             if (keep < group.size()) session.TakeBackFrom(group[keep].entry);
-            stop({group[i].source + std::u16string(text::kCannotRename), group[i].source, result.reason});
+            stop({NoticeKind::kCannotRename, group[i].source, {}, result.reason, result.code});
             return;
         }
         if (planAgain) continue;

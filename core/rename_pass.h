@@ -17,16 +17,10 @@ inline constexpr std::u16string_view kNewNamePrefix = u"dovetailmoss";
 // The most files whose entries reach the disk with one flush.
 inline constexpr std::size_t kMaxRenameGroup = 256;
 
-// Why the pass would stop before a file: the text the window shows, and for
-// a front end that says more, the file and the system's words.
-struct Refusal {
-    std::u16string text;
-    std::u16string path;
-    std::u16string reason;
-};
-// None when the file can be renamed: its name and folder fit a log line, it
-// is none of the log's own files, and it can be opened for writing.
-std::optional<Refusal> WhyNotRenamed(const PendingRow& row, RenameLogFile& log);
+// Why the pass would stop before a file; none when the file can be renamed:
+// its name and folder fit a log line, it is none of the log's own files, and
+// it can be opened for writing.
+std::optional<Notice> WhyNotRenamed(const PendingRow& row, RenameLogFile& log);
 // A stamped name for the row that is not in the log and, when lookOnDisk,
 // not in the row's folder either.
 std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps, FileOperations& files,

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "core/notice.h"
 #include "fileops/clock.h"
 #include "fileops/file_presence.h"
 
@@ -45,16 +46,8 @@ public:
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
-    // Returns once the user has read the text.
-    virtual void Show(std::u16string_view text) = 0;
-    // The same for a text about one file, for a front end that can say more:
-    // the file's path, and the system's words for why it failed (empty when
-    // there are none). The window shows the text alone.
-    virtual void ShowAbout(std::u16string_view text, std::u16string_view path, std::u16string_view reason) {
-        static_cast<void>(path);
-        static_cast<void>(reason);
-        Show(text);
-    }
+    // Returns once the user has read the front end's words for it.
+    virtual void Tell(const Notice& notice) = 0;
 };
 
 // What a change to the log does while another copy of the program holds

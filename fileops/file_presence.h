@@ -40,7 +40,8 @@ struct PathStatus {
 PathStatus StatusOf(std::u16string_view path);
 
 // The system's words for why the last IsLocked or ShellRename of this thread
-// failed; empty when it did not say.
+// failed; empty when it did not say. And the system's code for it (0).
 std::u16string LastFailureText();
+unsigned long LastFailureCode();
 
 }  // namespace dtm

@@ -86,8 +86,7 @@ void ChangingTheLog(Change&& change) {
     try {
         change();
     } catch (const std::bad_alloc&) {
-        const std::u16string_view text = sizeof(void*) == 4 ? text::kLogTooLargeFor32Bit : text::kLogTooLarge;
-        throw AppError(FormatText(text, {FullPath(kRenameLogFileName)}));
+        throw AppError(Notice{NoticeKind::kLogTooLarge, FullPath(kRenameLogFileName)});
     }
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/seams.h"
+#include "core/window_text.h"
 #include "ui/framework/application.h"
 #include "ui/framework/controls.h"
 
@@ -33,7 +34,7 @@ private:
 
 class MessageBoxSink final : public MessageSink {
 public:
-    void Show(std::u16string_view text) override { ShowMessage(text); }
+    void Tell(const Notice& notice) override { ShowMessage(WindowText(notice)); }
 };
 
 }  // namespace dtm::ui

@@ -6,6 +6,7 @@
 #include "fileops/posix/last_failure.h"
 #include "fileops/posix/system_calls.h"
 #include "fileops/posix/unique_fd.h"
+#include "fileops/system_error_text.h"
 
 namespace dtm {
 
@@ -51,6 +52,9 @@ PathStatus StatusOf(std::u16string_view path) {
     return {kind, {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)}};
 }
 
-std::u16string LastFailureText() { return posix::LastFailure(); }
+std::u16string LastFailureText() {
+    return posix::LastFailure() == 0 ? std::u16string() : SystemErrorText(posix::LastFailure());
+}
+unsigned long LastFailureCode() { return posix::LastFailure(); }
 
 }  // namespace dtm

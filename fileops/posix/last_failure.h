@@ -2,17 +2,14 @@
 // the checks made after a failure would overwrite errno.
 #pragma once
 
-#include <string>
-
-#include "fileops/system_error_text.h"
-
 namespace dtm::posix {
 
-inline std::u16string& LastFailure() {
-    thread_local std::u16string text;
-    return text;
+// The system's code (0 when it did not say).
+inline unsigned long& LastFailure() {
+    thread_local unsigned long code = 0;
+    return code;
 }
 
-inline void NoteFailure(int code) { LastFailure() = code == 0 ? std::u16string() : SystemErrorText(code); }
+inline void NoteFailure(int code) { LastFailure() = static_cast<unsigned long>(code); }
 
 }  // namespace dtm::posix

@@ -99,6 +99,9 @@ PathStatus StatusOf(std::u16string_view path) {
                    (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow}};
 }
 
-std::u16string LastFailureText() { return win32::LastFailure(); }
+std::u16string LastFailureText() {
+    return win32::LastFailure() == 0 ? std::u16string() : SystemErrorText(win32::LastFailure());
+}
+unsigned long LastFailureCode() { return win32::LastFailure(); }
 
 }  // namespace dtm

@@ -52,7 +52,7 @@ int ShellRename(const PathPair& pair) {
     }
     const int result = ShellOperation(FO_RENAME, pair, FOF_NOCONFIRMATION | FOF_NOERRORUI, true);
     // The shell's own codes have no text; the commonest cause has one.
-    if (result != 0 && win32::LastFailure().empty() &&
+    if (result != 0 && win32::LastFailure() == 0 &&
         ::GetFileAttributesW(Wide(pair.to())) != INVALID_FILE_ATTRIBUTES) {
         win32::NoteFailure(ERROR_ALREADY_EXISTS);
     }

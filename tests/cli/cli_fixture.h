@@ -32,10 +32,11 @@ protected:
     const cli::CliTexts& say = ProgramTexts();
 
     // A text as the program says it, in UTF-8: one of its own filled in, or
-    // one of the window's (filled in) in its language.
+    // a notice in its language.
     static std::string Say(std::u16string_view pattern, std::initializer_list<std::u16string_view> values = {}) {
-        return ToUtf8(cli::InUserLanguage(FormatText(pattern, values)));
+        return ToUtf8(FormatText(pattern, values));
     }
+    static std::string Say(const Notice& notice) { return ToUtf8(cli::NoticeText(notice)); }
 
     CliResult Run(const std::vector<std::string>& args) const { return RunCli(dir.folder(), args); }
     // A file's full path as the program writes it, in UTF-8.

@@ -58,18 +58,56 @@ TEST_F(CliOptionsTest, EveryTextIsThereInBothLanguagesWithTheSamePlaceholders) {
         EXPECT_FALSE((en.*field).empty());
         EXPECT_EQ(holes(ja.*field), holes(en.*field)) << ToUtf8(en.*field);
     }
-    for (std::size_t i = 0; i < std::size(ja.window); ++i) {
-        EXPECT_FALSE(en.window[i].empty());
-        EXPECT_EQ(holes(ja.window[i]), holes(en.window[i])) << ToUtf8(en.window[i]);
+    const std::u16string_view cli::CliTexts::Notices::*notices[] = {
+        &cli::CliTexts::Notices::cannotOpenFile,  &cli::CliTexts::Notices::cannotCreateFile,
+        &cli::CliTexts::Notices::fileLocked,      &cli::CliTexts::Notices::cannotRename,
+        &cli::CliTexts::Notices::notInLog,        &cli::CliTexts::Notices::damagedLogKept,
+        &cli::CliTexts::Notices::logBusy,         &cli::CliTexts::Notices::nameNotLoggable,
+        &cli::CliTexts::Notices::ownFile,         &cli::CliTexts::Notices::logReplaced,
+        &cli::CliTexts::Notices::oldNameIsDevice, &cli::CliTexts::Notices::folderNotReachable,
+        &cli::CliTexts::Notices::logTooLarge,
+    };
+    for (const auto field : notices) {
+        EXPECT_FALSE((en.notices.*field).empty());
+        EXPECT_EQ(holes(ja.notices.*field), holes(en.notices.*field)) << ToUtf8(en.notices.*field);
     }
-    // A window text said in English keeps what filled it in.
-    cli::ChooseLanguage(false);
-    EXPECT_EQ(cli::InUserLanguage(FormatText(text::kOwnFile, {u"/a/b: c.txt"})),
-              u"/a/b: c.txt: dovetailmoss keeps its log in this file; the file was left as it is");
-    EXPECT_EQ(cli::InUserLanguage(u"/x/写真.jpg" + std::u16string(text::kCannotRename)), u"/x/写真.jpg cannot be renamed");
-    EXPECT_EQ(cli::InUserLanguage(u"something else"), u"something else");
-    cli::ChooseLanguage(true);
-    EXPECT_EQ(cli::InUserLanguage(text::kNotInLog), text::kNotInLog);
+}
+
+// A notice is worded from its values, in each language: led by its file,
+// the system's reason after it, a locked file in the system's words alone.
+TEST_F(CliOptionsTest, NoticesAreWordedFromTheirValuesInEachLanguage) {
+    struct Case {
+        Notice notice;
+        std::u16string english;
+        std::u16string japanese;
+    };
+    const Case cases[] = {
+        {{NoticeKind::kOwnFile, u"/a/b: c.txt"},
+         u"/a/b: c.txt: dovetailmoss keeps its log in this file; the file was left as it is",
+         FormatText(text::kOwnFile, {u"/a/b: c.txt"})},
+        {{NoticeKind::kCannotRename, u"/x/写真.jpg", {}, u"Permission denied", 13},
+         u"/x/写真.jpg cannot be renamed: Permission denied", u"/x/写真.jpgをリネームできません: Permission denied"},
+        {{NoticeKind::kNotInLog, u"/x/a.txt"}, u"/x/a.txt: not in the log; stopping",
+         u"/x/a.txt: " + std::u16string(text::kNotInLog)},
+        {{NoticeKind::kFileLocked, u"/x/a.txt"}, u"/x/a.txt: the file is locked",
+         u"/x/a.txt: " + std::u16string(text::kFileLocked)},
+        {{NoticeKind::kFileLocked, u"/x/a.txt", {}, u"Text file busy", 26}, u"/x/a.txt: Text file busy",
+         u"/x/a.txt: Text file busy"},
+        {{NoticeKind::kCannotCreateFile, u"/x/log", {}, u"No space left on device", 28},
+         u"cannot create the file \"/x/log\": No space left on device",
+         FormatText(text::kCannotCreateFile, {u"/x/log", u"No space left on device"})},
+        {{NoticeKind::kOldNameIsDevice, u"/x/n.txt", u"nul.txt"},
+         u"/x/n.txt: the logged old name nul.txt is one Windows keeps for a device (CON, NUL, COM1 and the like), so "
+         u"the file cannot be given it back; the file and its entry were left as they are",
+         FormatText(text::kOldNameIsDevice, {u"/x/n.txt", u"nul.txt"})},
+    };
+    for (const Case& c : cases) {
+        cli::ChooseLanguage(false);
+        EXPECT_EQ(cli::NoticeText(c.notice), c.english);
+        cli::ChooseLanguage(true);
+        EXPECT_EQ(cli::NoticeText(c.notice), c.japanese);
+    }
+    cli::ChooseLanguage(cli::UserReadsJapanese());
 }
 
 TEST_F(CliOptionsTest, ADryRunSaysWhatWouldBeDoneAndTouchesNothing) {

@@ -172,10 +172,10 @@ TEST_F(CliTest, RestoreSkipsAFileItCannotRenameBackAndStopsAtANameNotInTheLog) {
     const auto err = Lines(result.err);
     ASSERT_EQ(err.size(), 2u);
     // The system's words for why follow the window's.
-    const std::string cannot = "dovetailmoss-cli: " + Say(FromUtf8(pairs[0].second) + std::u16string(text::kCannotRename)) + ": ";
+    const std::string cannot = "dovetailmoss-cli: " + Say({NoticeKind::kCannotRename, FromUtf8(pairs[0].second)}) + ": ";
     EXPECT_EQ(err[0].substr(0, cannot.size()), cannot);
     EXPECT_GT(err[0].size(), cannot.size());
-    EXPECT_EQ(err[1], "dovetailmoss-cli: " + PathOf(u"stranger.txt") + ": " + Say(text::kNotInLog));
+    EXPECT_EQ(err[1], "dovetailmoss-cli: " + Say({NoticeKind::kNotInLog, dir.Path(u"stranger.txt")}));
     EXPECT_TRUE(test::Exists(FromUtf8(pairs[0].second)));
     EXPECT_TRUE(Holds(u"b.txt"));
     EXPECT_TRUE(Holds(u"stranger.txt"));
@@ -247,7 +247,7 @@ TEST_F(CliTest, ALogThatCannotBeReadStopsEverythingAndIsKept) {
     EXPECT_EQ(result.out, "");
     const auto lines = Lines(result.err);
     ASSERT_EQ(lines.size(), 1u);
-    const std::string head = "dovetailmoss-cli: " + Say(text::kCannotOpenFile, {log, u"\x1F"});
+    const std::string head = "dovetailmoss-cli: " + Say({NoticeKind::kCannotOpenFile, log, {}, u"\x1F"});
     EXPECT_EQ(lines[0].rfind(head.substr(0, head.find('\x1F')), 0), 0u) << lines[0];
     EXPECT_TRUE(Holds(u"a.txt"));
     EXPECT_TRUE(fs::is_directory(test::FsPath(log)));

@@ -45,8 +45,8 @@ protected:
                 use();
                 ADD_FAILURE() << "no report";
             } catch (const AppError& e) {
-                EXPECT_EQ(e.message().substr(0, head.size()), head);
-                EXPECT_GT(e.message().size(), head.size()) << "the system's text is missing";
+                EXPECT_EQ(test::Said(e).substr(0, head.size()), head);
+                EXPECT_GT(test::Said(e).size(), head.size()) << "the system's text is missing";
             }
         }
     }
@@ -181,7 +181,7 @@ TEST_F(RenameLogFileTest, AFailedRewriteLeavesThePreviousFileWhole) {
             FAIL() << "the rewrite succeeded";
         } catch (const AppError& e) {
             const std::u16string head = u"ファイル \"" + FullPath(path) + u"\" を作成できません。";
-            EXPECT_EQ(e.message().substr(0, head.size()), head);
+            EXPECT_EQ(test::Said(e).substr(0, head.size()), head);
         }
     }
     EXPECT_EQ(test::ReadFile(path), EncodeLog(entry));
@@ -217,7 +217,7 @@ TEST_F(RenameLogFileTest, TheDamagedLogNoticeWaitsUntilTheLockIsFree) {
     public:
         explicit LockChecker(std::u16string lockPath) : lockPath_(std::move(lockPath)) {}
         std::vector<bool> lockFree;
-        void Show(std::u16string_view) override {
+        void Tell(const Notice&) override {
             FileLock lock;
             lockFree.push_back(lock.Acquire(lockPath_).result == LockResult::kHeld);
         }

@@ -6,6 +6,7 @@
 #include "core/rename_log.h"
 #include "fileops/case_folding.h"
 #include "fileops/path_rules.h"
+#include "support/fakes.h"
 #include "support/temp_dir.h"
 
 namespace dtm {
@@ -40,9 +41,9 @@ TEST(RenameLog, LoadFailureNamesTheFullPathAndKeepsTheLines) {
         FAIL() << "loading a missing file succeeded";
     } catch (const AppError& e) {
         const std::u16string head = u"ファイル " + missing + u" は開けません。 ";
-        EXPECT_EQ(e.message().substr(0, head.size()), head);
-        EXPECT_GT(e.message().size(), head.size() + 1);  // the system's text follows
-        EXPECT_EQ(e.message().back(), u' ');
+        EXPECT_EQ(test::Said(e).substr(0, head.size()), head);
+        EXPECT_GT(test::Said(e).size(), head.size() + 1);  // the system's text follows
+        EXPECT_EQ(test::Said(e).back(), u' ');
     }
     EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"kept"});
 }
@@ -55,8 +56,8 @@ TEST(RenameLog, SaveFailureNamesTheFileInQuotes) {
         FAIL() << "saving into a missing folder succeeded";
     } catch (const AppError& e) {
         const std::u16string head = u"ファイル \"" + target + u"\" を作成できません。";
-        EXPECT_EQ(e.message().substr(0, head.size()), head);
-        EXPECT_GT(e.message().size(), head.size());
+        EXPECT_EQ(test::Said(e).substr(0, head.size()), head);
+        EXPECT_GT(test::Said(e).size(), head.size());
     }
 }
 

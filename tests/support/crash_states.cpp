@@ -54,7 +54,7 @@ std::string Recover(const std::u16string& logPath) {
         }
         RunRestorePass(list, log, sink);
     } catch (const AppError& error) {
-        return "the recovery failed: " + ToUtf8(error.message()) + "\n";
+        return "the recovery failed: " + ToUtf8(test::Said(error)) + "\n";
     }
     return {};
 }

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/app_error.h"
 #include "core/seams.h"
+#include "core/window_text.h"
 
 namespace dtm::test {
 
@@ -21,11 +23,21 @@ public:
     void RemoveFirst() override { rows.pop_front(); }
 };
 
+// Keeps each notice, and the window's words for it.
 class RecordingSink final : public MessageSink {
 public:
+    std::vector<Notice> notices;
     std::vector<std::u16string> texts;
-    void Show(std::u16string_view text) override { texts.emplace_back(text); }
+    void Tell(const Notice& notice) override {
+        notices.push_back(notice);
+        texts.push_back(WindowText(notice));
+    }
 };
+
+// An error as the window says it.
+inline std::u16string Said(const AppError& error) {
+    return error.notice() ? WindowText(*error.notice()) : error.message();
+}
 
 // Stands still until a test moves it.
 class FrozenClock final : public Clock {

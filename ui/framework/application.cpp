@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "core/app_error.h"
+#include "core/window_text.h"
 #include "fileops/utf.h"
 #include "fileops/win32/wide.h"
 
@@ -60,7 +61,7 @@ void TApplication::ShowException(std::u16string_view text) const noexcept {
 void TApplication::ShowException(const std::exception& error) const noexcept {
     try {
         if (const auto* appError = dynamic_cast<const AppError*>(&error)) {
-            ShowException(appError->message());
+            ShowException(appError->notice() ? WindowText(*appError->notice()) : appError->message());
         } else {
             ShowException(FromUtf8(error.what()));
         }

@@ -75,7 +75,7 @@ TEST_F(HostileNamesTest, LineBreaksInANameOrAFolderAreRefusedBeforeAnythingIsRen
         const test::CliResult result = Run({"rename", c.path, "plain.txt"});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_NE(result.err.find(Say(text::kNameNotLoggable, {FromUtf8(dir.root().string() + "/" + c.path)})),
+        EXPECT_NE(result.err.find(Say({NoticeKind::kNameNotLoggable, FromUtf8(dir.root().string() + "/" + c.path)})),
                   std::string::npos)
             << result.err;
         EXPECT_EQ(Snapshot(), before);
@@ -123,7 +123,7 @@ TEST_F(HostileNamesTest, TheProgramsOwnFilesAreNeverRenamed) {
         Make(plain);
         const test::CliResult result = Run({"rename", ToUtf8(plain), c.path});
         EXPECT_EQ(result.status, 1);
-        const std::string own = Say(text::kOwnFile, {u"\x1F"});
+        const std::string own = Say({NoticeKind::kOwnFile, u"\x1F"});
         EXPECT_NE(result.err.find(own.substr(own.find('\x1F') + 1)), std::string::npos) << result.err;
         // plain.txt, before it, was renamed; the own file kept its name.
         EXPECT_EQ(test::Lines(result.out).size(), 1u);
@@ -253,7 +253,7 @@ TEST_F(HostileNamesTest, TheConsoleProgramSaysWhyAFileWasRefused) {
         EXPECT_EQ(test::AsNobody([&] {
                       const test::CliResult r = Run({"rename", "closed/readonly.txt"});
                       return r.status == 1 && r.err.find(ToUtf8(SystemErrorText(EACCES))) != std::string::npos &&
-                             r.err.find(Say(text::kFileLocked)) == std::string::npos;
+                             r.err.find(Say(cli::Texts().notices.fileLocked, {})) == std::string::npos;
                   }),
                   0);
     }

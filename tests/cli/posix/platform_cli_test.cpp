@@ -153,7 +153,7 @@ TEST_F(PosixCliTest, EntriesOfTheWindowUnderWineAreFollowedOnDriveZOnly) {
     EXPECT_EQ(forced.status, 1);
 
     const std::string cannot =
-        "dovetailmoss-cli: " + Say(text::kFolderNotReachable, {onC + u"dovetailmoss-c.txt", onC});
+        "dovetailmoss-cli: " + Say({NoticeKind::kFolderNotReachable, onC + u"dovetailmoss-c.txt", onC});
     const test::CliResult restored = Run({"restore", "--all"});
     EXPECT_EQ(restored.status, 1);
     EXPECT_EQ(test::Lines(restored.err), std::vector<std::string>{cannot});

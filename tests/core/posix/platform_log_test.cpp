@@ -51,7 +51,7 @@ protected:
                 RunRenamePass(list, logFile, stamps, messages);
                 outcome = 1;  // the entry cannot have reached the file
             } catch (const AppError& e) {
-                outcome = e.message().find(u"を作成できません") == std::u16string::npos ? 2 : 0;
+                outcome = test::Said(e).find(u"を作成できません") == std::u16string::npos ? 2 : 0;
             }
             ::_exit(outcome);
         }
@@ -128,8 +128,8 @@ protected:
         try {
             action();
         } catch (const AppError& e) {
-            const bool named = e.message().find(what) != std::u16string::npos &&
-                               e.message().find(u"を作成できません") != std::u16string::npos;
+            const bool named = test::Said(e).find(what) != std::u16string::npos &&
+                               test::Said(e).find(u"を作成できません") != std::u16string::npos;
             return named ? 0 : 1;
         }
         return 1;
@@ -284,7 +284,7 @@ TEST_F(DeletedLockTest, APassWhoseLockFileIsDeletedStopsBeforeItsNextRename) {
         RunRenamePass(interrupted, logFile, stamps, messages);
         ADD_FAILURE() << "the pass went on after its lock file was deleted";
     } catch (const AppError& e) {
-        EXPECT_EQ(e.message(), FormatText(text::kLogReplaced, {dir.Path(kRenameLogFileName)}));
+        EXPECT_EQ(test::Said(e), FormatText(text::kLogReplaced, {dir.Path(kRenameLogFileName)}));
     }
     // a.txt went there and back; none of the others was renamed.
     for (const char16_t* name : {u"a.txt", u"b.txt", u"c.txt", u"d.txt"}) {

@@ -1,0 +1,30 @@
+#include "core/window_text.h"
+
+#include "core/app_error.h"
+#include "core/user_texts.h"
+
+namespace dtm {
+
+std::u16string WindowText(const Notice& n) {
+    switch (n.kind) {
+    case NoticeKind::kCannotOpenFile: return FormatText(text::kCannotOpenFile, {n.path, n.system});
+    case NoticeKind::kCannotCreateFile: return FormatText(text::kCannotCreateFile, {n.path, n.system});
+    // The window says only that the file is locked, not which or why.
+    case NoticeKind::kFileLocked: return std::u16string(text::kFileLocked);
+    case NoticeKind::kCannotRename: return n.path + std::u16string(text::kCannotRename);
+    case NoticeKind::kNotInLog: return std::u16string(text::kNotInLog);
+    case NoticeKind::kDamagedLogKept: return FormatText(text::kDamagedLogKept, {n.path, n.other});
+    case NoticeKind::kLogBusy: return FormatText(text::kLogBusy, {n.path});
+    case NoticeKind::kNameNotLoggable: return FormatText(text::kNameNotLoggable, {n.path});
+    case NoticeKind::kOwnFile: return FormatText(text::kOwnFile, {n.path});
+    case NoticeKind::kLogReplaced: return FormatText(text::kLogReplaced, {n.path});
+    case NoticeKind::kOldNameIsDevice: return FormatText(text::kOldNameIsDevice, {n.path, n.other});
+    case NoticeKind::kFolderNotReachable: return FormatText(text::kFolderNotReachable, {n.path, n.other});
+    case NoticeKind::kLogTooLarge:
+        // A 32-bit build runs out of room first, and a 64-bit one can load it.
+        return FormatText(sizeof(void*) == 4 ? text::kLogTooLargeFor32Bit : text::kLogTooLarge, {n.path});
+    }
+    return {};
+}
+
+}  // namespace dtm
