@@ -14,6 +14,7 @@
 #include "cli/progress.h"
 #include "cli/texts.h"
 #include "core/app_error.h"
+#include "core/intake.h"
 #include "core/log_format.h"
 #include "core/notice.h"
 #include "core/paper_files.h"

@@ -8,6 +8,7 @@
 #include "cli/console.h"
 #include "cli/texts.h"
 #include "core/app_error.h"
+#include "core/intake.h"
 #include "fileops/absolute_path.h"
 #include "fileops/case_folding.h"
 #include "fileops/file_io.h"
@@ -38,47 +39,37 @@ bool SameEntry(const RowStore& rows, std::size_t row, std::u16string_view full) 
     return first && first == IdentityOf(folder);
 }
 
-// Why the file cannot be a row; empty when it can, with full its path and
-// seen what the path names.
-std::u16string Refusal(const Argument& file, PathIntake& paths, std::u16string& full,
-                       std::optional<FileIdentity>& seen, const Taken& taken, const RowStore& rows) {
+// Why the file cannot be a row; empty when it can, with handed what the
+// path names.
+std::u16string Refusal(const Argument& file, PathIntake& paths, HandedPath& handed, const Taken& taken,
+                       const RowStore& rows) {
     const CliTexts& say = Texts();
     if (!file.encodable) return FormatText(say.notUtf8, {file.text});
-    std::optional<std::u16string> intake = paths.Take(file.text);
-    if (!intake) return FormatText(RefusedForADevice(file.text) ? say.deviceName : say.nameNotTakenAsWritten, {file.text});
-    // Empty when a folder on the way (the working folder, or one a link
-    // leads to) has a name the log could not hold.
-    full = std::move(*intake);
-    if (full.empty()) {
+    handed = TakeHandedPath(paths, file.text, Seen::kNeeded);
+    switch (handed.what) {
+    case Handed::kFile: break;
+    case Handed::kNotAFile: return FormatText(say.notAFile, {handed.path});
+    case Handed::kMissing: return FormatText(say.noSuchFile, {handed.path});
+    case Handed::kNotTakenAsWritten: return FormatText(say.nameNotTakenAsWritten, {file.text});
+    case Handed::kDeviceName: return FormatText(say.deviceName, {file.text});
+    case Handed::kUnspellable: {
         // The working folder itself may be what cannot be had.
         std::error_code unreadable;
         static_cast<void>(std::filesystem::current_path(unreadable));
         if (unreadable) return FormatText(say.workingFolderUnreadable, {file.text, FromUtf8(unreadable.message())});
         return FormatText(say.folderNotUtf8, {file.text});
     }
-    const FileLook look = LookAtFile(full);
-    if (!look.isFile) return FormatText(VersionOf(full).exists ? say.notAFile : say.noSuchFile, {full});
-    if (look.seen) {
-        const auto [first, last] = taken.equal_range(*look.seen);
+    }
+    if (handed.seen) {
+        const auto [first, last] = taken.equal_range(*handed.seen);
         for (auto other = first; other != last; ++other) {
-            if (SameEntry(rows, other->second, full)) return FormatText(say.namedTwice, {full});
+            if (SameEntry(rows, other->second, handed.path)) return FormatText(say.namedTwice, {handed.path});
         }
     }
-    seen = look.seen;
     return {};
 }
 
 }  // namespace
-
-FileLook LookAtFile(std::u16string_view path) {
-    // One look answers for a plain file; a link, and a path the look could
-    // not see, are asked again the way FileExists asks.
-    const PathStatus status = StatusOf(path);
-    const bool isFile = status.kind == PathKind::kFile ||
-                        ((status.kind == PathKind::kLink || status.kind == PathKind::kNone) && FileExists(path));
-    if (!isFile) return {};
-    return {true, status.kind != PathKind::kNone ? std::optional<FileIdentity>(status.identity) : IdentityOf(path)};
-}
 
 void RowStore::Add(std::u16string_view folder, std::u16string_view name, std::optional<FileIdentity> seen) {
     // Rows of one folder mostly come together: the last folder is tried first.
@@ -105,16 +96,16 @@ Intake TakeFiles(const FileNames& files, bool keepGoing) {
     // bound the room the names take.
     intake.rows.Reserve(files.MostNames(), files.MostUnits());
     files.ForEach([&](const Argument& file) {
-        std::u16string full;
-        std::optional<FileIdentity> seen;
-        std::u16string refusal = Refusal(file, paths, full, seen, taken, intake.rows);
+        HandedPath handed{Handed::kMissing};
+        std::u16string refusal = Refusal(file, paths, handed, taken, intake.rows);
         if (!refusal.empty()) {
             intake.refusals.push_back(std::move(refusal));
             return keepGoing;
         }
-        if (seen) taken.emplace(*seen, intake.rows.size());
+        if (handed.seen) taken.emplace(*handed.seen, intake.rows.size());
+        const std::u16string_view full = handed.path;
         const std::size_t name = path::AfterLastDelimiter(full);
-        intake.rows.Add(std::u16string_view(full).substr(0, name), std::u16string_view(full).substr(name), seen);
+        intake.rows.Add(full.substr(0, name), full.substr(name), handed.seen);
         return true;
     });
     return intake;

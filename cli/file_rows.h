@@ -65,14 +65,6 @@ private:
     std::unordered_map<std::u16string_view, std::uint32_t> folderIndex_;
 };
 
-// Whether path is a file as FileExists tells one, and what it names (none
-// when that cannot be told), mostly from one look.
-struct FileLook {
-    bool isFile = false;
-    std::optional<FileIdentity> seen;
-};
-FileLook LookAtFile(std::u16string_view path);
-
 // The rows for the files, in the order given, each under the file's long
 // name. A file that cannot be handled (missing, not a file, named twice, a
 // name the log cannot hold, a path the system would not take as written) is

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/app_error.h"
+#include "core/intake.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
 #include "core/user_texts.h"
@@ -88,11 +89,6 @@ void ChangingTheLog(Change&& change) {
     } catch (const std::bad_alloc&) {
         throw AppError(Notice{NoticeKind::kLogTooLarge, FullPath(kRenameLogFileName)});
     }
-}
-
-// Why the intake refused a path, as the user is told.
-std::u16string_view RefusalText(const std::u16string& path) {
-    return RefusedForADevice(path) ? text::kNameIsDevice : text::kNameNotTakenAsWritten;
 }
 
 // The outer window's top-left corner in screen pixels. A minimised window
@@ -249,16 +245,20 @@ void TForm1::ListFiles(const std::vector<std::u16string>& paths) {
         ListView1->Clear();
         PathIntake intake;
         for (const std::u16string& path : paths) {
-            const std::optional<std::u16string> taken = intake.Take(path);
-            if (!taken) {
-                refused.push_back(path);
-            } else if (FileExists(*taken)) {
-                ListView1->AddRow(path::Name(*taken), path::Folder(*taken));
+            const HandedPath handed = TakeHandedPath(intake, path, Seen::kNotNeeded);
+            switch (handed.what) {
+            case Handed::kFile: ListView1->AddRow(path::Name(handed.path), path::Folder(handed.path)); break;
+            // Folders and paths gone by now take no row, and need no word.
+            case Handed::kNotAFile:
+            case Handed::kMissing:
+            case Handed::kUnspellable: break;
+            case Handed::kNotTakenAsWritten: refused.push_back(FormatText(text::kNameNotTakenAsWritten, {path})); break;
+            case Handed::kDeviceName: refused.push_back(FormatText(text::kNameIsDevice, {path})); break;
             }
         }
     }
     // Told once the list stands, so that the user sees what was taken.
-    for (const std::u16string& path : refused) ShowMessage(FormatText(RefusalText(path), {path}));
+    for (const std::u16string& text : refused) ShowMessage(text);
 }
 
 void TForm1::executeClick() {

@@ -1,0 +1,27 @@
+#include "core/intake.h"
+
+#include "fileops/file_io.h"
+
+namespace dtm {
+
+FileLook LookAtFile(std::u16string_view path) {
+    // One look answers for a plain file; a link, and a path the look could
+    // not see, are asked again the way FileExists asks.
+    const PathStatus status = StatusOf(path);
+    const bool isFile = status.kind == PathKind::kFile ||
+                        ((status.kind == PathKind::kLink || status.kind == PathKind::kNone) && FileExists(path));
+    if (!isFile) return {};
+    return {true, status.kind != PathKind::kNone ? std::optional<FileIdentity>(status.identity) : IdentityOf(path)};
+}
+
+HandedPath TakeHandedPath(PathIntake& paths, std::u16string_view given, Seen seen) {
+    std::optional<std::u16string> full = paths.Take(given);
+    if (!full) return {RefusedForADevice(given) ? Handed::kDeviceName : Handed::kNotTakenAsWritten, {}, {}};
+    if (full->empty()) return {Handed::kUnspellable, {}, {}};
+    const FileLook look = seen == Seen::kNeeded ? LookAtFile(*full) : FileLook{FileExists(*full), std::nullopt};
+    if (look.isFile) return {Handed::kFile, std::move(*full), look.seen};
+    const bool there = VersionOf(*full).exists;
+    return {there ? Handed::kNotAFile : Handed::kMissing, std::move(*full), {}};
+}
+
+}  // namespace dtm

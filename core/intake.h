@@ -1,0 +1,47 @@
+// What a path handed in names, decided in one place for every front end: a
+// drop and the window's command line, and the console program's arguments
+// and lists, all come through here. Each front end then does with it what
+// it does (the window lists files and passes over folders and vanished
+// paths in silence; the console program says why it takes no row).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fileops/absolute_path.h"
+#include "fileops/file_presence.h"
+
+namespace dtm {
+
+enum class Handed {
+    kFile,               // a file, or a link (renamed as itself)
+    kNotAFile,           // a folder, a device, anything else that is there
+    kMissing,            // nothing there
+    kNotTakenAsWritten,  // a name on the way ends in a dot or a space: Windows reads another path
+    kDeviceName,         // its own name is one Windows keeps for a device
+    kUnspellable,        // a folder on the way has a name the log cannot hold, or cannot be had
+};
+
+struct HandedPath {
+    Handed what;
+    // The full path in its long form; empty when refused before it was had.
+    std::u16string path;
+    // What the path named when it was looked at, for a file, where that can be told.
+    std::optional<FileIdentity> seen;
+};
+
+// seen is looked for only when asked for: the look that tells it costs a
+// handle a file on Windows, which a drop of thousands of files feels.
+enum class Seen { kNotNeeded, kNeeded };
+HandedPath TakeHandedPath(PathIntake& paths, std::u16string_view given, Seen seen);
+
+// Whether path is a file as FileExists tells one, and what it names (none
+// when that cannot be told), mostly from one look.
+struct FileLook {
+    bool isFile = false;
+    std::optional<FileIdentity> seen;
+};
+FileLook LookAtFile(std::u16string_view path);
+
+}  // namespace dtm
