@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "fileops/posix/held_folder.h"
 #include "fileops/posix/last_failure.h"
 #include "fileops/posix/system_calls.h"
 #include "fileops/posix/unique_fd.h"
@@ -22,6 +23,11 @@ int IsLocked(std::u16string_view) {
 
 int FileIsPresent(std::u16string_view name) {
     struct stat st;
+    // A file of the folder a rename just went through is looked for there,
+    // not wherever the folder's path leads now.
+    std::u16string_view own;
+    const int folder = posix::HeldFolderOf(name, own);
+    if (folder >= 0) return ::fstatat(folder, NativePath(own).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : 1;
     return ::lstat(NativePath(name).c_str(), &st) == 0 ? 0 : 1;
 }
 

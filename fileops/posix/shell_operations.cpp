@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fileops/path_rules.h"
+#include "fileops/posix/held_folder.h"
 #include "fileops/posix/last_failure.h"
 #include "fileops/posix/system_calls.h"
 #include "fileops/posix/unique_fd.h"
@@ -35,19 +36,6 @@ int RenameNoReplace(int fromFolder, const char* from, int toFolder, const char* 
     return 1;
 }
 
-// The folder renamed in last, held open: a pass renames many files in one
-// folder, and through the handle a folder moved, or replaced by another or
-// by a link, after its file was seen cannot send the rename elsewhere.
-struct HeldFolder {
-    std::string path;
-    posix::UniqueFd fd;
-};
-
-HeldFolder& Held() {
-    thread_local HeldFolder held;
-    return held;
-}
-
 bool Holds(int folder, const char* name, const FileIdentity& seen) {
     struct stat st;
     return ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -55,33 +43,35 @@ bool Holds(int folder, const char* name, const FileIdentity& seen) {
            static_cast<unsigned long long>(st.st_ino) == seen.file;
 }
 
-// Renames the file seen under from to the name to, in from's folder, through
-// that folder's handle; 0, or the errno of the failure. The folder is
-// opened once for the files in it, and taken only when it holds the file
-// seen under the first of them: from then on the handle is that folder,
-// wherever it is moved and whatever is put in its place. A folder that does
-// not hold the file seen is not renamed in (ENOENT: what was named is not
-// there).
-int RenameSeenFile(const std::string& from, const std::string& to, const FileIdentity& seen) {
-    const std::size_t nameAt = from.find_last_of('/') + 1;
-    const std::string folder = from.substr(0, nameAt);
-    const char* name = from.c_str() + nameAt;
-    const char* newName = to.c_str() + nameAt;
-    HeldFolder& held = Held();
-    if (held.fd && held.path == folder) {
-        if (RenameNoReplace(held.fd.get(), name, held.fd.get(), newName) == 0) return 0;
+// Renames the file seen under from to the name to, in from's folder (whose
+// spelling ends at nameAt), through that folder's handle; 0, or the errno of
+// the failure. The folder is opened once for the files in it, and taken
+// only when it holds the file seen under the first of them: from then on
+// the handle is that folder, wherever it is moved and whatever is put in its
+// place. A folder that does not hold the file seen is not renamed in
+// (ENOENT: what was named is not there).
+int RenameSeenFile(std::u16string_view from, std::u16string_view to, std::size_t nameAt, const FileIdentity& seen) {
+    const std::string name = NativePath(from.substr(nameAt));
+    const std::string newName = NativePath(to.substr(nameAt));
+    if (name.empty() || newName.empty()) return EILSEQ;
+    posix::HeldFolder& held = posix::Held();
+    const std::u16string_view folder = from.substr(0, nameAt);
+    if (held.fd && held.folder == folder) {
+        if (RenameNoReplace(held.fd.get(), name.c_str(), held.fd.get(), newName.c_str()) == 0) return 0;
         // A folder held since an earlier pass may have been removed or
         // moved away: the file is looked for through the path again.
         if (errno != ENOENT) return errno;
     }
     held.fd.reset();
-    held.path = folder;
+    held.folder = folder;
     // The folder the path names now, a link in its place not followed.
-    posix::UniqueFd opened(::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const std::string native = folder.empty() ? std::string(".") : NativePath(folder);
+    if (native.empty()) return EILSEQ;
+    posix::UniqueFd opened(::open(native.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!opened) return errno;
-    if (!Holds(opened.get(), name, seen)) return ENOENT;
+    if (!Holds(opened.get(), name.c_str(), seen)) return ENOENT;
     held.fd = std::move(opened);
-    return RenameNoReplace(held.fd.get(), name, held.fd.get(), newName) == 0 ? 0 : errno;
+    return RenameNoReplace(held.fd.get(), name.c_str(), held.fd.get(), newName.c_str()) == 0 ? 0 : errno;
 }
 
 bool SameFolder(std::u16string_view from, std::u16string_view to) {
@@ -108,15 +98,15 @@ int ShellRename(const PathPair& pair) {
         if (fromPath.find(u'\0') != std::u16string_view::npos || toPath.find(u'\0') != std::u16string_view::npos) {
             return EINVAL;
         }
-        const std::string from = NativePath(fromPath);
-        const std::string to = NativePath(toPath);
-        if (from.empty() || to.empty()) return EILSEQ;
         // What is renamed is not looked at first: the passes hand over files
         // only (the lock probe cannot open a folder for writing), and a
         // missing one renameat2 reports itself.
         const std::size_t fromName = path::AfterLastDelimiter(fromPath);
         const bool sameSpelling = fromPath.substr(0, fromName) == toPath.substr(0, path::AfterLastDelimiter(toPath));
-        if (pair.expected() && sameSpelling) return RenameSeenFile(from, to, *pair.expected());
+        if (pair.expected() && sameSpelling) return RenameSeenFile(fromPath, toPath, fromName, *pair.expected());
+        const std::string from = NativePath(fromPath);
+        const std::string to = NativePath(toPath);
+        if (from.empty() || to.empty()) return EILSEQ;
         if (!sameSpelling && !SameFolder(fromPath, toPath)) return EXDEV;
         return RenameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0 ? 0 : errno;
     }();
