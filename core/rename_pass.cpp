@@ -57,82 +57,114 @@ std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampM
     return newName;
 }
 
-void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, MessageSink& messages) {
-    if (list.Count() == 0) return;
-    FileOperations& files = log.Files();
-    RenameLogFile::Session session(log);
-    // A new name is the prefix, a stamp of at most 27 units and the extension.
-    if (const std::optional<PendingRow> first = list.Row(0)) {
-        session.Reserve(list.Count(), first->folder.size() + 2 * first->name.size() + kNewNamePrefix.size() + 27);
+namespace {
+
+// One run of the pass: the session it holds, and how new names are found.
+class RenamePass {
+public:
+    RenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps)
+        : list_(list), log_(log), files_(log.Files()), stamps_(stamps), session_(log),
+          // An atomic rename refuses a name someone else's file is under, and
+          // the file keeps its old name: new names are then not looked for on
+          // the disk first, unless a rename has found one taken.
+          lookOnDisk_(!files_.ShellRenameIsAtomic()) {
+        // A new name is the prefix, a stamp of at most 27 units and the extension.
+        const PendingRow first = list.Row(0);
+        session_.Reserve(list.Count(), first.folder.size() + 2 * first.name.size() + kNewNamePrefix.size() + 27);
     }
-    // Messages wait for the user: the log is committed and its lock let go first.
-    const auto stop = [&](const Notice& why) {
-        session.Finish();
-        messages.Tell(why);
-    };
-    // The entries of a group of files reach the disk with one flush before
-    // any of those files is renamed. Groups grow from one file, so a short
-    // pass flushes as often as it renames and a long one seldom.
-    std::size_t groupSize = 1;
-    std::vector<Planned> group;
-    // An atomic rename refuses a name someone else's file is under, and the
-    // file keeps its old name: new names are then not looked for on the
-    // disk first, unless a rename has found one taken.
-    bool lookOnDisk = !files.ShellRenameIsAtomic();
-    while (list.Count() > 0) {
-        group.clear();
+
+    // Works through the list; the notice that stopped it, if one did.
+    std::optional<Notice> Run() {
+        // The entries of a group of files reach the disk with one flush
+        // before any of those files is renamed. Groups grow from one file, so
+        // a short pass flushes as often as it renames and a long one seldom.
+        std::size_t groupSize = 1;
+        while (list_.Count() > 0) {
+            const std::optional<Notice> refused = Plan(std::min(groupSize, list_.Count()));
+            groupSize = std::min<std::size_t>(groupSize * 2, kMaxRenameGroup);
+            std::optional<Notice> failed;
+            if (!RenameGroup(failed)) continue;
+            if (failed) return failed;
+            if (refused) return refused;
+        }
+        return std::nullopt;
+    }
+
+    RenameLogFile::Session& session() { return session_; }
+
+private:
+    // Appends the entries of the next rows, up to the first that cannot be
+    // renamed, and flushes them; says why that row cannot be.
+    std::optional<Notice> Plan(std::size_t rows) {
+        group_.clear();
         std::optional<Notice> refused;
-        const std::size_t rows = std::min(groupSize, list.Count());
         try {
             for (std::size_t i = 0; i < rows; ++i) {
-                PendingRow row = list.Row(i);
-                refused = WhyNotRenamed(row, log);
+                PendingRow row = list_.Row(i);
+                refused = WhyNotRenamed(row, log_);
                 if (refused) break;
-                std::u16string newName = FreshNewName(row, log.InMemory(), stamps, files, lookOnDisk);
+                std::u16string newName = FreshNewName(row, log_.InMemory(), stamps_, files_, lookOnDisk_);
                 std::u16string source = row.folder + row.name;
                 std::u16string target = row.folder + newName;
-                const int entry = session.Add(std::move(row.folder), std::move(row.name), std::move(newName));
-                group.push_back({std::move(source), std::move(target), entry, row.seen});
+                const int entry = session_.Add(std::move(row.folder), std::move(row.name), std::move(newName));
+                group_.push_back({std::move(source), std::move(target), entry, row.seen});
             }
-            groupSize = std::min<std::size_t>(groupSize * 2, kMaxRenameGroup);
-            session.Flush();
+            session_.Flush();
         } catch (const AppError&) {
             // None of the group was renamed: none of it stays in the log.
-            if (!group.empty()) session.TakeBackFrom(group.front().entry);
+            if (!group_.empty()) session_.TakeBackFrom(group_.front().entry);
             throw;
         }
-        bool planAgain = false;
-        for (std::size_t i = 0; i < group.size(); ++i) {
-            const CheckedRename result = RenameAndLook(files, group[i].source, group[i].target, UniqueName::kTarget,
-                                                         group[i].seen);
+        return refused;
+    }
+
+    // Renames the group's files. False when a new name was found taken and
+    // the rest must be planned again with names looked for on the disk;
+    // failed says why a file could not be renamed, which stops the pass.
+    bool RenameGroup(std::optional<Notice>& failed) {
+        for (std::size_t i = 0; i < group_.size(); ++i) {
+            const Planned& file = group_[i];
+            const CheckedRename result = RenameAndLook(files_, file.source, file.target, UniqueName::kTarget, file.seen);
             if (result.outcome == RenameOutcome::kRenamed) {
-                list.Renamed(path::Name(group[i].target));
+                list_.Renamed(path::Name(file.target));
                 continue;
             }
-            if (result.outcome == RenameOutcome::kNotRenamed && !lookOnDisk &&
-                files.FileIsPresent(group[i].target) == 0) {
+            if (result.outcome == RenameOutcome::kNotRenamed && !lookOnDisk_ && files_.FileIsPresent(file.target) == 0) {
                 // The new name was taken: this file and the ones after it
                 // get names looked for on the disk, from a new group.
-                session.TakeBackFrom(group[i].entry);
-                lookOnDisk = true;
-                planAgain = true;
-                break;
+                session_.TakeBackFrom(file.entry);
+                lookOnDisk_ = true;
+                return false;
             }
             // A file still under its old name needs no entry; one that is
             // under neither name keeps it, in case it went where it was sent.
             // The files after it were never tried.
             const std::size_t keep = result.outcome == RenameOutcome::kNotRenamed ? i : i + 1;
-            if (keep < group.size()) session.TakeBackFrom(group[keep].entry);
-            stop({NoticeKind::kCannotRename, group[i].source, {}, result.reason, result.code});
-            return;
+            failed = Notice{NoticeKind::kCannotRename, file.source, {}, result.reason, result.code};
+            if (keep < group_.size()) session_.TakeBackFrom(group_[keep].entry);
+            return true;
         }
-        if (planAgain) continue;
-        if (refused) {
-            stop(*refused);
-            return;
-        }
+        return true;
     }
-    session.Finish();
+
+    PendingList& list_;
+    RenameLogFile& log_;
+    FileOperations& files_;
+    StampMaker& stamps_;
+    RenameLogFile::Session session_;
+    bool lookOnDisk_;
+    std::vector<Planned> group_;
+};
+
+}  // namespace
+
+void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, MessageSink& messages) {
+    if (list.Count() == 0) return;
+    RenamePass pass(list, log, stamps);
+    const std::optional<Notice> stopped = pass.Run();
+    // Messages wait for the user: the log is committed and its lock let go first.
+    pass.session().Finish();
+    if (stopped) messages.Tell(*stopped);
 }
 
 }  // namespace dtm
