@@ -113,7 +113,7 @@ FileError AppendingFile::Open(std::u16string_view name) {
     win32::UniqueFile file(::CreateFileW(Wide(path_), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                          FILE_ATTRIBUTE_NORMAL | win32::kOwnFileFlags, nullptr));
     if (!file) return Failure(kOpen, name);
-    if (const DWORD problem = win32::OwnFileProblem(file.get())) return FileError(kOpen, name, problem);
+    if (FileError problem = win32::OwnFileToWriteProblem(file.get(), kOpen, name)) return problem;
     LARGE_INTEGER zero{};
     LARGE_INTEGER end{};
     if (!::SetFilePointerEx(file.get(), zero, &end, FILE_END)) return Failure(kOpen, name);

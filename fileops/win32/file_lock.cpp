@@ -21,8 +21,8 @@ LockAttempt FileLock::TryAcquire(std::u16string_view lockPath) {
     win32::UniqueFile file(::CreateFileW(win32::Wide(target), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                          FILE_ATTRIBUTE_HIDDEN | win32::kOwnFileFlags, nullptr));
     if (file) {
-        if (const DWORD problem = win32::OwnFileProblem(file.get())) {
-            return {LockResult::kFailed, FileError(kLock, lockPath, problem)};
+        if (FileError problem = win32::OwnFileToWriteProblem(file.get(), kLock, lockPath)) {
+            return {LockResult::kFailed, std::move(problem)};
         }
         // The sharing keeps other Windows copies out; a native copy beside
         // Wine sees only a byte lock, so that is taken too.

@@ -1,5 +1,7 @@
 #include "fileops/win32/own_file.h"
 
+#include "fileops/system_error_text.h"
+
 namespace dtm::win32 {
 namespace {
 
@@ -12,6 +14,13 @@ DWORD OwnFileProblem(HANDLE file) noexcept {
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(file, &info)) return ::GetLastError();
     return (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? kStoppedOnSymlink : 0;
+}
+
+FileError OwnFileToWriteProblem(HANDLE file, FileOperation operation, std::u16string_view path) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(file, &info)) return Failure(operation, path);
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return FileError(operation, path, kStoppedOnSymlink);
+    return info.nNumberOfLinks > 1 ? FileError(operation, path, HardLinkedText()) : FileError();
 }
 
 }  // namespace dtm::win32

@@ -10,6 +10,7 @@
 #include "core/app_error.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
+#include "fileops/system_error_text.h"
 #include "fileops/utf.h"
 #include "fileops/win32/unique_handle.h"
 #include "support/bytes.h"
@@ -120,6 +121,40 @@ TEST_F(UnixFolderTest, AUnixFolderIsFollowedFromAWorkingFolderOnAnotherDrive) {
     EXPECT_TRUE(messages.texts.empty()) << ToUtf8(messages.texts.front());
     EXPECT_EQ(test::ReadFile(dir.Path(u"報告書.pdf")), "u");
     EXPECT_EQ(log.Count(), 0);
+}
+
+// The log and its lock are written in place: a second name of either (a
+// backup's hard-link snapshot, or one planted in a shared folder) would have
+// the program change the file under that name too. Either is refused before
+// anything is renamed, and the other file keeps its bytes.
+class HardLinkedLogTest : public test::PassFixture {};
+
+TEST_F(HardLinkedLogTest, ALogOrLockWithAnotherNameIsRefusedBeforeAnythingIsRenamed) {
+    for (const std::u16string own : {std::u16string(kRenameLogFileName), logFile.LockPath().substr(dir.folder().size())}) {
+        SCOPED_TRACE(ToUtf8(own));
+        test::TempDir other;
+        const std::u16string snapshot = other.Path(u"snapshot.txt");
+        test::WriteFile(dir.Path(own), "x");
+        ASSERT_TRUE(::CreateHardLinkW(reinterpret_cast<const wchar_t*>(snapshot.c_str()),
+                                      reinterpret_cast<const wchar_t*>(dir.Path(own).c_str()), nullptr))
+            << ::GetLastError();
+        if (own == kRenameLogFileName) WriteLogFile({dir.folder(), u"old.txt", u"dovetailmoss-old.txt"});
+        const std::string before = test::ReadFile(snapshot);
+        test::WriteFile(dir.Path(u"photo.jpg"), "p");
+        list.Add(dir.folder(), u"photo.jpg");
+        try {
+            RunRenamePass(list, logFile, stamps, messages);
+            ADD_FAILURE() << "the pass wrote through the hard link";
+        } catch (const AppError& e) {
+            ASSERT_TRUE(e.notice());
+            EXPECT_EQ(e.notice()->system, HardLinkedText());
+        }
+        EXPECT_EQ(test::ReadFile(dir.Path(u"photo.jpg")), "p");
+        EXPECT_EQ(test::ReadFile(snapshot), before);
+        list.rows.clear();
+        std::filesystem::remove(test::FsPath(dir.Path(own)));
+        std::filesystem::remove(test::FsPath(dir.Path(kRenameLogFileName)));
+    }
 }
 
 }  // namespace
