@@ -13,7 +13,7 @@ CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, s
     const bool failed = files.ShellRename(pair) != 0;
     std::u16string reason = failed ? files.FailureText() : std::u16string();
     const unsigned long code = failed ? files.FailureCode() : 0;
-    const auto under = [&](std::u16string_view name) { return files.FileIsPresent(name) == 0; };
+    const auto under = [&](std::u16string_view name) { return files.IsPresent(name); };
     // An atomic rename has put the file under its target when it says so,
     // and left it where it was when it says not: one look confirms either,
     // and the other name matters only if it does not.

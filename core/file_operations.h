@@ -19,6 +19,8 @@ public:
 
     virtual int IsLocked(std::u16string_view path);
     virtual int FileIsPresent(std::u16string_view name);
+    // FileIsPresent's 0 ("found") as a yes.
+    bool IsPresent(std::u16string_view name) { return FileIsPresent(name) == 0; }
     // The shell's own answer, which the passes check against the disk.
     virtual int ShellRename(const PathPair& pair);
     // Whether that answer is certain either way, a taken target refused

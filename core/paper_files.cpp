@@ -13,7 +13,7 @@ int PaperFiles::FileIsPresent(std::u16string_view name) {
 int PaperFiles::ShellRename(const PathPair& pair) {
     const std::u16string_view from = pair.FromPath();
     const std::u16string_view to = pair.ToPath();
-    failed_ = FileIsPresent(from) != 0 || FileIsPresent(to) == 0;
+    failed_ = !IsPresent(from) || IsPresent(to);
     if (failed_) return 1;
     changed_[FileNameKey(from)] = false;
     changed_[FileNameKey(to)] = true;

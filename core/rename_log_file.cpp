@@ -301,7 +301,7 @@ void RenameLogFile::LoadAtStart() {
     synced_ = {};
     everSynced_ = false;
     pending_ = false;
-    if (files_.FileIsPresent(fileName_) != 0) {
+    if (!files_.IsPresent(fileName_)) {
         everSynced_ = true;
         return;
     }
@@ -313,7 +313,7 @@ void RenameLogFile::SaveAtExit() {
     Session session(*this);
     if (log_.Count() > 0) {
         Rewrite(session.lock_);
-    } else if (files_.FileIsPresent(fileName_) == 0) {
+    } else if (files_.IsPresent(fileName_)) {
         // The result is not looked at; the shell reports a failed delete itself.
         files_.ShellDelete(PathPair(FullPath(fileName_)));
         FlushFolderOf(fileName_);

@@ -53,7 +53,7 @@ std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampM
         const std::u16string stamp = stamps.Next();
         newName.reserve(kNewNamePrefix.size() + stamp.size() + extension.size());
         newName.assign(kNewNamePrefix).append(stamp).append(extension);
-    } while (log.FindEntry(newName) >= 0 || (lookOnDisk && files.FileIsPresent(row.folder + newName) == 0));
+    } while (log.FindEntry(newName) >= 0 || (lookOnDisk && files.IsPresent(row.folder + newName)));
     return newName;
 }
 
@@ -129,7 +129,7 @@ private:
                 list_.Renamed(path::Name(file.target));
                 continue;
             }
-            if (result.outcome == RenameOutcome::kNotRenamed && !lookOnDisk_ && files_.FileIsPresent(file.target) == 0) {
+            if (result.outcome == RenameOutcome::kNotRenamed && !lookOnDisk_ && files_.IsPresent(file.target)) {
                 // The new name was taken: this file and the ones after it
                 // get names looked for on the disk, from a new group.
                 session_.TakeBackFrom(file.entry);
