@@ -35,6 +35,11 @@ FileError FileOperations::FlushFolder(std::u16string_view folder) { return dtm::
 
 FileVersion FileOperations::VersionOf(std::u16string_view name) { return dtm::VersionOf(name); }
 
+FileError FileOperations::ReadWholeFile(std::u16string_view name, std::u16string& units, std::size_t& bytes,
+                                        unsigned long long maxBytes) {
+    return dtm::ReadWholeFile(name, units, bytes, maxBytes);
+}
+
 std::u16string FileOperations::FailureText() { return LastFailureText(); }
 
 unsigned long FileOperations::FailureCode() { return LastFailureCode(); }

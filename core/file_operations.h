@@ -36,6 +36,9 @@ public:
     virtual FileError CreateNewFile(std::u16string_view name, std::string_view bytes);
     virtual FileError FlushFolder(std::u16string_view folder);
     virtual FileVersion VersionOf(std::u16string_view name);
+    // The whole file read into UTF-16 units (see fileops).
+    virtual FileError ReadWholeFile(std::u16string_view name, std::u16string& units, std::size_t& bytes,
+                                    unsigned long long maxBytes);
     // The system's words and code for why the last IsLocked or ShellRename
     // failed; empty and 0 when it did not say.
     virtual std::u16string FailureText();

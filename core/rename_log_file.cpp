@@ -197,7 +197,7 @@ void RenameLogFile::ReadFile(const FileLock& lock) {
     // Read straight into units: a large log's text is then never held twice.
     std::u16string units;
     std::size_t size = 0;
-    if (const FileError error = ReadWholeFile(fileName_, units, size, MaxLogFileBytes())) {
+    if (const FileError error = files_.ReadWholeFile(fileName_, units, size, MaxLogFileBytes())) {
         everSynced_ = false;
         throw AppError(FileErrorNotice(error));
     }
