@@ -197,16 +197,17 @@ std::string PowerCut(std::uint64_t seed) {
 }
 
 void* Init(fuse_conn_info* conn, fuse_config* cfg) {
-    // Every write reaches this program as the caller makes it, and nothing
-    // the kernel keeps of names or sizes outlives a change underneath.
+    // Every write reaches this program as the caller makes it. What the
+    // kernel keeps of names and sizes may last: every change comes through
+    // it, and a cut is followed by a new mount.
     conn->want &= ~FUSE_CAP_WRITEBACK_CACHE;
     cfg->use_ino = 1;
     cfg->hard_remove = 1;
     cfg->nullpath_ok = 1;
     cfg->direct_io = 1;
-    cfg->entry_timeout = 0;
-    cfg->attr_timeout = 0;
-    cfg->negative_timeout = 0;
+    cfg->entry_timeout = 3600;
+    cfg->attr_timeout = 3600;
+    cfg->negative_timeout = 3600;
     State& s = S();
     std::map<std::string, int> names;
     Walk(s.root, "", [&](const std::string& path, const struct stat& st) { names[path] = IdOf(st); });
