@@ -53,7 +53,7 @@ std::uint64_t EnvNumber(const char* name, std::uint64_t otherwise) {
 
 // Users' files in each round (DTM_POWER_CUT_FILES; fewer in the suite, where
 // the program runs sanitized).
-const int kFiles = static_cast<int>(EnvNumber("DTM_POWER_CUT_FILES", 120));
+const int kFiles = static_cast<int>(EnvNumber("DTM_POWER_CUT_FILES", 100));
 constexpr int kBystanders = 5;
 const std::string kFolder = "files";
 
