@@ -14,6 +14,7 @@ packages=(
   fonts-noto-cjk
   zip unzip
   strace
+  fuse3 libfuse3-dev pkg-config
   lintian man-db
   clang libclang-rt-14-dev
 )
