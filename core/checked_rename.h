@@ -1,6 +1,7 @@
 // A shell rename whose outcome is read from the disk, not from the shell's
 // answer: the shell can report success for an operation it aborted, and a
-// rename on a network share can take effect while an error comes back.
+// rename on a network share can take effect while an error comes back. An
+// atomic rename's success is the system's own word and needs no look.
 #pragma once
 
 #include <optional>

@@ -99,5 +99,25 @@ TEST_F(CheckedRenameTest, TheRestorePassRemovesAnEntryOnlyWhenTheDiskShowsTheOld
     }
 }
 
+// An atomic rename that says done is done: a file another program moves on
+// at once was still renamed, keeps its entry, and stops nothing.
+TEST_F(CheckedRenameTest, AnAtomicRenameIsTakenAtItsWord) {
+    files.shell = Shell::kMovedAwayAtOnce;
+    if (!files.ShellRenameIsAtomic()) GTEST_SKIP() << "this system's renames are not atomic";
+    test::TempDir folder;
+    test::WriteFile(folder.Path(u"a.txt"), "a");
+    test::WriteFile(folder.Path(u"b.txt"), "b");
+    list.Add(folder.folder(), u"a.txt");
+    list.Add(folder.folder(), u"b.txt");
+    checked.LoadAtStart();
+
+    RunRenamePass(list, checked, stamps, messages);
+    EXPECT_EQ(messages.texts, Lines{});
+    EXPECT_EQ(list.Count(), 0u);
+    ASSERT_EQ(log.Count(), 6);
+    EXPECT_EQ(test::ReadFile(folder.Path(std::u16string(log.Get(2)) + u".moved")), "a");
+    EXPECT_EQ(test::ReadFile(folder.Path(std::u16string(log.Get(5)) + u".moved")), "b");
+}
+
 }  // namespace
 }  // namespace dtm

@@ -125,12 +125,19 @@ int RecordingFiles::ShellRename(const PathPair& pair) {
         break;
     case Shell::kRefuses: break;
     case Shell::kOldNameTakenAgain: result = FileOperations::ShellRename(pair); break;
+    case Shell::kMovedAwayAtOnce: result = FileOperations::ShellRename(pair); break;
     }
     // The journal holds what the disk shows, whatever the shell said.
     if (!targetWasThere && !Exists(from) && Exists(to)) disk.Rename(from, to);
     // Another program's new file under the old name is none of the journal's.
     if (shell == Shell::kOldNameTakenAgain) WriteFile(from, "written again");
+    if (shell == Shell::kMovedAwayAtOnce && result == 0) std::filesystem::rename(FsPath(to), FsPath(to + u".moved"));
     return result;
+}
+
+bool RecordingFiles::ShellRenameIsAtomic() {
+    return shell != Shell::kSaysDoneWithoutRenaming && shell != Shell::kSaysDoneAndLosesTheFile &&
+           FileOperations::ShellRenameIsAtomic();
 }
 
 int RecordingFiles::Count(std::string_view call) const {

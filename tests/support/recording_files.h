@@ -24,6 +24,7 @@ public:
         kSaysDoneAndLosesTheFile,   // the file went neither to its target nor stayed
         kRefuses,                   // renames nothing and says so, as a read-only folder does
         kOldNameTakenAgain,         // renames, and another program makes a file of the old name at once
+        kMovedAwayAtOnce,           // renames, and another program moves the file on at once
     };
     Shell shell = Shell::kTruthful;
     // A file the shell refuses to rename whatever the mode, when set.
@@ -40,6 +41,9 @@ public:
     DiskModel disk;
 
     int ShellRename(const PathPair& pair) override;
+    // As the system's, except that a shell which says done without doing it
+    // is not atomic.
+    bool ShellRenameIsAtomic() override;
     int ShellDelete(const PathPair& pair) override;
     FileError OpenAppending(AppendingFile& file, std::u16string_view name) override;
     FileError Append(AppendingFile& file, std::string_view bytes) override;
