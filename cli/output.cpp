@@ -61,17 +61,8 @@ void AppendEscaped(std::u16string& out, std::u16string_view field) {
     }
 }
 
-}  // namespace
-
-std::u16string Escaped(std::u16string_view field) {
-    std::u16string out;
-    out.reserve(field.size());
-    AppendEscaped(out, field);
-    return out;
-}
-
-std::u16string FormatRecord(const Record& record, OutputForm form) {
-    std::u16string line;
+// The record as it goes out, line end included, added to line.
+void AppendRecord(std::u16string& line, std::span<const Field> record, OutputForm form) {
     switch (form) {
     case OutputForm::kText:
         for (std::size_t i = 0; i < record.size(); ++i) {
@@ -97,18 +88,41 @@ std::u16string FormatRecord(const Record& record, OutputForm form) {
         line += u"}\n";
         break;
     }
+}
+
+}  // namespace
+
+std::u16string Escaped(std::u16string_view field) {
+    std::u16string out;
+    out.reserve(field.size());
+    AppendEscaped(out, field);
+    return out;
+}
+
+std::u16string FormatRecord(std::span<const Field> record, OutputForm form) {
+    std::u16string line;
+    AppendRecord(line, record, form);
     return line;
 }
 
-void WriteRecord(const Record& record, OutputForm form) { WriteFormatted(FormatRecord(record, form), form); }
+void WriteRecord(std::span<const Field> record, OutputForm form) {
+    static std::u16string line;
+    line.clear();
+    AppendRecord(line, record, form);
+    WriteFormatted(line, form);
+}
 
-void WriteFormatted(std::u16string text, OutputForm form) {
+void WriteRecord(std::initializer_list<Field> record, OutputForm form) {
+    WriteRecord(std::span<const Field>(record.begin(), record.size()), form);
+}
+
+void WriteFormatted(std::u16string_view text, OutputForm form) {
     if (form == OutputForm::kNull) {
         WriteOutputText(text);
         return;
     }
     // A line of text ends as the platform ends lines.
-    text.pop_back();
+    text.remove_suffix(1);
     WriteOutputLine(text);
 }
 

@@ -3,6 +3,8 @@
 // ended by NUL, or one JSON object a line.
 #pragma once
 
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,14 +14,18 @@ namespace dtm::cli {
 
 enum class OutputForm { kText, kNull, kJson };
 
-// A record's fields, each with its JSON key.
-using Record = std::vector<std::pair<std::string_view, std::u16string_view>>;
+// A field with its JSON key, and a record's fields.
+using Field = std::pair<std::string_view, std::u16string_view>;
+using Record = std::vector<Field>;
 
 // The record as it goes out, line end included.
-std::u16string FormatRecord(const Record& record, OutputForm form);
-void WriteRecord(const Record& record, OutputForm form);
+std::u16string FormatRecord(std::span<const Field> record, OutputForm form);
+// Written out; a record of a line a file is formatted in a buffer kept for
+// the next.
+void WriteRecord(std::span<const Field> record, OutputForm form);
+void WriteRecord(std::initializer_list<Field> record, OutputForm form);
 // A record FormatRecord made, written out.
-void WriteFormatted(std::u16string text, OutputForm form);
+void WriteFormatted(std::u16string_view text, OutputForm form);
 
 // "\t", "\n", "\r" and "\\" for a tab, a line feed, a carriage return and a
 // backslash (where names may hold one: not on Windows, where it separates

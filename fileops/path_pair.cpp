@@ -20,6 +20,8 @@ PathPair::PathPair(std::u16string_view from, std::u16string_view to) {
     }
     std::copy(from.begin(), from.end(), units_.begin());
     std::copy(to.begin(), to.end(), units_.begin() + kHalfUnits);
+    fromSize_ = from.size();
+    toSize_ = to.size();
     fits_ = true;
 }
 

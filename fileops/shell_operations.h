@@ -33,8 +33,8 @@ public:
     const char16_t* from() const noexcept { return units_.data(); }
     const char16_t* to() const noexcept { return units_.data() + kHalfUnits; }
     // The paths whatever their length; a NUL in either is kept and must be refused.
-    std::u16string_view FromPath() const noexcept { return fits_ ? std::u16string_view(from()) : longFrom_; }
-    std::u16string_view ToPath() const noexcept { return fits_ ? std::u16string_view(to()) : longTo_; }
+    std::u16string_view FromPath() const noexcept { return fits_ ? std::u16string_view(from(), fromSize_) : longFrom_; }
+    std::u16string_view ToPath() const noexcept { return fits_ ? std::u16string_view(to(), toSize_) : longTo_; }
 
     // The file the from-path named when it was handed in: where the system
     // can rename relative to a folder handle (POSIX), only that file is
@@ -45,6 +45,8 @@ public:
 
 private:
     std::array<char16_t, kBytes / sizeof(char16_t)> units_{};
+    std::size_t fromSize_ = 0;
+    std::size_t toSize_ = 0;
     bool fits_ = false;
     std::u16string longFrom_;
     std::u16string longTo_;

@@ -38,13 +38,14 @@ void AppendUtf16(std::u16string& out, char32_t c) {
 bool IsHigh(char16_t u) { return u >= 0xD800 && u < 0xDC00; }
 bool IsLow(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
 
-// The text as UTF-8 in out, written in place: paths go through here on
-// their way to every system call. An unpaired surrogate becomes U+FFFD, or
-// with exact makes the conversion fail.
+// The text as UTF-8 at the end of out, written in place: paths go through
+// here on their way to every system call. An unpaired surrogate becomes
+// U+FFFD, or with exact makes the conversion fail (out then as it was).
 bool Utf8Into(std::u16string_view text, std::string& out, bool exact) {
+    const std::size_t kept = out.size();
     // A unit takes at most three bytes; a pair of units four.
-    out.resize(3 * text.size());
-    char* const start = out.data();
+    out.resize(kept + 3 * text.size());
+    char* const start = out.data() + kept;
     char* at = start;
     // Paths are mostly ASCII: a run of it is copied by the shortest loop,
     // four units a turn while it lasts.
@@ -67,13 +68,16 @@ bool Utf8Into(std::u16string_view text, std::string& out, bool exact) {
             at = PutUtf8(at, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
         } else if (IsHigh(u) || IsLow(u)) {
-            if (exact) return false;
+            if (exact) {
+                out.resize(kept);
+                return false;
+            }
             at = PutUtf8(at, kReplacement);
         } else {
             at = PutUtf8(at, u);
         }
     }
-    out.resize(static_cast<std::size_t>(at - start));
+    out.resize(kept + static_cast<std::size_t>(at - start));
     return true;
 }
 
@@ -115,7 +119,12 @@ std::u16string FromUtf8(std::string_view text) {
     return out;
 }
 
-bool ToUtf8Exactly(std::u16string_view text, std::string& out) { return Utf8Into(text, out, true); }
+void AppendUtf8(std::u16string_view text, std::string& out) { Utf8Into(text, out, false); }
+
+bool ToUtf8Exactly(std::u16string_view text, std::string& out) {
+    out.clear();
+    return Utf8Into(text, out, true);
+}
 
 bool FromUtf8Exactly(std::string_view text, std::u16string& out) {
     out = FromUtf8(text);

@@ -8,6 +8,9 @@ namespace dtm {
 
 // Unpaired surrogates become U+FFFD.
 std::string ToUtf8(std::u16string_view text);
+// The same, added at the end of out: a buffer kept from one text to the
+// next is allocated once.
+void AppendUtf8(std::u16string_view text, std::string& out);
 // Malformed sequences become U+FFFD.
 std::u16string FromUtf8(std::string_view text);
 

@@ -33,13 +33,11 @@ void WriteAll(int fd, const std::string& bytes) {
 class HeldOutput {
 public:
     ~HeldOutput() { Flush(); }
-    void Write(const std::string& bytes) {
-        if (!held_) {
-            WriteAll(STDOUT_FILENO, bytes);
-            return;
-        }
-        bytes_ += bytes;
-        if (bytes_.size() >= kHeld) Flush();
+    // The text as UTF-8, and a line end where asked for.
+    void Write(std::u16string_view text, bool lineEnd) {
+        AppendUtf8(text, bytes_);
+        if (lineEnd) bytes_ += '\n';
+        if (!held_ || bytes_.size() >= kHeld) Flush();
     }
     void Flush() {
         WriteAll(STDOUT_FILENO, bytes_);
@@ -64,13 +62,9 @@ void WriteError(const std::string& bytes) {
 
 }  // namespace
 
-void WriteOutputLine(std::u16string_view line) {
-    std::string bytes = ToUtf8(line);
-    bytes += '\n';
-    Output().Write(bytes);
-}
+void WriteOutputLine(std::u16string_view line) { Output().Write(line, true); }
 
-void WriteOutputText(std::u16string_view text) { Output().Write(ToUtf8(text)); }
+void WriteOutputText(std::u16string_view text) { Output().Write(text, false); }
 
 void WriteErrorLine(std::u16string_view line) { WriteError(ToUtf8(line) + "\n"); }
 

@@ -27,8 +27,9 @@ int FileIsPresent(std::u16string_view name) {
     // not wherever the folder's path leads now.
     std::u16string_view own;
     const int folder = posix::HeldFolderOf(name, own);
-    if (folder >= 0) return ::fstatat(folder, NativePath(own).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : 1;
-    return ::lstat(NativePath(name).c_str(), &st) == 0 ? 0 : 1;
+    thread_local std::string bytes;
+    if (folder >= 0) return ::fstatat(folder, posix::NativePathIn(own, bytes).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : 1;
+    return ::lstat(posix::NativePathIn(name, bytes).c_str(), &st) == 0 ? 0 : 1;
 }
 
 bool FileExists(std::u16string_view path) {
@@ -50,7 +51,8 @@ std::optional<FileIdentity> IdentityOf(std::u16string_view path) {
 
 PathStatus StatusOf(std::u16string_view path) {
     struct stat st;
-    if (::lstat(NativePath(path).c_str(), &st) != 0) return {};
+    thread_local std::string bytes;
+    if (::lstat(posix::NativePathIn(path, bytes).c_str(), &st) != 0) return {};
     PathKind kind = PathKind::kOther;
     if (S_ISREG(st.st_mode)) kind = PathKind::kFile;
     else if (S_ISDIR(st.st_mode)) kind = PathKind::kFolder;

@@ -51,8 +51,9 @@ bool Holds(int folder, const char* name, const FileIdentity& seen) {
 // place. A folder that does not hold the file seen is not renamed in
 // (ENOENT: what was named is not there).
 int RenameSeenFile(std::u16string_view from, std::u16string_view to, std::size_t nameAt, const FileIdentity& seen) {
-    const std::string name = NativePath(from.substr(nameAt));
-    const std::string newName = NativePath(to.substr(nameAt));
+    thread_local std::string nameBytes, newNameBytes;
+    const std::string& name = posix::NativePathIn(from.substr(nameAt), nameBytes);
+    const std::string& newName = posix::NativePathIn(to.substr(nameAt), newNameBytes);
     if (name.empty() || newName.empty()) return EILSEQ;
     posix::HeldFolder& held = posix::Held();
     const std::u16string_view folder = from.substr(0, nameAt);

@@ -19,6 +19,13 @@ inline std::string NativePath(std::u16string_view path) {
     return bytes;
 }
 
+// The same, into a buffer the caller keeps from one path to the next: the
+// calls a pass makes for each file then allocate nothing.
+inline const std::string& NativePathIn(std::u16string_view path, std::string& bytes) {
+    if (!ToUtf8Exactly(path, bytes)) bytes.clear();
+    return bytes;
+}
+
 // The failure of the call just made, with its errno.
 inline FileError Failure(FileOperation operation, std::u16string_view path) { return FileError(operation, path, errno); }
 
