@@ -226,7 +226,7 @@ RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& mis
         }
         const FileLook look = LookAtFile(path);
         if (look.isFile || given(e)) {
-            rows.Add(path::Folder(path), e.newName, look.seen);
+            rows.Add(path::FolderIn(path), e.newName, look.seen);
             willBeThere.emplace(PathHash(e.folder, e.oldName), number);
         } else {
             missing.push_back(FormatText(Texts().entryFileMissing, {path}));

@@ -109,12 +109,18 @@ LogText DecodeLogText(std::u16string& units, std::size_t bytes) {
     return decoded;
 }
 
+void AppendLine(std::string& out, std::u16string_view line) {
+    const std::size_t at = out.size();
+    out.resize(at + 2 * line.size() + 4);
+    PutUnits(PutUnits(out.data() + at, line), u"\r\n");
+}
+
 std::string EncodeLines(const std::vector<std::u16string>& lines) {
     std::size_t size = 0;
     for (const auto& line : lines) size += 2 * line.size() + 4;
-    std::string out(size, '\0');
-    char* at = out.data();
-    for (const auto& line : lines) at = PutUnits(PutUnits(at, line), u"\r\n");
+    std::string out;
+    out.reserve(size);
+    for (const auto& line : lines) AppendLine(out, line);
     return out;
 }
 

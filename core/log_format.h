@@ -48,6 +48,8 @@ LogText DecodeLogText(std::u16string& units, std::size_t bytes);
 std::string EncodeLog(const std::vector<std::u16string>& lines);
 // The lines alone, each followed by CR LF: what is appended to a log file.
 std::string EncodeLines(const std::vector<std::u16string>& lines);
+// One line and its CR LF, added at the end of out.
+void AppendLine(std::string& out, std::u16string_view line);
 
 // The same bytes as EncodeLog, written in pieces: each fills one buffer,
 // reused for the next, and goes to write as soon as it is full, so that a

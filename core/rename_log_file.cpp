@@ -323,7 +323,7 @@ void RenameLogFile::SaveAtExit() {
 
 int RenameLogFile::AddEntry(const FileLock& lock, std::u16string folder, std::u16string oldName,
                             std::u16string newName) {
-    std::vector<std::u16string> entry{std::move(folder), std::move(oldName), std::move(newName)};
+    const std::u16string_view entry[] = {folder, oldName, newName};
     MarkChange(lock);
     if (!appends_.file.open()) {
         if (const FileError error = files_.OpenAppending(appends_.file, fileName_)) throw AppError(FileErrorNotice(error));
@@ -334,7 +334,11 @@ int RenameLogFile::AddEntry(const FileLock& lock, std::u16string folder, std::u1
     if (!synced_.exists) appends_.made = true;
     const unsigned long long start = appends_.file.End();
     appends_.unflushed = true;
-    if (const FileError error = files_.Append(appends_.file, fresh ? EncodeLog(entry) : EncodeLines(entry))) {
+    // One buffer serves every entry of a pass.
+    std::string& bytes = appends_.bytes;
+    bytes.assign(fresh ? "\xFF\xFE" : "");
+    for (const std::u16string_view line : entry) AppendLine(bytes, line);
+    if (const FileError error = files_.Append(appends_.file, bytes)) {
         // Part of it may have reached the file: cut it off, or failing
         // that, read the file afresh next time.
         if (files_.TruncateTo(appends_.file, start)) {
@@ -387,7 +391,7 @@ bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<File
     // Temporary files and kept copies come and go: they are known by their
     // names, in the log's folder.
     const std::u16string_view name = path.substr(path::AfterLastDelimiter(path));
-    const bool ownName = StartsWithName(name, kDamagedCopyPrefix) || IsTemporaryNameFor<char16_t>(name, path::Name(fileName_));
+    const bool ownName = StartsWithName(name, kDamagedCopyPrefix) || IsTemporaryNameFor<char16_t>(name, path::NameIn(fileName_));
     if (!ownName) return false;
     const std::u16string logFolder = path::Folder(FullPath(fileName_));
     const std::u16string folder = path::Folder(path);

@@ -185,6 +185,7 @@ private:
         AppendingFile file;
         // Where each entry appended through file began in it, in order.
         std::vector<std::pair<int, unsigned long long>> starts;
+        std::string bytes;  // the last entry's, as appended
         bool unflushed = false;
         bool made = false;
         void Close() noexcept {

@@ -43,7 +43,7 @@ std::optional<Notice> WhyNotRenamed(const PendingRow& row, RenameLogFile& log) {
 
 std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps, FileOperations& files,
                             bool lookOnDisk) {
-    const std::u16string extension = path::Extension(row.name);
+    const std::u16string_view extension = path::ExtensionIn(row.name);
     std::u16string newName;
     // Restoring looks names up by name alone, so a new name must be in
     // neither the log (another copy of the program, or a rename cut short,
@@ -126,7 +126,7 @@ private:
             const Planned& file = group_[i];
             const CheckedRename result = RenameAndLook(files_, file.source, file.target, UniqueName::kTarget, file.seen);
             if (result.outcome == RenameOutcome::kRenamed) {
-                list_.Renamed(path::Name(file.target));
+                list_.Renamed(path::NameIn(file.target));
                 continue;
             }
             if (result.outcome == RenameOutcome::kNotRenamed && !lookOnDisk_ && files_.IsPresent(file.target)) {

@@ -59,7 +59,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
             continue;
         }
         list.Restored(target);
-        session->RenamedBackIn(path::Folder(target));
+        session->RenamedBackIn(path::FolderIn(target));
         session->Remove(entry);
     }
     if (session) session->Finish();

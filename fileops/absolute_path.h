@@ -2,6 +2,7 @@
 // user or the shell made into the ones the passes work with.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,8 +52,15 @@ public:
     std::optional<std::u16string> Take(std::u16string_view given);
 
 private:
+    // Looked up by a view of the path given, with no copy of it made.
+    struct ViewHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view text) const noexcept {
+            return std::hash<std::u16string_view>()(text);
+        }
+    };
     // Folders as written, and their full paths.
-    std::unordered_map<std::u16string, std::u16string> folders_;
+    std::unordered_map<std::u16string, std::u16string, ViewHash, std::equal_to<>> folders_;
 };
 
 }  // namespace dtm

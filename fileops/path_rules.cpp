@@ -16,19 +16,21 @@ std::size_t AfterLastDelimiter(std::u16string_view path) {
     return at;
 }
 
-std::u16string Name(std::u16string_view path) {
-    return std::u16string(path.substr(AfterLastDelimiter(path)));
-}
+std::u16string_view NameIn(std::u16string_view path) { return path.substr(AfterLastDelimiter(path)); }
 
-std::u16string Folder(std::u16string_view path) {
-    return std::u16string(path.substr(0, AfterLastDelimiter(path)));
-}
+std::u16string_view FolderIn(std::u16string_view path) { return path.substr(0, AfterLastDelimiter(path)); }
 
-std::u16string Extension(std::u16string_view path) {
+std::u16string_view ExtensionIn(std::u16string_view path) {
     const std::size_t dot = path.find_last_of(u'.');
     if (dot == std::u16string_view::npos || dot < AfterLastDelimiter(path)) return {};
-    return std::u16string(path.substr(dot));
+    return path.substr(dot);
 }
+
+std::u16string Name(std::u16string_view path) { return std::u16string(NameIn(path)); }
+
+std::u16string Folder(std::u16string_view path) { return std::u16string(FolderIn(path)); }
+
+std::u16string Extension(std::u16string_view path) { return std::u16string(ExtensionIn(path)); }
 
 std::u16string Join(std::u16string_view folder, std::u16string_view name) {
     std::u16string joined(folder);

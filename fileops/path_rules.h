@@ -21,6 +21,11 @@ std::u16string Name(std::u16string_view path);
 std::u16string Folder(std::u16string_view path);
 // From the last dot to the end, dot included, when no delimiter follows that dot.
 std::u16string Extension(std::u16string_view path);
+// The same three as views into path, for the calls a pass makes for every
+// file: they copy nothing, and last only as long as path.
+std::u16string_view NameIn(std::u16string_view path);
+std::u16string_view FolderIn(std::u16string_view path);
+std::u16string_view ExtensionIn(std::u16string_view path);
 
 // The name inside the folder: the separator goes between them unless the
 // folder is empty or already ends with a delimiter, so Join(Folder(p), Name(p))

@@ -65,16 +65,19 @@ std::u16string AbsolutePath(std::u16string_view path) {
 bool TakenAsWritten(std::u16string_view) { return true; }
 
 std::optional<std::u16string> PathIntake::Take(std::u16string_view given) {
-    const std::u16string name = path::Name(given);
+    const std::u16string_view name = path::NameIn(given);
     if (name.empty() || name == u"." || name == u"..") return IntakePath(given);
-    const std::u16string folder = path::Folder(given);
+    const std::u16string_view folder = path::FolderIn(given);
     auto found = folders_.find(folder);
     if (found == folders_.end()) {
         // Resolved as the folder of any plain name in it is; empty when it cannot be spelt.
-        found = folders_.emplace(folder, path::Folder(AbsolutePath(folder + u"_"))).first;
+        std::u16string written(folder);
+        found = folders_.emplace(written, path::Folder(AbsolutePath(written + u"_"))).first;
     }
     if (found->second.empty()) return std::u16string();
-    return found->second + name;
+    std::u16string full;
+    full.reserve(found->second.size() + name.size());
+    return full.append(found->second).append(name);
 }
 
 }  // namespace dtm

@@ -96,7 +96,9 @@ int ShellRename(const PathPair& pair) {
         // The system's own limits hold here, not the Windows shell's buffer.
         const std::u16string_view fromPath = pair.FromPath();
         const std::u16string_view toPath = pair.ToPath();
-        if (fromPath.find(u'\0') != std::u16string_view::npos || toPath.find(u'\0') != std::u16string_view::npos) {
+        // A pair whose paths fit its buffer holds no NUL; a longer one may.
+        if (!pair.fits() && (fromPath.find(u'\0') != std::u16string_view::npos ||
+                             toPath.find(u'\0') != std::u16string_view::npos)) {
             return EINVAL;
         }
         // What is renamed is not looked at first: the passes hand over files
