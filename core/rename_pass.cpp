@@ -30,13 +30,12 @@ bool Loggable(const PendingRow& row) {
 
 }  // namespace
 
-std::optional<Notice> WhyNotRenamed(const PendingRow& row, RenameLogFile& log) {
-    std::u16string source = row.folder + row.name;
-    if (!Loggable(row)) return Notice{NoticeKind::kNameNotLoggable, std::move(source)};
-    if (log.IsOwnFile(source, row.seen)) return Notice{NoticeKind::kOwnFile, std::move(source)};
+std::optional<Notice> WhyNotRenamed(const PendingRow& row, std::u16string_view source, RenameLogFile& log) {
+    if (!Loggable(row)) return Notice{NoticeKind::kNameNotLoggable, std::u16string(source)};
+    if (log.IsOwnFile(source, row.seen)) return Notice{NoticeKind::kOwnFile, std::u16string(source)};
     FileOperations& files = log.Files();
     if (files.IsLocked(source) != 0) {
-        return Notice{NoticeKind::kFileLocked, std::move(source), {}, files.FailureText(), files.FailureCode()};
+        return Notice{NoticeKind::kFileLocked, std::u16string(source), {}, files.FailureText(), files.FailureCode()};
     }
     return std::nullopt;
 }
@@ -101,11 +100,11 @@ private:
         try {
             for (std::size_t i = 0; i < rows; ++i) {
                 PendingRow row = list_.Row(i);
-                refused = WhyNotRenamed(row, log_);
+                std::u16string source = path::Concat(row.folder, row.name);
+                refused = WhyNotRenamed(row, source, log_);
                 if (refused) break;
                 std::u16string newName = FreshNewName(row, log_.InMemory(), stamps_, files_, lookOnDisk_);
-                std::u16string source = row.folder + row.name;
-                std::u16string target = row.folder + newName;
+                std::u16string target = path::Concat(row.folder, newName);
                 const int entry = session_.Add(std::move(row.folder), std::move(row.name), std::move(newName));
                 group_.push_back({std::move(source), std::move(target), entry, row.seen});
             }

@@ -17,10 +17,10 @@ inline constexpr std::u16string_view kNewNamePrefix = u"dovetailmoss";
 // The most files whose entries reach the disk with one flush.
 inline constexpr std::size_t kMaxRenameGroup = 256;
 
-// Why the pass would stop before a file; none when the file can be renamed:
-// its name and folder fit a log line, it is none of the log's own files, and
-// it can be opened for writing.
-std::optional<Notice> WhyNotRenamed(const PendingRow& row, RenameLogFile& log);
+// Why the pass would stop before a file (the row's, whose path is source);
+// none when the file can be renamed: its name and folder fit a log line, it
+// is none of the log's own files, and it can be opened for writing.
+std::optional<Notice> WhyNotRenamed(const PendingRow& row, std::u16string_view source, RenameLogFile& log);
 // A stamped name for the row that is not in the log and, when lookOnDisk,
 // not in the row's folder either.
 std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps, FileOperations& files,

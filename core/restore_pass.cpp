@@ -20,7 +20,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
     while (list.Count() > 0) {
         if (!session) session.emplace(log);
         const PendingRow row = list.Row(0);
-        const std::u16string source = row.folder + row.name;
+        const std::u16string source = path::Concat(row.folder, row.name);
         const int entry = log.FindEntry(row.name);
         if (entry < 0) {
             show({NoticeKind::kNotInLog, source});
@@ -40,7 +40,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
             list.RemoveFirst();
             continue;
         }
-        const std::u16string target = *folder + std::u16string(oldName);
+        const std::u16string target = path::Concat(*folder, oldName);
         // A damaged or edited log must not send the file anywhere but back
         // into its logged folder. The entry goes only when the disk shows
         // the file under its old name.

@@ -32,8 +32,16 @@ std::u16string Folder(std::u16string_view path) { return std::u16string(FolderIn
 
 std::u16string Extension(std::u16string_view path) { return std::u16string(ExtensionIn(path)); }
 
+std::u16string Concat(std::u16string_view first, std::u16string_view second) {
+    std::u16string both;
+    both.reserve(first.size() + second.size());
+    return both.append(first).append(second);
+}
+
 std::u16string Join(std::u16string_view folder, std::u16string_view name) {
-    std::u16string joined(folder);
+    std::u16string joined;
+    joined.reserve(folder.size() + 1 + name.size());
+    joined += folder;
     if (!folder.empty() && Delimiters().find(folder.back()) == std::u16string_view::npos) joined += Separator();
     joined += name;
     return joined;

@@ -27,6 +27,10 @@ std::u16string_view NameIn(std::u16string_view path);
 std::u16string_view FolderIn(std::u16string_view path);
 std::u16string_view ExtensionIn(std::u16string_view path);
 
+// The two texts one after the other, in one allocation: a row's folder,
+// which ends with its delimiter, and a name.
+std::u16string Concat(std::u16string_view first, std::u16string_view second);
+
 // The name inside the folder: the separator goes between them unless the
 // folder is empty or already ends with a delimiter, so Join(Folder(p), Name(p))
 // gives p back.
