@@ -25,16 +25,6 @@ char* PutUtf8(char* out, char32_t c) {
     return out;
 }
 
-void AppendUtf16(std::u16string& out, char32_t c) {
-    if (c < 0x10000) {
-        out += static_cast<char16_t>(c);
-    } else {
-        c -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (c >> 10));
-        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    }
-}
-
 bool IsHigh(char16_t u) { return u >= 0xD800 && u < 0xDC00; }
 bool IsLow(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
 
@@ -90,32 +80,46 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 std::u16string FromUtf8(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
+    // No byte makes more than one unit: the units are written in place, in
+    // room for as many as there are bytes, which is then cut to what was used.
+    std::u16string out(text.size(), u'\0');
+    char16_t* at = out.data();
     std::size_t i = 0;
     while (i < text.size()) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
         int extra = 0;
         char32_t c = 0;
         char32_t min = 0;
-        if (lead < 0x80) { c = lead; }
-        else if ((lead & 0xE0) == 0xC0) { extra = 1; c = lead & 0x1F; min = 0x80; }
+        if (lead < 0x80) {
+            *at++ = lead;
+            ++i;
+            continue;
+        }
+        if ((lead & 0xE0) == 0xC0) { extra = 1; c = lead & 0x1F; min = 0x80; }
         else if ((lead & 0xF0) == 0xE0) { extra = 2; c = lead & 0x0F; min = 0x800; }
         else if ((lead & 0xF8) == 0xF0) { extra = 3; c = lead & 0x07; min = 0x10000; }
-        else { out += char16_t(kReplacement); ++i; continue; }
+        else { *at++ = char16_t(kReplacement); ++i; continue; }
         std::size_t j = i + 1;
         for (; j <= i + extra; ++j) {
             if (j >= text.size() || (static_cast<unsigned char>(text[j]) & 0xC0) != 0x80) break;
             c = (c << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
         }
         if (j != i + extra + 1 || c < min || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
-            out += char16_t(kReplacement);
+            *at++ = char16_t(kReplacement);
             i = j > i + 1 ? j : i + 1;
             continue;
         }
-        AppendUtf16(out, c);
+        // Four bytes make a pair of units; fewer make one.
+        if (c < 0x10000) {
+            *at++ = static_cast<char16_t>(c);
+        } else {
+            c -= 0x10000;
+            *at++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *at++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        }
         i = j;
     }
+    out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
 }
 
