@@ -25,4 +25,8 @@ CliResult RunCli(const std::u16string& workingFolder, const std::vector<std::str
 CliResult RunCliWith(const std::u16string& workingFolder, const std::vector<std::string>& args,
                      const std::vector<std::string>& environment, const std::string& input);
 
+// POSIX: any program (strings[0], looked up on PATH) run the same way,
+// with its arguments.
+CliResult RunProgram(const std::u16string& workingFolder, std::vector<std::string> strings);
+
 }  // namespace dtm::test

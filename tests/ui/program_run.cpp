@@ -52,12 +52,40 @@ RECT ProgramRun::WindowRect() const {
     return r;
 }
 
-void ProgramRun::Press(const wchar_t* caption) const {
-    const HWND button = ::FindWindowExW(window_, nullptr, L"Button", caption);
+namespace {
+
+// What a button sends its window when clicked, handed to deliver.
+template <typename Deliver>
+void Click(HWND window, const wchar_t* caption, Deliver deliver) {
+    const HWND button = ::FindWindowExW(window, nullptr, L"Button", caption);
     if (!button) throw std::runtime_error("no such button");
-    // What the button sends its window when clicked; sent, so the handler has run on return.
-    ::SendMessageW(window_, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
-                   reinterpret_cast<LPARAM>(button));
+    deliver(window, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+}  // namespace
+
+void ProgramRun::Press(const wchar_t* caption) const {
+    // Sent, so the handler has run on return.
+    Click(window_, caption, ::SendMessageW);
+}
+
+void ProgramRun::PressLater(const wchar_t* caption) const { Click(window_, caption, ::PostMessageW); }
+
+bool ProgramRun::EndedWithin(DWORD timeoutMs) const {
+    return ::WaitForSingleObject(process_.get(), timeoutMs) == WAIT_OBJECT_0;
+}
+
+void ProgramRun::Kill() {
+    ::TerminateProcess(process_.get(), 1);
+    if (::WaitForSingleObject(process_.get(), 20000) != WAIT_OBJECT_0) {
+        throw std::runtime_error("the program did not end when killed");
+    }
+}
+
+DWORD ProgramRun::ExitCode() const {
+    DWORD code = 1;
+    ::GetExitCodeProcess(process_.get(), &code);
+    return code;
 }
 
 DWORD ProgramRun::Close() {
@@ -65,9 +93,7 @@ DWORD ProgramRun::Close() {
     if (::WaitForSingleObject(process_.get(), 20000) != WAIT_OBJECT_0) {
         throw std::runtime_error("the program did not end");
     }
-    DWORD code = 1;
-    ::GetExitCodeProcess(process_.get(), &code);
-    return code;
+    return ExitCode();
 }
 
 }  // namespace dtm::test

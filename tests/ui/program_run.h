@@ -40,6 +40,14 @@ public:
     // Presses one of the window's buttons, by its caption, and returns when
     // its handler has run (message boxes it shows are answered by boxes).
     void Press(const wchar_t* caption) const;
+    // The same, posted: returns at once, and the handler runs in turn with
+    // what else is posted to the window.
+    void PressLater(const wchar_t* caption) const;
+    // Waits up to the timeout for the process to end on its own; true if it did.
+    bool EndedWithin(DWORD timeoutMs) const;
+    // Ends the process at once, as a crash would, and waits until it is gone.
+    void Kill();
+    DWORD ExitCode() const;
 
     std::unique_ptr<DialogCatcher> boxes;
 

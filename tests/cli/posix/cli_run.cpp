@@ -84,6 +84,10 @@ CliResult RunCliWith(const std::u16string& workingFolder, const std::vector<std:
     return Spawn(workingFolder, CliWith(args), environment, input);
 }
 
+CliResult RunProgram(const std::u16string& workingFolder, std::vector<std::string> strings) {
+    return Spawn(workingFolder, std::move(strings), {}, {});
+}
+
 CliResult RunTracedCli(const std::u16string& workingFolder, const std::vector<std::string>& args,
                        const std::u16string& trace) {
     std::vector<std::string> strings{"strace", "-f", "-y", "-qq", "-o", ToUtf8(trace),
