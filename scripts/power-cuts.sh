@@ -1,43 +1,98 @@
 #!/usr/bin/env bash
-# Cuts the power under the real console program, many times: each command
-# (rename of 300 files, restore FILE..., restore --all, forget --missing)
-# killed at a random moment on the forgetful file system
-# (tests/forgetful), the disk cut, mounted again and recovered with
-# restore --all, and every file checked.
+# Cuts the power under the real programs, many times, on the forgetful file
+# system (tests/forgetful): each console command (rename of 300 files,
+# restore FILE..., restore --all, forget --missing) and each of the window's
+# buttons under Wine (実行 of 100 files dropped on it, 復元 of those files
+# renamed) killed at a random moment, the disk cut, mounted again and
+# recovered with restore --all, and every file checked.
 #
-#   scripts/power-cuts.sh [CUTS [SEED]]    CUTS per command (default 1000);
-#                                          SEED (default: from the clock)
+#   scripts/power-cuts.sh [--only console|window] [CUTS [SEED]]
+#       CUTS per console command (default 1000); each of the window's two
+#       buttons gets a tenth of that (100 by default: 200 window cuts).
+#       SEED (default: from the clock). --only runs one part.
 #
 # Runs as root (or where /dev/fuse and fusermount3 work). Builds the native
-# tests and the optimised console program (preset bench), runs two
-# commands at a time, and prints for each command and in all: cuts made,
-# disk states reached, files checked, names lost. A loss names its round's
-# seed; DTM_POWER_CUT_ROUND_SEEDS=seed,... build/native/tests/forgetful/power_cut_tests
-# runs those rounds again.
+# tests and the optimised console program (preset bench); for the window
+# also the 64-bit Windows build (preset windows64: this machine may run no
+# 32-bit programs, and the 32-bit build is not cut here), which runs under
+# Wine on a display of its own (scripts/with-display.sh). Runs two commands
+# at a time, and prints for each command and in all: cuts made, disk states
+# reached, files checked, names lost. A loss names its round's seed;
+# DTM_POWER_CUT_ROUND_SEEDS=seed,... build/native/tests/forgetful/power_cut_tests
+# (or tests/forgetful/window_power_cuts.sh for the window) runs those
+# rounds again.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+source scripts/wine-host.sh
+usage="usage: scripts/power-cuts.sh [--only console|window] [CUTS [SEED]]"
+parts="console window"
+if [ "${1:-}" = --only-parts ]; then
+  parts=$2
+  shift 2
+elif [ "${1:-}" = --only ]; then
+  case "${2:-}" in
+    console|window) parts=$2 ;;
+    *) echo "$usage" >&2; exit 2 ;;
+  esac
+  shift 2
+fi
 cuts=${1:-1000}
 seed=${2:-$(date +%s)}
+windowCuts=$(( (cuts + 9) / 10 ))
+
+if [[ " $parts " == *" window "* ]] && [ -z "${DTM_POWER_CUTS_DISPLAY:-}" ]; then
+  # The window needs a display: the whole run goes on one of its own.
+  DTM_POWER_CUTS_DISPLAY=1 exec scripts/with-display.sh "$0" --only-parts "$parts" "$cuts" "$seed"
+fi
 
 cmake --preset native >/dev/null
-cmake --build --preset native -j2 --target power_cut_tests forgetful_fs >/dev/null
+cmake --build --preset native -j2 --target power_cut_tests window_power_cut_tests forgetful_fs >/dev/null
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j2 --target dovetailmoss-cli >/dev/null
 tests=build/native/tests/forgetful/power_cut_tests
 [ -x "$tests" ] || { echo "power-cuts: $tests was not built (is libfuse3-dev installed? scripts/bootstrap.sh)" >&2; exit 1; }
+cli=$root/build/bench/cli/dovetailmoss-cli
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-echo "power-cuts: $cuts cuts per command, seed $seed"
 start=$SECONDS
+# Each command's run is a script of its own in $out, two running at a time.
+if [[ " $parts " == *" console "* ]]; then
+  echo "power-cuts: $cuts cuts per console command, seed $seed"
+  for i in 0 1 2 3; do
+    echo "DTM_CLI='$cli' DTM_POWER_CUT_FILES=300 DTM_POWER_CUTS=$cuts DTM_POWER_CUT_SEED=$seed \
+      '$tests' --gtest_filter='Commands/PowerCuts.*/$i'" >"$out/console-$i"
+  done
+fi
+if [[ " $parts " == *" window "* ]]; then
+  cmake --preset windows64 >/dev/null
+  cmake --build --preset windows64 -j2 --target power_cut_driver >/dev/null
+  echo "power-cuts: $windowCuts cuts per window button (the 64-bit build under Wine), seed $seed"
+  for i in 0 1; do
+    echo "DTM_CLI='$cli' DTM_POWER_CUT_WINDOW_FILES=100 DTM_POWER_CUTS=$windowCuts DTM_POWER_CUT_SEED=$seed \
+      tests/forgetful/window_power_cuts.sh '$root/build/windows64/tests/power_cut_driver.exe' \
+      --gtest_filter='Buttons/*/$i'" >"$out/window-$i"
+  done
+  # One Wine server for all the window's runs, in the tests' prefix, as
+  # scripts/windows-tests.sh keeps it.
+  # Its services start with a first program, here, away from the runs'
+  # output files, which they would otherwise hold open.
+  scripts/wine-test.sh 64
+  DTM_PREFIX_BASE=$(dtm_test_prefix_base 96) dtm_use_wine 64
+  trap 'wineserver -k 2>/dev/null || true; rm -rf "$out"' EXIT
+  wineserver -k 2>/dev/null || true
+  wineserver -p
+  scripts/wine-test.sh 64 cmd.exe /c exit </dev/null >"$out.wine" 2>&1 ||
+    { echo "power-cuts: Wine could not start a 64-bit program:"; tail -5 "$out.wine"; exit 1; }
+  rm -f "$out.wine"
+fi
 status=0
-printf '%s\n' 0 1 2 3 | xargs -P 2 -I{} sh -c \
-  "DTM_CLI='$root/build/bench/cli/dovetailmoss-cli' DTM_POWER_CUT_FILES=300 DTM_POWER_CUTS=$cuts DTM_POWER_CUT_SEED=$seed \
-   '$tests' --gtest_filter='Commands/PowerCuts.*/{}' >'$out/{}.log' 2>&1" || status=$?
-for i in 0 1 2 3; do
-  grep -h '^power cuts:' "$out/$i.log" || { echo "power-cuts: command $i gave no figures:"; tail -20 "$out/$i.log"; }
-  if grep -q '^\[  FAILED  \]' "$out/$i.log"; then grep -h -B2 -A12 'Failure' "$out/$i.log" | head -60; fi
+(cd "$out" && ls) | xargs -P 2 -I{} sh -c "sh '$out/{}' >'$out/{}.log' 2>&1" || status=$?
+for log in "$out"/*.log; do
+  name=$(basename "$log" .log)
+  grep -h '^power cuts:' "$log" || { echo "power-cuts: $name gave no figures:"; tail -20 "$log"; }
+  if grep -q '^\[  FAILED  \]' "$log"; then grep -h -B2 -A12 'Failure' "$log" | head -60; fi
 done
 cat "$out"/*.log | awk -v seconds=$((SECONDS - start)) '
   /^power cuts:/ {
