@@ -71,7 +71,7 @@ if [[ " $parts " == *" window "* ]]; then
   echo "power-cuts: $windowCuts cuts per window button (the 64-bit build under Wine), seed $seed"
   for i in 0 1; do
     echo "DTM_CLI='$cli' DTM_POWER_CUT_WINDOW_FILES=100 DTM_POWER_CUTS=$windowCuts DTM_POWER_CUT_SEED=$seed \
-      tests/forgetful/window_power_cuts.sh '$root/build/windows64/tests/power_cut_driver.exe' \
+      tests/forgetful/window_power_cuts.sh 64 '$root/build/windows64/tests/power_cut_driver.exe' \
       --gtest_filter='Buttons/*/$i'" >"$out/window-$i"
   done
   # One Wine server for all the window's runs, in the tests' prefix, as

@@ -4,8 +4,9 @@
 // ends the program with TerminateProcess at the moment it is told; this
 // harness owns the disk, cuts the power and recovers with the console
 // program's restore --all, which reads the window's log (power_cut_rounds.h).
-// It needs a display and Wine's 64-bit loader; window_power_cuts.sh runs it
-// from the Windows build's tests.
+// It needs a display and Wine's loader of the driver's word size
+// (DTM_WINE_BITS); window_power_cuts.sh runs it from the Windows build's
+// tests.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -34,13 +35,20 @@ const char* Driver() {
     return driver && *driver ? driver : nullptr;
 }
 
+// The driver's word size (DTM_WINE_BITS), which picks Wine's loader.
+std::string Bits() {
+    const char* bits = std::getenv("DTM_WINE_BITS");
+    return bits && std::string(bits) == "32" ? "32" : "64";
+}
+
 // Why the window cannot be run under power cuts here, or empty.
 std::string WindowUnusable() {
     const std::string why = ForgetfulUnusable();
     if (!why.empty()) return "no FUSE here: " + why;
     if (!Driver()) return "DTM_WINDOW_DRIVER does not name the Windows build's power_cut_driver.exe";
     if (!fs::exists(Driver())) return std::string(Driver()) + " is not built (preset windows64)";
-    if (::access("/usr/lib/wine/wine64", X_OK) != 0) return "Wine's 64-bit loader /usr/lib/wine/wine64 is missing";
+    const std::string loader = Bits() == "32" ? "/usr/lib/wine/wine" : "/usr/lib/wine/wine64";
+    if (::access(loader.c_str(), X_OK) != 0) return "Wine's " + Bits() + "-bit loader " + loader + " is missing";
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return "no display (run it through scripts/with-display.sh)";
     return {};
@@ -55,7 +63,7 @@ std::u16string OnDriveZ(const fs::path& path) {
 
 // The driver's run under Wine, in the tests' prefix; its output lines.
 std::vector<std::string> Drive(const std::vector<std::string>& args) {
-    std::vector<std::string> strings{DTM_SOURCE_DIR "/scripts/wine-test.sh", "64", Driver()};
+    std::vector<std::string> strings{DTM_SOURCE_DIR "/scripts/wine-test.sh", Bits(), Driver()};
     strings.insert(strings.end(), args.begin(), args.end());
     const CliResult result = RunProgram(u"/", strings);
     EXPECT_EQ(result.status, 0) << "the driver failed: " << result.out << result.err;
