@@ -8,11 +8,11 @@
 //     command line, as "Send To" hands them over: they are listed as a drop
 //     lists them (a drop itself cannot come from another process, its block
 //     being that process's memory). Then it presses 実行 or 復元 and asks
-//     the window to close once the pass is over. Then it waits DELAY_MS milliseconds and ends the program with
-//     TerminateProcess, as a crash would; a negative delay waits for the
-//     program to end on its own. Prints "killed", or "ended MICROSECONDS
-//     EXIT_CODE" (the time since the press), then "box TEXT" for each
-//     message box the program showed.
+//     the window to close once the pass is over, waits DELAY_MS
+//     milliseconds and ends the program with TerminateProcess, as a crash
+//     would; a negative delay waits for the program to end on its own.
+//     Prints "killed", or "ended MICROSECONDS EXIT_CODE" (the time since the
+//     press), then "box TEXT" for each message box the program showed.
 //
 //   power_cut_driver flush FOLDER none|file|all
 //     Appends to FOLDER\made.txt, a new file, and FOLDER\old.txt, one that
