@@ -22,7 +22,7 @@ CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, s
     // An atomic rename that failed has left the file where it was, unless it
     // took effect while an error came back (a network share): one look
     // confirms it, and the other name matters only if it does not.
-    const bool targetFirst = atomic ? false : unique == UniqueName::kTarget;
+    const bool targetFirst = !atomic && unique == UniqueName::kTarget;
     RenameOutcome outcome = RenameOutcome::kUnclear;
     if (targetFirst) {
         if (under(target)) {

@@ -75,9 +75,7 @@ std::optional<std::u16string> PathIntake::Take(std::u16string_view given) {
         found = folders_.emplace(written, path::Folder(AbsolutePath(written + u"_"))).first;
     }
     if (found->second.empty()) return std::u16string();
-    std::u16string full;
-    full.reserve(found->second.size() + name.size());
-    return full.append(found->second).append(name);
+    return path::Concat(found->second, name);
 }
 
 }  // namespace dtm

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "fileops/win32/wide.h"
 #include "find_window.h"
@@ -76,9 +77,15 @@ bool ProgramRun::EndedWithin(DWORD timeoutMs) const {
 }
 
 void ProgramRun::Kill() {
-    ::TerminateProcess(process_.get(), 1);
+    if (!::TerminateProcess(process_.get(), 1)) {
+        const DWORD error = ::GetLastError();
+        // A process that has just ended on its own is refused with access denied.
+        if (::WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0) {
+            throw std::runtime_error("the program could not be killed: error " + std::to_string(error));
+        }
+    }
     if (::WaitForSingleObject(process_.get(), 20000) != WAIT_OBJECT_0) {
-        throw std::runtime_error("the program did not end when killed");
+        throw std::runtime_error("the program did not end when killed: error " + std::to_string(::GetLastError()));
     }
 }
 
