@@ -4,7 +4,6 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "cli/console.h"
 #include "cli/file_list.h"
@@ -14,6 +13,7 @@
 #include "cli/progress.h"
 #include "cli/texts.h"
 #include "core/app_error.h"
+#include "core/hash_index.h"
 #include "core/intake.h"
 #include "core/log_format.h"
 #include "core/notice.h"
@@ -209,13 +209,15 @@ bool SamePath(std::u16string_view folder, std::u16string_view name, std::u16stri
 RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& missing) {
     RowStore rows;
     // The old paths of the entries taken, by hash, as entry numbers.
-    std::unordered_multimap<std::size_t, int> willBeThere;
+    HashIndex willBeThere;
+    willBeThere.Reserve(static_cast<std::size_t>(EntryCount(log)));
     const auto given = [&](const Entry& e) {
-        const auto [first, last] = willBeThere.equal_range(PathHash(e.folder, e.newName));
-        return std::any_of(first, last, [&](const auto& taken) {
-            const Entry newer = EntryAt(log, taken.second);
-            return SamePath(newer.folder, newer.oldName, e.folder, e.newName);
+        bool found = false;
+        willBeThere.ForEach(PathHash(e.folder, e.newName), [&](std::uint32_t taken) {
+            const Entry newer = EntryAt(log, static_cast<int>(taken));
+            found = found || SamePath(newer.folder, newer.oldName, e.folder, e.newName);
         });
+        return found;
     };
     std::u16string path;
     for (int number = EntryCount(log) - 1; number >= 0; --number) {
@@ -227,7 +229,7 @@ RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& mis
         const FileLook look = LookAtFile(path);
         if (look.isFile || given(e)) {
             rows.Add(path::FolderIn(path), e.newName, look.seen);
-            willBeThere.emplace(PathHash(e.folder, e.oldName), number);
+            willBeThere.Insert(PathHash(e.folder, e.oldName), static_cast<std::uint32_t>(number));
         } else {
             missing.push_back(FormatText(Texts().entryFileMissing, {path}));
         }

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 
 #include "cli/console.h"
 #include "cli/texts.h"
 #include "core/app_error.h"
+#include "core/hash_index.h"
 #include "core/intake.h"
 #include "fileops/absolute_path.h"
 #include "fileops/case_folding.h"
@@ -25,8 +25,8 @@ struct IdentityHash {
         return std::hash<unsigned long long>{}(id.file * 0x9E3779B97F4A7C15ull ^ id.volume);
     }
 };
-// The files taken so far, by identity, as their rows' numbers.
-using Taken = std::unordered_multimap<FileIdentity, std::size_t, IdentityHash>;
+// The files taken so far, by the hash of their identity, as their rows' numbers.
+using Taken = HashIndex;
 
 // Whether the row and the path are one entry of one folder, not two names
 // (hard links) of one file: the second rename of one entry would find it gone.
@@ -61,10 +61,11 @@ std::u16string Refusal(const Argument& file, PathIntake& paths, HandedPath& hand
     }
     }
     if (handed.seen) {
-        const auto [first, last] = taken.equal_range(*handed.seen);
-        for (auto other = first; other != last; ++other) {
-            if (SameEntry(rows, other->second, handed.path)) return FormatText(say.namedTwice, {handed.path});
-        }
+        bool twice = false;
+        taken.ForEach(IdentityHash{}(*handed.seen), [&](std::uint32_t other) {
+            twice = twice || (rows.Seen(other) == handed.seen && SameEntry(rows, other, handed.path));
+        });
+        if (twice) return FormatText(say.namedTwice, {handed.path});
     }
     return {};
 }
@@ -91,7 +92,7 @@ Intake TakeFiles(const FileNames& files, bool keepGoing) {
     Intake intake;
     PathIntake paths;
     Taken taken;
-    taken.reserve(files.MostNames());
+    taken.Reserve(files.MostNames());
     // A row's name is the last part of what was given, so the given texts
     // bound the room the names take.
     intake.rows.Reserve(files.MostNames(), files.MostUnits());
@@ -102,7 +103,7 @@ Intake TakeFiles(const FileNames& files, bool keepGoing) {
             intake.refusals.push_back(std::move(refusal));
             return keepGoing;
         }
-        if (handed.seen) taken.emplace(*handed.seen, intake.rows.size());
+        if (handed.seen) taken.Insert(IdentityHash{}(*handed.seen), static_cast<std::uint32_t>(intake.rows.size()));
         const std::u16string_view full = handed.path;
         const std::size_t name = path::AfterLastDelimiter(full);
         intake.rows.Add(full.substr(0, name), full.substr(name), handed.seen);

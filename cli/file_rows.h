@@ -42,12 +42,12 @@ public:
     std::u16string_view Name(std::size_t i) const {
         return std::u16string_view(names_).substr(rows_[i].start, rows_[i].length);
     }
-    PendingRow Row(std::size_t i) const {
+    std::optional<FileIdentity> Seen(std::size_t i) const {
         const Place& place = rows_[i];
-        std::optional<FileIdentity> seen;
-        if (place.seen) seen = FileIdentity{place.volume, place.file};
-        return {std::u16string(Name(i)), std::u16string(Folder(i)), seen};
+        if (!place.seen) return std::nullopt;
+        return FileIdentity{place.volume, place.file};
     }
+    PendingRow Row(std::size_t i) const { return {std::u16string(Name(i)), std::u16string(Folder(i)), Seen(i)}; }
 
 private:
     struct Place {

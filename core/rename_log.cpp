@@ -22,7 +22,7 @@ void TRenameLog::Assign(LogText text) {
     text_ = std::move(text);
     removedEntry_.assign(text_.lines.size() / kEntry, 0);
     removed_ = 0;
-    index_.clear();
+    index_.Clear();
     indexed_ = false;
 }
 
@@ -30,7 +30,7 @@ void TRenameLog::Reserve(std::size_t entries, std::size_t units) {
     text_.units.reserve(text_.units.size() + units);
     text_.lines.reserve(text_.lines.size() + kEntry * entries);
     removedEntry_.reserve(removedEntry_.size() + entries);
-    if (indexed_) index_.reserve(index_.size() + entries);
+    if (indexed_) index_.Reserve(index_.Size() + entries);
 }
 
 void TRenameLog::Add(std::u16string_view line) {
@@ -101,24 +101,22 @@ void TRenameLog::Compact() {
     // The entries are renumbered, and so the look-up is rebuilt when next needed.
     removedEntry_.assign(text_.lines.size() / kEntry, 0);
     removed_ = 0;
-    index_.clear();
+    index_.Clear();
     indexed_ = false;
 }
 
 void TRenameLog::IndexEntry(int entry) const {
-    index_.emplace(FileNameHash(EntryLine(entry, kEntryLines - 1)), entry);
+    index_.Insert(FileNameHash(EntryLine(entry, kEntryLines - 1)), static_cast<std::uint32_t>(entry));
 }
 
 void TRenameLog::UnindexEntry(int entry) const {
-    const auto [first, last] = index_.equal_range(FileNameHash(EntryLine(entry, kEntryLines - 1)));
-    const auto found = std::find_if(first, last, [entry](const auto& indexed) { return indexed.second == entry; });
-    if (found != last) index_.erase(found);
+    index_.Erase(FileNameHash(EntryLine(entry, kEntryLines - 1)), static_cast<std::uint32_t>(entry));
 }
 
 int TRenameLog::FindEntry(std::u16string_view newName) const {
     if (!indexed_) {
-        index_.clear();
-        index_.reserve(static_cast<std::size_t>(LastEntry() + 1));
+        index_.Clear();
+        index_.Reserve(static_cast<std::size_t>(LastEntry() + 1));
         for (int entry = 0; entry <= LastEntry(); ++entry) {
             if (!removedEntry_[static_cast<std::size_t>(entry)]) IndexEntry(entry);
         }
@@ -126,12 +124,11 @@ int TRenameLog::FindEntry(std::u16string_view newName) const {
     }
     // Equal hashes may be unequal names: the comparison has the last word,
     // and of the entries it matches the first in the log is the answer.
-    const auto [first, last] = index_.equal_range(FileNameHash(newName));
     int found = -1;
-    for (auto at = first; at != last; ++at) {
-        const int entry = at->second;
+    index_.ForEach(FileNameHash(newName), [&](std::uint32_t number) {
+        const int entry = static_cast<int>(number);
         if ((found < 0 || entry < found) && SameFileName(EntryLine(entry, kEntryLines - 1), newName)) found = entry;
-    }
+    });
     return found;
 }
 

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "core/hash_index.h"
 #include "core/log_format.h"
 
 namespace dtm {
@@ -84,7 +84,7 @@ private:
     // The look-up cache: entries by the hash of their new name (see
     // FileNameHash), checked against the name itself when found; built when
     // first needed.
-    mutable std::unordered_multimap<std::size_t, int> index_;
+    mutable HashIndex index_;
     mutable bool indexed_ = false;
 };
 

@@ -1,18 +1,40 @@
 #include "fileops/path_rules.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace dtm::path {
 
+namespace {
+
+// Four units at a time, as one 64-bit word: a word none of whose units is
+// the delimiter is passed over whole (a zero unit of word ^ delimiter is
+// found by the borrow it makes).
+constexpr std::uint64_t kEveryUnit = 0x0001000100010001ULL;
+constexpr std::uint64_t kUnitTops = 0x8000800080008000ULL;
+
+bool HoldsUnit(std::uint64_t word, char16_t unit) {
+    const std::uint64_t x = word ^ (kEveryUnit * unit);
+    return ((x - kEveryUnit) & ~x & kUnitTops) != 0;
+}
+
+}  // namespace
+
 std::size_t AfterLastDelimiter(std::u16string_view path) {
-    // Every path of a pass goes through here several times: a single
-    // delimiter is compared in place rather than searched for as a set.
+    // Every path of a pass goes through here several times, most of it the
+    // name at its end: that is crossed a word at a time. No platform has
+    // more than two delimiters; with one, it stands for both.
     const std::u16string_view delimiters = Delimiters();
+    const char16_t first = delimiters.front();
+    const char16_t second = delimiters.back();
     std::size_t at = path.size();
-    if (delimiters.size() == 1) {
-        const char16_t delimiter = delimiters.front();
-        while (at > 0 && path[at - 1] != delimiter) --at;
-    } else {
-        while (at > 0 && delimiters.find(path[at - 1]) == std::u16string_view::npos) --at;
+    while (at >= 4) {
+        std::uint64_t word;
+        std::memcpy(&word, path.data() + at - 4, sizeof word);
+        if (HoldsUnit(word, first) || HoldsUnit(word, second)) break;
+        at -= 4;
     }
+    while (at > 0 && path[at - 1] != first && path[at - 1] != second) --at;
     return at;
 }
 

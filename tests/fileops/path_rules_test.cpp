@@ -48,6 +48,26 @@ TEST(PathRules, SplitNameFolderAndExtension) {
     }
 }
 
+// The name's start is found a word of four units at a time: every place of
+// the last delimiter within and across words, beside units that share a
+// byte with a delimiter ('／' U+FF0F, U+012F, U+2F00, U+5C5C, U+3A3A).
+TEST(PathRules, NameStartsAfterTheLastDelimiterWhereverItFalls) {
+    const std::u16string lookAlikes = u"\uFF0F\u012F\u2F00\u5C5C\u3A3A";
+    for (std::size_t length = 0; length <= 13; ++length) {
+        for (std::size_t last = 0; last <= length; ++last) {
+            // Delimiters at 0 and last - 1 (none when last is 0), look-alikes elsewhere.
+            std::u16string p;
+            for (std::size_t i = 0; i < length; ++i) p += lookAlikes[i % lookAlikes.size()];
+            if (last > 0) {
+                p[last - 1] = path::Separator();
+                p[0] = path::Separator();
+            }
+            SCOPED_TRACE(testing::Message() << "length " << length << ", name from " << last);
+            EXPECT_EQ(path::AfterLastDelimiter(p), last);
+        }
+    }
+}
+
 // Written as PathCase is; a row with colonDelimits needs ':' to end a folder.
 struct JoinCase {
     std::u16string folder, name, joined;
