@@ -75,7 +75,7 @@ std::u16string Refusal(const Argument& file, PathIntake& paths, HandedPath& hand
 void RowStore::Add(std::u16string_view folder, std::u16string_view name, std::optional<FileIdentity> seen) {
     // Rows of one folder mostly come together: the last folder is tried first.
     std::uint32_t index;
-    if (!folders_.empty() && folders_[rows_.back().folder] == folder) {
+    if (!folders_.empty() && path::SameSpelling(folders_[rows_.back().folder], folder)) {
         index = rows_.back().folder;
     } else if (const auto found = folderIndex_.find(folder); found != folderIndex_.end()) {
         index = found->second;

@@ -159,8 +159,12 @@ void RenameLogFile::FlushFolderOf(std::u16string_view path) {
 }
 
 void RenameLogFile::RenamedBackIn(std::u16string_view folder) {
-    // Looked up first: a pass renames many files back into one folder.
-    if (renamedBackIn_.find(folder) == renamedBackIn_.end()) renamedBackIn_.emplace(folder);
+    // A pass renames many files back into one folder: the last one is
+    // compared first, then looked up, then added.
+    if (lastRenamedBackIn_ && path::SameSpelling(*lastRenamedBackIn_, folder)) return;
+    auto found = renamedBackIn_.find(folder);
+    if (found == renamedBackIn_.end()) found = renamedBackIn_.emplace(folder).first;
+    lastRenamedBackIn_ = &*found;
 }
 
 void RenameLogFile::MarkChange(const FileLock& lock) {
@@ -225,6 +229,7 @@ void RenameLogFile::Rewrite(const FileLock& lock) {
     CheckStillAtTheirPaths(lock);
     // Entries leave the file only once the renames back that end them are
     // on the disk, whatever order the file system keeps its folders in.
+    lastRenamedBackIn_ = nullptr;
     for (auto folder = renamedBackIn_.begin(); folder != renamedBackIn_.end(); folder = renamedBackIn_.erase(folder)) {
         if (const FileError error = files_.FlushFolder(*folder)) throw AppError(FileErrorNotice(error, fileName_));
     }

@@ -225,6 +225,7 @@ private:
     bool cleaned_ = false;
     // Folders files went back to their old names in: flushed before entries leave the file.
     std::set<std::u16string, std::less<>> renamedBackIn_;
+    const std::u16string* lastRenamedBackIn_ = nullptr;  // the last one named, while it is there
 };
 
 }  // namespace dtm

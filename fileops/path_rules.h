@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ std::u16string Extension(std::u16string_view path);
 std::u16string_view NameIn(std::u16string_view path);
 std::u16string_view FolderIn(std::u16string_view path);
 std::u16string_view ExtensionIn(std::u16string_view path);
+
+// Whether the two are spelled with the same units, compared as bytes: the
+// quickest test there is, for the paths and names a pass compares per file.
+inline bool SameSpelling(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
 
 // The two texts one after the other, in one allocation: a row's folder,
 // which ends with its delimiter, and a name.

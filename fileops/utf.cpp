@@ -37,25 +37,21 @@ bool Utf8Into(std::u16string_view text, std::string& out, bool exact) {
     out.resize(kept + 3 * text.size());
     char* const start = out.data() + kept;
     char* at = start;
-    // Paths are mostly ASCII: a run of it is copied by the shortest loop,
-    // four units a turn while it lasts.
-    std::size_t ascii = 0;
-    while (ascii + 4 <= text.size() &&
-           (text[ascii] | text[ascii + 1] | text[ascii + 2] | text[ascii + 3]) < 0x80) {
-        for (std::size_t k = 0; k < 4; ++k) start[ascii + k] = static_cast<char>(text[ascii + k]);
-        ascii += 4;
-    }
-    while (ascii < text.size() && text[ascii] < 0x80) {
-        start[ascii] = static_cast<char>(text[ascii]);
-        ++ascii;
-    }
-    at += ascii;
-    for (std::size_t i = ascii; i < text.size(); ++i) {
-        const char16_t u = text[i];
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        // Paths are mostly ASCII: each run of it, before and after every
+        // other character, is copied four units a turn while it lasts.
+        while (i + 4 <= size && (text[i] | text[i + 1] | text[i + 2] | text[i + 3]) < 0x80) {
+            for (std::size_t k = 0; k < 4; ++k) at[k] = static_cast<char>(text[i + k]);
+            at += 4;
+            i += 4;
+        }
+        if (i == size) break;
+        const char16_t u = text[i++];
         if (u < 0x80) {
             *at++ = static_cast<char>(u);
-        } else if (IsHigh(u) && i + 1 < text.size() && IsLow(text[i + 1])) {
-            at = PutUtf8(at, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+        } else if (IsHigh(u) && i < size && IsLow(text[i])) {
+            at = PutUtf8(at, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (text[i] - 0xDC00));
             ++i;
         } else if (IsHigh(u) || IsLow(u)) {
             if (exact) {

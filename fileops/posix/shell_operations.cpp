@@ -57,7 +57,7 @@ int RenameSeenFile(std::u16string_view from, std::u16string_view to, std::size_t
     if (name.empty() || newName.empty()) return EILSEQ;
     posix::HeldFolder& held = posix::Held();
     const std::u16string_view folder = from.substr(0, nameAt);
-    if (held.fd && held.folder == folder) {
+    if (held.fd && path::SameSpelling(held.folder, folder)) {
         if (RenameNoReplace(held.fd.get(), name.c_str(), held.fd.get(), newName.c_str()) == 0) return 0;
         // A folder held since an earlier pass may have been removed or
         // moved away: the file is looked for through the path again.
@@ -105,7 +105,7 @@ int ShellRename(const PathPair& pair) {
         // only (the lock probe cannot open a folder for writing), and a
         // missing one renameat2 reports itself.
         const std::size_t fromName = path::AfterLastDelimiter(fromPath);
-        const bool sameSpelling = fromPath.substr(0, fromName) == toPath.substr(0, path::AfterLastDelimiter(toPath));
+        const bool sameSpelling = path::SameSpelling(fromPath.substr(0, fromName), toPath.substr(0, path::AfterLastDelimiter(toPath)));
         if (pair.expected() && sameSpelling) return RenameSeenFile(fromPath, toPath, fromName, *pair.expected());
         const std::string from = NativePath(fromPath);
         const std::string to = NativePath(toPath);
