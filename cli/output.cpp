@@ -1,9 +1,10 @@
 #include "cli/output.h"
 
-#include <algorithm>
+#include <cstdint>
 
 #include "cli/console.h"
 #include "fileops/path_rules.h"
+#include "fileops/unit_words.h"
 
 namespace dtm::cli {
 namespace {
@@ -44,21 +45,33 @@ std::u16string JsonString(std::u16string_view text) {
 void AppendEscaped(std::u16string& out, std::u16string_view field) {
     // Where the backslash separates folders it is no name's, and stays as it is.
     const bool backslashInNames = path::Separator() != u'\\';
-    // Runs without any of the four go out whole; no unit above the
-    // backslash is one of them.
-    const auto special = [](char16_t u) { return u <= u'\\' && (u == u'\t' || u == u'\n' || u == u'\r' || u == u'\\'); };
-    for (std::size_t start = 0; start < field.size();) {
-        const std::size_t at = static_cast<std::size_t>(std::find_if(field.begin() + start, field.end(), special) - field.begin());
+    // Runs without any of the four go out whole. They are looked for a
+    // word of four units at a time: a word with no unit below U+000E and no
+    // backslash holds none.
+    const auto special = [](char16_t u) { return u == u'\t' || u == u'\n' || u == u'\r' || u == u'\\'; };
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < field.size();) {
+        if (at + 4 <= field.size()) {
+            const std::uint64_t word = words::At(field.data() + at);
+            if (!words::HoldsUnitBelow(word, u'\r' + 1) && !words::HoldsUnit(word, u'\\')) {
+                at += 4;
+                continue;
+            }
+        }
+        if (!special(field[at])) {
+            ++at;
+            continue;
+        }
         out.append(field.substr(start, at - start));
-        if (at == field.size()) break;
         switch (field[at]) {
         case u'\t': out += u"\\t"; break;
         case u'\n': out += u"\\n"; break;
         case u'\r': out += u"\\r"; break;
         default: out += backslashInNames ? u"\\\\" : u"\\"; break;
         }
-        start = at + 1;
+        start = ++at;
     }
+    out.append(field.substr(start));
 }
 
 // The record as it goes out, line end included, added to line.

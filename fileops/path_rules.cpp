@@ -1,24 +1,10 @@
 #include "fileops/path_rules.h"
 
 #include <cstdint>
-#include <cstring>
+
+#include "fileops/unit_words.h"
 
 namespace dtm::path {
-
-namespace {
-
-// Four units at a time, as one 64-bit word: a word none of whose units is
-// the delimiter is passed over whole (a zero unit of word ^ delimiter is
-// found by the borrow it makes).
-constexpr std::uint64_t kEveryUnit = 0x0001000100010001ULL;
-constexpr std::uint64_t kUnitTops = 0x8000800080008000ULL;
-
-bool HoldsUnit(std::uint64_t word, char16_t unit) {
-    const std::uint64_t x = word ^ (kEveryUnit * unit);
-    return ((x - kEveryUnit) & ~x & kUnitTops) != 0;
-}
-
-}  // namespace
 
 std::size_t AfterLastDelimiter(std::u16string_view path) {
     // Every path of a pass goes through here several times, most of it the
@@ -29,9 +15,8 @@ std::size_t AfterLastDelimiter(std::u16string_view path) {
     const char16_t second = delimiters.back();
     std::size_t at = path.size();
     while (at >= 4) {
-        std::uint64_t word;
-        std::memcpy(&word, path.data() + at - 4, sizeof word);
-        if (HoldsUnit(word, first) || HoldsUnit(word, second)) break;
+        const std::uint64_t word = words::At(path.data() + at - 4);
+        if (words::HoldsUnit(word, first) || words::HoldsUnit(word, second)) break;
         at -= 4;
     }
     while (at > 0 && path[at - 1] != first && path[at - 1] != second) --at;

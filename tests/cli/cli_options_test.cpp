@@ -7,6 +7,7 @@
 #include <map>
 
 #include "cli/file_list.h"
+#include "cli/output.h"
 #include "cli_fixture.h"
 #include "core/user_texts.h"
 #include "fileops/path_rules.h"
@@ -166,6 +167,30 @@ TEST_F(CliOptionsTest, ListOutputStaysOneLineOfFourFieldsWhateverTheNames) {
     const auto renamed = Lines(Run({"rename", "--json", "j.txt"}).out);
     ASSERT_EQ(renamed.size(), 1u);
     EXPECT_EQ(renamed[0].substr(0, 8 + PathOf(u"j.txt").size()), "{\"old\":\"" + PathOf(u"j.txt"));
+}
+
+// A field is scanned four units at a time: each of the four escaped units
+// at every place within and across words, beside units a word-wise test
+// could mistake for them (U+0001, U+000B, U+000E, U+005B, U+095C, U+5C5C).
+TEST(OutputEscapes, EveryTabLineBreakAndBackslashWhereverItFalls) {
+    const std::u16string others = u"\u0001a\u000Bb\u000E\u005B\u095C\u5C5C.x";
+    const bool backslashIsName = path::Separator() != u'\\';
+    const std::pair<char16_t, std::u16string> escapes[] = {
+        {u'\t', u"\\t"}, {u'\n', u"\\n"}, {u'\r', u"\\r"}, {u'\\', backslashIsName ? u"\\\\" : u"\\"}};
+    for (std::size_t length = 1; length <= others.size(); ++length) {
+        for (std::size_t place = 0; place < length; ++place) {
+            for (const auto& [unit, escaped] : escapes) {
+                std::u16string field = others.substr(0, length);
+                field[place] = unit;
+                const std::u16string expected = field.substr(0, place) + escaped + field.substr(place + 1);
+                SCOPED_TRACE(testing::Message() << "length " << length << ", place " << place << ", unit " << int(unit));
+                EXPECT_EQ(cli::Escaped(field), expected);
+                EXPECT_EQ(cli::Escaped(field + field), expected + expected);
+            }
+        }
+    }
+    EXPECT_EQ(cli::Escaped(others), others);
+    EXPECT_EQ(cli::Escaped(u""), u"");
 }
 
 TEST_F(CliOptionsTest, FilesComeFromAListAndKeepGoingHandlesEveryOneItCan) {

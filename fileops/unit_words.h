@@ -1,0 +1,31 @@
+// UTF-16 text read four units at a time, as one 64-bit word: the scans a
+// pass makes over every path pass over a word that holds nothing they look
+// for with a few instructions. A lane is one unit, whatever the byte order.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace dtm::words {
+
+inline constexpr std::uint64_t kEveryUnit = 0x0001000100010001ULL;
+inline constexpr std::uint64_t kUnitTops = 0x8000800080008000ULL;
+
+// The four units from at.
+inline std::uint64_t At(const char16_t* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Whether a unit of the word is below bound (at most 0x8000): a unit below
+// it borrows when bound is taken from it. Exact: a borrow never starts in a
+// unit that is not below bound.
+inline bool HoldsUnitBelow(std::uint64_t word, char16_t bound) {
+    return ((word - kEveryUnit * bound) & ~word & kUnitTops) != 0;
+}
+
+// Whether a unit of the word is unit: a zero unit of word ^ unit.
+inline bool HoldsUnit(std::uint64_t word, char16_t unit) { return HoldsUnitBelow(word ^ (kEveryUnit * unit), 1); }
+
+}  // namespace dtm::words
