@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "fileops/unit_words.h"
 #include "fileops/utf.h"
 
 namespace dtm {
@@ -40,8 +41,8 @@ char* PutUnits(char* out, std::u16string_view units) {
     return out;
 }
 
-// Cuts units[from, end) into lines. Units above CR are never terminators,
-// so most take one comparison.
+// Cuts units[from, end) into lines. Units above CR are never terminators:
+// a word of four units none of which is at most CR is passed over whole.
 void CutLines(LogText& decoded, std::size_t from, std::size_t end) {
     const std::u16string& units = decoded.units;
     // Room that is never used costs no memory the system has to find.
@@ -50,7 +51,13 @@ void CutLines(LogText& decoded, std::size_t from, std::size_t end) {
     std::size_t at = from;
     while (at < end) {
         std::size_t stop = at;
-        while (stop < end && (units[stop] > u'\r' || (units[stop] != u'\r' && units[stop] != u'\n' && units[stop] != 0))) {
+        while (stop < end) {
+            if (stop + 4 <= end && !words::HoldsUnitBelow(words::At(units.data() + stop), u'\r' + 1)) {
+                stop += 4;
+                continue;
+            }
+            const char16_t unit = units[stop];
+            if (unit <= u'\r' && (unit == u'\r' || unit == u'\n' || unit == 0)) break;
             ++stop;
         }
         const char16_t terminator = stop < end ? units[stop] : 0;
