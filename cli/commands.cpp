@@ -62,8 +62,8 @@ enum class FileState { kPresent, kMissing, kUnreachable };
 // The entry's file as this system reaches it, in path; empty for a folder
 // it cannot follow (another build's, on a drive this system does not reach).
 const std::u16string& ReachedPath(std::u16string& path, const Entry& e) {
-    const std::optional<std::u16string> folder = ReachableFolder(e.folder);
-    return folder ? Joined(path, *folder, e.newName) : Joined(path, {}, {});
+    if (!ReachableFolderIn(e.folder, path)) return path;
+    return path.append(e.newName);
 }
 
 FileState StateOf(const Entry& e, std::u16string& path) {

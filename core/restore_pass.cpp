@@ -17,10 +17,13 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
         session.reset();
         messages.Tell(notice);
     };
+    // Kept from file to file: the paths are made in place.
+    std::u16string source;
+    std::u16string target;
     while (list.Count() > 0) {
         if (!session) session.emplace(log);
         const PendingRow row = list.Row(0);
-        const std::u16string source = path::Concat(row.folder, row.name);
+        source.assign(row.folder).append(row.name);
         const int entry = log.FindEntry(row.name);
         if (entry < 0) {
             show({NoticeKind::kNotInLog, source});
@@ -33,14 +36,13 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
         }
         const std::u16string_view oldName = log.OldName(entry);
         // The other build's folders too: Wine's and the native program's paths.
-        const std::optional<std::u16string> folder = ReachableFolder(log.Folder(entry));
-        if (!folder) {
+        if (!ReachableFolderIn(log.Folder(entry), target)) {
             std::u16string logged = std::u16string(log.Folder(entry)).append(log.InMemory().EntryLine(entry, 2));
             show({NoticeKind::kFolderNotReachable, std::move(logged), std::u16string(log.Folder(entry))});
             list.RemoveFirst();
             continue;
         }
-        const std::u16string target = path::Concat(*folder, oldName);
+        target.append(oldName);
         // A damaged or edited log must not send the file anywhere but back
         // into its logged folder. The entry goes only when the disk shows
         // the file under its old name.

@@ -19,19 +19,29 @@ DosFileName WineDosFileName() {
 
 }  // namespace
 
-std::optional<std::u16string> ReachableFolder(std::u16string_view logged) {
+bool ReachableFolderIn(std::u16string_view logged, std::u16string& path) {
     // Wine takes "/a/b/" as a folder on the current drive, which is the
     // one the native program meant only while that drive is Z:.
     const DosFileName toDos = logged.empty() || logged.front() != u'/' ? nullptr : WineDosFileName();
-    if (!toDos) return std::u16string(logged);
+    if (!toDos) {
+        path.assign(logged);
+        return true;
+    }
+    path.clear();
     std::string bytes;
-    if (!ToUtf8Exactly(logged, bytes)) return std::nullopt;
+    if (!ToUtf8Exactly(logged, bytes)) return false;
     WCHAR* dos = toDos(bytes.c_str());
-    if (!dos) return std::nullopt;
-    std::u16string folder(reinterpret_cast<const char16_t*>(dos));
+    if (!dos) return false;
+    path.assign(reinterpret_cast<const char16_t*>(dos));
     ::HeapFree(::GetProcessHeap(), 0, dos);
-    if (folder.empty()) return std::nullopt;
-    if (folder.back() != u'\\') folder += u'\\';
+    if (path.empty()) return false;
+    if (path.back() != u'\\') path += u'\\';
+    return true;
+}
+
+std::optional<std::u16string> ReachableFolder(std::u16string_view logged) {
+    std::u16string folder;
+    if (!ReachableFolderIn(logged, folder)) return std::nullopt;
     return folder;
 }
 
