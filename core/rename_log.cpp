@@ -34,8 +34,7 @@ void TRenameLog::Reserve(std::size_t entries, std::size_t units) {
 }
 
 void TRenameLog::Add(std::u16string_view line) {
-    const std::u16string_view units = text_.units;
-    if (line.data() >= units.data() && line.data() < units.data() + units.size()) {
+    if (Holds(line)) {
         // One of our own lines: copied before the text may move.
         Add(std::u16string(line));
         return;

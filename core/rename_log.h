@@ -31,8 +31,14 @@ public:
     void Reserve(std::size_t entries, std::size_t units);
     void Assign(LogText text);
     int Count() const noexcept { return static_cast<int>(text_.lines.size()) - kEntryLines * removed_; }
+    // A line of the log's own text is copied first: the text may move.
     void Add(std::u16string_view line);
     std::u16string_view Get(int i) const;
+    // Whether text lies in the log's own text, which any change may move.
+    bool Holds(std::u16string_view text) const noexcept {
+        const std::u16string_view units = text_.units;
+        return text.data() >= units.data() && text.data() < units.data() + units.size();
+    }
 
     // The entry whose new name is newName as the file system compares names,
     // -1 when none is; in constant expected time whatever the log's size.

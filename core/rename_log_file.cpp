@@ -85,8 +85,8 @@ RenameLogFile::Session::~Session() {
     if (held_) file_.EndSession();
 }
 
-int RenameLogFile::Session::Add(std::u16string folder, std::u16string oldName, std::u16string newName) {
-    return file_.AddEntry(lock_, std::move(folder), std::move(oldName), std::move(newName));
+int RenameLogFile::Session::Add(std::u16string_view folder, std::u16string_view oldName, std::u16string_view newName) {
+    return file_.AddEntry(lock_, folder, oldName, newName);
 }
 
 void RenameLogFile::Session::Reserve(std::size_t entries, std::size_t unitsEach) {
@@ -326,9 +326,15 @@ void RenameLogFile::SaveAtExit() {
     session.Finish();
 }
 
-int RenameLogFile::AddEntry(const FileLock& lock, std::u16string folder, std::u16string oldName,
-                            std::u16string newName) {
-    const std::u16string_view entry[] = {folder, oldName, newName};
+int RenameLogFile::AddEntry(const FileLock& lock, std::u16string_view folder, std::u16string_view oldName,
+                            std::u16string_view newName) {
+    std::u16string_view entry[] = {folder, oldName, newName};
+    // Lines of the log itself are copied first: adding the first line may
+    // move the text the others lie in.
+    std::u16string copies[std::size(entry)];
+    for (std::size_t i = 0; i < std::size(entry); ++i) {
+        if (log_.Holds(entry[i])) entry[i] = copies[i] = entry[i];
+    }
     MarkChange(lock);
     if (!appends_.file.open()) {
         if (const FileError error = files_.OpenAppending(appends_.file, fileName_)) throw AppError(FileErrorNotice(error));

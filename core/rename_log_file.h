@@ -72,7 +72,7 @@ public:
         // Appends the entry to the file, then to the log, and returns its
         // entry number. Throws AppError when the file cannot take it; the
         // log is then unchanged. The entry is not yet on the disk: see Flush.
-        int Add(std::u16string folder, std::u16string oldName, std::u16string newName);
+        int Add(std::u16string_view folder, std::u16string_view oldName, std::u16string_view newName);
         // Makes room for entries more entries of about unitsEach units each.
         void Reserve(std::size_t entries, std::size_t unitsEach);
         // Waits until every entry appended so far is on the disk, which is
@@ -132,7 +132,8 @@ public:
 
 private:
     // The changes, made through a Session: each takes the lock it holds.
-    int AddEntry(const FileLock& lock, std::u16string folder, std::u16string oldName, std::u16string newName);
+    int AddEntry(const FileLock& lock, std::u16string_view folder, std::u16string_view oldName,
+                 std::u16string_view newName);
     void FlushEntries();
     // Throws AppError when the lock file or the log file this copy writes is
     // no longer the file at its path.

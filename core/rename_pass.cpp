@@ -40,18 +40,17 @@ std::optional<Notice> WhyNotRenamed(const PendingRow& row, std::u16string_view s
     return std::nullopt;
 }
 
-std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps, FileOperations& files,
-                            bool lookOnDisk) {
+const std::u16string& FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps,
+                                   FileOperations& files, bool lookOnDisk, std::u16string& newName) {
     const std::u16string_view extension = path::ExtensionIn(row.name);
-    std::u16string newName;
     // Restoring looks names up by name alone, so a new name must be in
     // neither the log (another copy of the program, or a rename cut short,
     // may have used the same stamp) nor the folder: whether a file was
     // renamed is read from its new name, which only it may be under.
     do {
-        const std::u16string stamp = stamps.Next();
-        newName.reserve(kNewNamePrefix.size() + stamp.size() + extension.size());
-        newName.assign(kNewNamePrefix).append(stamp).append(extension);
+        newName.assign(kNewNamePrefix);
+        stamps.AppendNext(newName);
+        newName.append(extension);
     } while (log.FindEntry(newName) >= 0 || (lookOnDisk && files.IsPresent(row.folder + newName)));
     return newName;
 }
@@ -95,23 +94,27 @@ private:
     // Appends the entries of the next rows, up to the first that cannot be
     // renamed, and flushes them; says why that row cannot be.
     std::optional<Notice> Plan(std::size_t rows) {
-        group_.clear();
+        planned_ = 0;
         std::optional<Notice> refused;
         try {
             for (std::size_t i = 0; i < rows; ++i) {
-                PendingRow row = list_.Row(i);
-                std::u16string source = path::Concat(row.folder, row.name);
-                refused = WhyNotRenamed(row, source, log_);
+                const PendingRow row = list_.Row(i);
+                // The group's places are kept from group to group, and their paths made in them.
+                if (planned_ == group_.size()) group_.emplace_back();
+                Planned& file = group_[planned_];
+                file.source.assign(row.folder).append(row.name);
+                refused = WhyNotRenamed(row, file.source, log_);
                 if (refused) break;
-                std::u16string newName = FreshNewName(row, log_.InMemory(), stamps_, files_, lookOnDisk_);
-                std::u16string target = path::Concat(row.folder, newName);
-                const int entry = session_.Add(std::move(row.folder), std::move(row.name), std::move(newName));
-                group_.push_back({std::move(source), std::move(target), entry, row.seen});
+                const std::u16string& newName = FreshNewName(row, log_.InMemory(), stamps_, files_, lookOnDisk_, newName_);
+                file.target.assign(row.folder).append(newName);
+                file.entry = session_.Add(row.folder, row.name, newName);
+                file.seen = row.seen;
+                ++planned_;
             }
             session_.Flush();
         } catch (const AppError&) {
             // None of the group was renamed: none of it stays in the log.
-            if (!group_.empty()) session_.TakeBackFrom(group_.front().entry);
+            if (planned_ > 0) session_.TakeBackFrom(group_.front().entry);
             throw;
         }
         return refused;
@@ -121,7 +124,7 @@ private:
     // the rest must be planned again with names looked for on the disk;
     // failed says why a file could not be renamed, which stops the pass.
     bool RenameGroup(std::optional<Notice>& failed) {
-        for (std::size_t i = 0; i < group_.size(); ++i) {
+        for (std::size_t i = 0; i < planned_; ++i) {
             const Planned& file = group_[i];
             const CheckedRename result = RenameAndLook(files_, file.source, file.target, UniqueName::kTarget, file.seen);
             if (result.outcome == RenameOutcome::kRenamed) {
@@ -140,7 +143,7 @@ private:
             // The files after it were never tried.
             const std::size_t keep = result.outcome == RenameOutcome::kNotRenamed ? i : i + 1;
             failed = Notice{NoticeKind::kCannotRename, file.source, {}, result.reason, result.code};
-            if (keep < group_.size()) session_.TakeBackFrom(group_[keep].entry);
+            if (keep < planned_) session_.TakeBackFrom(group_[keep].entry);
             return true;
         }
         return true;
@@ -152,7 +155,9 @@ private:
     StampMaker& stamps_;
     RenameLogFile::Session session_;
     bool lookOnDisk_;
-    std::vector<Planned> group_;
+    std::vector<Planned> group_;  // the group's files: the first planned_ of them
+    std::size_t planned_ = 0;
+    std::u16string newName_;
 };
 
 }  // namespace

@@ -22,9 +22,9 @@ inline constexpr std::size_t kMaxRenameGroup = 256;
 // is none of the log's own files, and it can be opened for writing.
 std::optional<Notice> WhyNotRenamed(const PendingRow& row, std::u16string_view source, RenameLogFile& log);
 // A stamped name for the row that is not in the log and, when lookOnDisk,
-// not in the row's folder either.
-std::u16string FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps, FileOperations& files,
-                            bool lookOnDisk = true);
+// not in the row's folder either; made in newName, which it replaces.
+const std::u16string& FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps,
+                                   FileOperations& files, bool lookOnDisk, std::u16string& newName);
 
 // Works on the first row until the list is empty; stops at the first file it
 // cannot handle and says why. Success shows nothing. A file is renamed only

@@ -19,7 +19,7 @@ void MakeStamp(StampBuffer& buffer, const ClockReading& reading) {
                   static_cast<std::int32_t>(reading.tick));
 }
 
-std::u16string StampMaker::Next() {
+void StampMaker::AppendNext(std::u16string& out) {
     ClockReading reading = clock_.Read();
     const std::tm& t = reading.local;
     const bool sameSecond = any_ && t.tm_sec == lastTime_.tm_sec && t.tm_min == lastTime_.tm_min &&
@@ -35,7 +35,8 @@ std::u16string StampMaker::Next() {
         MakeStamp(buffer, reading);
         lastTime_ = t;
         lastDateTime_.assign(buffer.data(), buffer.data() + kDateTimeLength);
-        return std::u16string(buffer.data(), buffer.data() + std::strlen(buffer.data()));
+        out.append(buffer.data(), buffer.data() + std::strlen(buffer.data()));
+        return;
     }
     // Within a second only the tick changes: it alone is written, as
     // "%.8d" writes it, and the date-time part is the last one's.
@@ -47,13 +48,10 @@ std::u16string StampMaker::Next() {
         digits[count++] = static_cast<char16_t>(u'0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    std::u16string stamp;
-    stamp.reserve(kDateTimeLength + 11);
-    stamp.assign(lastDateTime_);
-    if (tick < 0) stamp += u'-';
-    stamp.append(static_cast<std::size_t>(count < 8 ? 8 - count : 0), u'0');
-    while (count > 0) stamp += digits[--count];
-    return stamp;
+    out.append(lastDateTime_);
+    if (tick < 0) out += u'-';
+    out.append(static_cast<std::size_t>(count < 8 ? 8 - count : 0), u'0');
+    while (count > 0) out += digits[--count];
 }
 
 }  // namespace dtm

@@ -24,7 +24,14 @@ void MakeStamp(StampBuffer& buffer, const ClockReading& reading);
 class StampMaker {
 public:
     explicit StampMaker(Clock& clock) : clock_(clock) {}
-    std::u16string Next();
+    std::u16string Next() {
+        std::u16string stamp;
+        AppendNext(stamp);
+        return stamp;
+    }
+    // The next stamp, added at the end of out: a pass makes its names in a
+    // buffer it keeps.
+    void AppendNext(std::u16string& out);
 
 private:
     Clock& clock_;

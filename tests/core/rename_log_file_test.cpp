@@ -310,6 +310,25 @@ TEST_F(RenameLogFileTest, AWaitThatGoesIsNoLongerUsed) {
 
 // Times too coarse to tell two quick changes apart, and a replaced file that
 // keeps its identity: as on FAT and exFAT, or with NTFS's tunnelling.
+// An entry made of the log's own lines: adding its first line may move the
+// text the other two lie in, so each is taken before anything is added.
+TEST_F(RenameLogFileTest, AnEntryOfTheLogsOwnLinesIsAddedWhole) {
+    file.LoadAtStart();
+    RenameLogFile::Session session(file);
+    session.Add(u"/a/", u"first.txt", u"dovetailmoss1.txt");
+    // Until the text has had to grow a few times.
+    for (int i = 0; i < 200; ++i) {
+        const int last = log.LastEntry();
+        const int added = session.Add(log.EntryLine(last, 0), log.EntryLine(last, 1), log.EntryLine(last, 2));
+        ASSERT_EQ(added, last + 1);
+        for (int line = 0; line < TRenameLog::kEntryLines; ++line) ASSERT_EQ(log.EntryLine(added, line), log.EntryLine(0, line));
+    }
+    session.Commit();
+    const std::vector<std::u16string> lines = DecodeLog(test::ReadFile(path));
+    ASSERT_EQ(lines.size(), 201u * TRenameLog::kEntryLines);
+    EXPECT_EQ(lines.back(), u"dovetailmoss1.txt");
+}
+
 class CoarseTimes final : public FileOperations {
 public:
     FileVersion VersionOf(std::u16string_view name) override {
