@@ -75,10 +75,14 @@ std::string ToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::u16string FromUtf8(std::string_view text) {
+namespace {
+
+// The text as UTF-16 in out, in place of what it held. A malformed sequence
+// becomes U+FFFD, or with exact makes the conversion fail.
+bool Utf16Into(std::string_view text, std::u16string& out, bool exact) {
     // No byte makes more than one unit: the units are written in place, in
     // room for as many as there are bytes, which is then cut to what was used.
-    std::u16string out(text.size(), u'\0');
+    out.resize(text.size());
     char16_t* at = out.data();
     std::size_t i = 0;
     while (i < text.size()) {
@@ -94,13 +98,19 @@ std::u16string FromUtf8(std::string_view text) {
         if ((lead & 0xE0) == 0xC0) { extra = 1; c = lead & 0x1F; min = 0x80; }
         else if ((lead & 0xF0) == 0xE0) { extra = 2; c = lead & 0x0F; min = 0x800; }
         else if ((lead & 0xF8) == 0xF0) { extra = 3; c = lead & 0x07; min = 0x10000; }
-        else { *at++ = char16_t(kReplacement); ++i; continue; }
+        else {
+            if (exact) return false;
+            *at++ = char16_t(kReplacement);
+            ++i;
+            continue;
+        }
         std::size_t j = i + 1;
         for (; j <= i + extra; ++j) {
             if (j >= text.size() || (static_cast<unsigned char>(text[j]) & 0xC0) != 0x80) break;
             c = (c << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
         }
         if (j != i + extra + 1 || c < min || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
+            if (exact) return false;
             *at++ = char16_t(kReplacement);
             i = j > i + 1 ? j : i + 1;
             continue;
@@ -116,6 +126,14 @@ std::u16string FromUtf8(std::string_view text) {
         i = j;
     }
     out.resize(static_cast<std::size_t>(at - out.data()));
+    return true;
+}
+
+}  // namespace
+
+std::u16string FromUtf8(std::string_view text) {
+    std::u16string out;
+    Utf16Into(text, out, false);
     return out;
 }
 
@@ -126,10 +144,6 @@ bool ToUtf8Exactly(std::u16string_view text, std::string& out) {
     return Utf8Into(text, out, true);
 }
 
-bool FromUtf8Exactly(std::string_view text, std::u16string& out) {
-    out = FromUtf8(text);
-    // Only a malformed sequence yields U+FFFD without having spelt it.
-    return out.find(char16_t(kReplacement)) == std::u16string::npos || ToUtf8(out) == text;
-}
+bool FromUtf8Exactly(std::string_view text, std::u16string& out) { return Utf16Into(text, out, true); }
 
 }  // namespace dtm

@@ -48,5 +48,33 @@ TEST(Utf8, EachCharacterComesOutTheSameWhereverItFalls) {
     EXPECT_EQ(ToUtf8(ascii), "abcdefghij");
 }
 
+// Bytes come in exactly or not at all: every malformed sequence is refused,
+// wherever it stands, and a U+FFFD that is spelt out is taken as itself.
+TEST(Utf8, OnlyWellFormedBytesComeInExactly) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::u16string units;  // empty when refused
+    } cases[] = {
+        {"a spelt-out U+FFFD", "\xEF\xBF\xBD", u"\uFFFD"},
+        {"four bytes", "\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"a byte no sequence starts with", "\xFF", u""},
+        {"a lone continuation byte", "\x80", u""},
+        {"a cut-off sequence", "\xE5\xA0", u""},
+        {"an overlong slash", "\xC0\xAF", u""},
+        {"a surrogate spelt out", "\xED\xA0\x80", u""},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", u""},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& around : {std::string(), std::string("ab")}) {
+            SCOPED_TRACE(std::string(c.what) + (around.empty() ? "" : " between ASCII"));
+            std::u16string out;
+            const bool exact = FromUtf8Exactly(around + c.bytes + around, out);
+            EXPECT_EQ(exact, !c.units.empty());
+            if (exact) EXPECT_EQ(out, FromUtf8(around) + c.units + FromUtf8(around));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dtm
