@@ -123,14 +123,20 @@ def median(key):
     return statistics.median(u for u, _ in got) / 1e6, statistics.median(r for _, r in got) / 1024
 def cell(m, n):
     return f"{m[0]:.3f} s, {m[0] * 1e6 / n:.0f} µs, {m[1]:.0f} MB"
-print("| files | command | dovetailmoss-cli | bare loop | ratio |")
-print("|---|---|---|---|---|")
+# Each round runs the program and the bare loop a few seconds apart: the
+# median of the rounds' own ratios is less moved by the machine's drift
+# between rounds than the ratio of the two medians.
+def round_ratio(n, what):
+    p, b = runs[(n, "program", what)], runs[(n, "bare", what)]
+    return statistics.median(pu / bu for (pu, _), (bu, _) in zip(p, b))
+print("| files | command | dovetailmoss-cli | bare loop | ratio | median of the rounds' ratios |")
+print("|---|---|---|---|---|---|")
 sizes = sorted({k[0] for k in runs})
 for n in sizes:
     for what in ("rename", "list", "restore-all", "restore-from"):
         p, b = median((n, "program", what)), median((n, "bare", what))
         if p and b:
-            print(f"| {n:,} | {what} | {cell(p, n)} | {cell(b, n)} | {p[0] / b[0]:.2f} |")
+            print(f"| {n:,} | {what} | {cell(p, n)} | {cell(b, n)} | {p[0] / b[0]:.2f} | {round_ratio(n, what):.2f} |")
 print()
 print("| files | rename by | time, per file, peak RSS | / bare loop | / dovetailmoss-cli |")
 print("|---|---|---|---|---|")
