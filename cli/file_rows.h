@@ -47,7 +47,11 @@ public:
         if (!place.seen) return std::nullopt;
         return FileIdentity{place.volume, place.file};
     }
-    PendingRow Row(std::size_t i) const { return {std::u16string(Name(i)), std::u16string(Folder(i)), Seen(i)}; }
+    void CopyRow(std::size_t i, PendingRow& row) const {
+        row.name.assign(Name(i));
+        row.folder.assign(Folder(i));
+        row.seen = Seen(i);
+    }
 
 private:
     struct Place {
@@ -87,7 +91,7 @@ public:
     };
     FileRows(RowStore rows, Events events) : rows_(std::move(rows)), events_(std::move(events)) {}
     std::size_t Count() const override { return rows_.size() - next_; }
-    PendingRow Row(std::size_t i) const override { return rows_.Row(next_ + i); }
+    void CopyRow(std::size_t i, PendingRow& row) const override { rows_.CopyRow(next_ + i, row); }
     void RemoveFirst() override;
     void Renamed(std::u16string_view newName) override;
     void Restored(std::u16string_view target) override;

@@ -98,7 +98,8 @@ private:
         std::optional<Notice> refused;
         try {
             for (std::size_t i = 0; i < rows; ++i) {
-                const PendingRow row = list_.Row(i);
+                list_.CopyRow(i, row_);
+                const PendingRow& row = row_;
                 // The group's places are kept from group to group, and their paths made in them.
                 if (planned_ == group_.size()) group_.emplace_back();
                 Planned& file = group_[planned_];
@@ -157,6 +158,7 @@ private:
     bool lookOnDisk_;
     std::vector<Planned> group_;  // the group's files: the first planned_ of them
     std::size_t planned_ = 0;
+    PendingRow row_;
     std::u16string newName_;
 };
 

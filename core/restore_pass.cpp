@@ -18,11 +18,12 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
         messages.Tell(notice);
     };
     // Kept from file to file: the paths are made in place.
+    PendingRow row;
     std::u16string source;
     std::u16string target;
     while (list.Count() > 0) {
         if (!session) session.emplace(log);
-        const PendingRow row = list.Row(0);
+        list.CopyRow(0, row);
         source.assign(row.folder).append(row.name);
         const int entry = log.FindEntry(row.name);
         if (entry < 0) {

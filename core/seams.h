@@ -34,7 +34,14 @@ public:
     virtual std::size_t Count() const = 0;
     // Row i counted from the first, i < Count(): the rename pass looks ahead
     // to put the entries of several files on the disk with one flush.
-    virtual PendingRow Row(std::size_t i) const = 0;
+    PendingRow Row(std::size_t i) const {
+        PendingRow row;
+        CopyRow(i, row);
+        return row;
+    }
+    // The same, put in row in place of what it held: a pass keeps one row
+    // from file to file, whose strings then keep their room.
+    virtual void CopyRow(std::size_t i, PendingRow& row) const = 0;
     // What became of the first row, which then leaves the list: renamed to
     // newName in its folder, restored to target, or left as it is on the
     // disk (the pass has said why).

@@ -16,9 +16,9 @@ class ListViewRows final : public PendingList {
 public:
     ListViewRows(TListView& list, std::function<void()> removed) : list_(list), removed_(std::move(removed)) {}
     std::size_t Count() const override { return static_cast<std::size_t>(list_.Count()); }
-    PendingRow Row(std::size_t i) const override {
+    void CopyRow(std::size_t i, PendingRow& row) const override {
         const int index = static_cast<int>(i);
-        return {list_.Caption(index), list_.SubItem(index)};
+        row = {list_.Caption(index), list_.SubItem(index)};
     }
     void Renamed(std::u16string_view) override { RemoveFirst(); }
     void Restored(std::u16string_view) override { RemoveFirst(); }

@@ -17,7 +17,7 @@ public:
 
     void Add(std::u16string folder, std::u16string name) { rows.push_back({std::move(name), std::move(folder)}); }
     std::size_t Count() const override { return rows.size(); }
-    PendingRow Row(std::size_t i) const override { return rows[i]; }
+    void CopyRow(std::size_t i, PendingRow& row) const override { row = rows[i]; }
     void Renamed(std::u16string_view) override { RemoveFirst(); }
     void Restored(std::u16string_view) override { RemoveFirst(); }
     void RemoveFirst() override { rows.pop_front(); }

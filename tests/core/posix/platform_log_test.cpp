@@ -247,7 +247,7 @@ public:
     std::function<void()> afterFirst;
 
     std::size_t Count() const override { return rows.Count(); }
-    PendingRow Row(std::size_t i) const override { return rows.Row(i); }
+    void CopyRow(std::size_t i, PendingRow& row) const override { rows.CopyRow(i, row); }
     void Renamed(std::u16string_view newName) override {
         rows.Renamed(newName);
         if (afterFirst) std::exchange(afterFirst, nullptr)();
