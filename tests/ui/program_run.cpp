@@ -7,6 +7,7 @@
 #include "fileops/win32/wide.h"
 #include "find_window.h"
 #include "support/child_process.h"
+#include "support/win32/start_process.h"
 
 namespace dtm::test {
 std::u16string BuiltProgram() {
@@ -26,10 +27,7 @@ ProgramRun::ProgramRun(const std::u16string& exe, const std::u16string& workingF
     PROCESS_INFORMATION info{};
     std::u16string commandLine = u"\"" + exe + u"\"";
     for (const auto& arg : args) commandLine += u" " + Quoted(arg);
-    if (!::CreateProcessW(win32::Wide(exe), win32::Wide(commandLine), nullptr, nullptr, FALSE, 0,
-                          nullptr, win32::Wide(workingFolder), &startup, &info)) {
-        throw std::runtime_error("cannot start the program");
-    }
+    info = test::StartProcess(exe, commandLine, false, 0, workingFolder, startup, "the program");
     process_.reset(info.hProcess);
     ::CloseHandle(info.hThread);
     boxes = std::make_unique<DialogCatcher>(info.dwProcessId);

@@ -10,6 +10,7 @@
 #include "fileops/win32/unique_handle.h"
 #include "fileops/win32/wide.h"
 #include "support/child_process.h"
+#include "support/win32/start_process.h"
 #include "support/temp_dir.h"
 
 namespace dtm::test {
@@ -51,14 +52,10 @@ CliResult RunCli(const std::u16string& workingFolder, const std::vector<std::str
         startup.hStdInput = in.get();
         startup.hStdOutput = out.get();
         startup.hStdError = err.get();
-        PROCESS_INFORMATION info{};
         // No console: the program writes to its files as it would to a pipe,
         // and no console host outlives it.
-        if (!::CreateProcessW(win32::Wide(program), win32::Wide(commandLine), nullptr, nullptr,
-                              TRUE, DETACHED_PROCESS, nullptr, win32::Wide(workingFolder), &startup, &info)) {
-            throw std::runtime_error("cannot start the console program " + ToUtf8(program) + ": error " +
-                                     std::to_string(::GetLastError()));
-        }
+        const PROCESS_INFORMATION info =
+            StartProcess(program, commandLine, true, DETACHED_PROCESS, workingFolder, startup, "the console program");
         const win32::UniqueKernelHandle process(info.hProcess);
         ::CloseHandle(info.hThread);
         ::WaitForSingleObject(process.get(), INFINITE);

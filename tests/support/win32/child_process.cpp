@@ -1,4 +1,5 @@
 #include "support/child_process.h"
+#include "support/win32/start_process.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -33,6 +34,28 @@ namespace {
 constexpr int kStartAttempts = 3;
 }  // namespace
 
+PROCESS_INFORMATION StartProcess(const std::u16string& program, const std::u16string& commandLine, bool inheritHandles,
+                                 DWORD flags, const std::u16string& workingFolder, STARTUPINFOW& startup,
+                                 const std::string& what) {
+    std::string failures;
+    for (int attempt = 1; attempt <= kStartAttempts; ++attempt) {
+        PROCESS_INFORMATION info{};
+        // CreateProcessW may write into the command line it is given.
+        std::u16string line = commandLine;
+        if (::CreateProcessW(win32::Wide(program), win32::Wide(line), nullptr, nullptr, inheritHandles ? TRUE : FALSE,
+                             flags, nullptr, workingFolder.empty() ? nullptr : win32::Wide(workingFolder), &startup,
+                             &info)) {
+            return info;
+        }
+        const DWORD code = ::GetLastError();
+        failures += (failures.empty() ? "" : "; ") + std::to_string(code) + " " + ToUtf8(SystemErrorText(code));
+        std::fprintf(stderr, "starting %s failed (try %d): %s\n", ToUtf8(program).c_str(), attempt, failures.c_str());
+        ::Sleep(100 * attempt);
+    }
+    throw std::runtime_error("cannot start " + what + " " + ToUtf8(program) + " after " +
+                             std::to_string(kStartAttempts) + " tries, the system said: " + failures);
+}
+
 struct ChildProcess::State {
     win32::UniqueKernelHandle process;
     bool killed = false;
@@ -42,31 +65,10 @@ ChildProcess::ChildProcess(const std::u16string& program, const std::vector<std:
     : state_(std::make_unique<State>()) {
     std::u16string commandLine = Quoted(program);
     for (const auto& a : args) commandLine += u" " + Quoted(a);
-    // Under Wine a start fails when the new process dies before it has
-    // told the server it is up (its loader could not map itself, say), which
-    // a machine under load now and then sees; a later try starts it. Each
-    // failure's code is kept for the report.
-    std::string failures;
-    for (int attempt = 1; attempt <= kStartAttempts; ++attempt) {
-        STARTUPINFOW startup{sizeof startup};
-        PROCESS_INFORMATION info{};
-        // CreateProcessW may write into the command line it is given.
-        std::u16string line = commandLine;
-        if (::CreateProcessW(win32::Wide(program), win32::Wide(line), nullptr, nullptr, FALSE, DETACHED_PROCESS,
-                             nullptr, nullptr, &startup, &info)) {
-            state_->process.reset(info.hProcess);
-            ::CloseHandle(info.hThread);
-            return;
-        }
-        const DWORD code = ::GetLastError();
-        failures += (failures.empty() ? "" : "; ") + std::to_string(code) + " " + ToUtf8(SystemErrorText(code));
-        // Said even when a later try starts it: what made a start fail is
-        // to be found in the test's output.
-        std::fprintf(stderr, "starting %s failed (try %d): %s\n", ToUtf8(program).c_str(), attempt, failures.c_str());
-        ::Sleep(100 * attempt);
-    }
-    throw std::runtime_error("cannot start the helper program " + ToUtf8(program) + " after " +
-                             std::to_string(kStartAttempts) + " tries, the system said: " + failures);
+    STARTUPINFOW startup{sizeof startup};
+    const PROCESS_INFORMATION info = StartProcess(program, commandLine, false, DETACHED_PROCESS, {}, startup, "the helper program");
+    state_->process.reset(info.hProcess);
+    ::CloseHandle(info.hThread);
 }
 
 ChildProcess::~ChildProcess() {
