@@ -16,10 +16,15 @@ namespace dtm {
 //   be followed;
 // - on Windows under Wine, "/a/b/" is the Unix folder it names, as Wine
 //   maps it to one of its drives; on Windows itself it stays as written.
-// A folder of this system's own kind comes back as it is.
-std::optional<std::u16string> ReachableFolder(std::u16string_view logged);
-// The same, put in path in place of what it held, so that a pass can add
-// each file's name to a buffer it keeps; false, path then empty, for none.
+// A folder of this system's own kind comes back as it is. The folder is put
+// in path in place of what it held, so that a pass can add each file's name
+// to a buffer it keeps; false, path then empty, for none.
 bool ReachableFolderIn(std::u16string_view logged, std::u16string& path);
+// The same as a value of its own.
+inline std::optional<std::u16string> ReachableFolder(std::u16string_view logged) {
+    std::u16string folder;
+    if (!ReachableFolderIn(logged, folder)) return std::nullopt;
+    return folder;
+}
 
 }  // namespace dtm

@@ -22,10 +22,4 @@ bool ReachableFolderIn(std::u16string_view logged, std::u16string& path) {
     return true;
 }
 
-std::optional<std::u16string> ReachableFolder(std::u16string_view logged) {
-    std::u16string folder;
-    if (!ReachableFolderIn(logged, folder)) return std::nullopt;
-    return folder;
-}
-
 }  // namespace dtm

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "fileops/utf.h"
 
 namespace dtm {
@@ -10,6 +12,12 @@ namespace {
 // Wine's own export: a Unix path (bytes of the Unix code page) as a path on
 // one of its drives, in memory of the process heap; none on Windows itself.
 using DosFileName = WCHAR*(CDECL*)(const char*);
+
+// Its answer, released to the process heap whatever happens after.
+struct HeapRelease {
+    void operator()(WCHAR* memory) const noexcept { ::HeapFree(::GetProcessHeap(), 0, memory); }
+};
+using DosName = std::unique_ptr<WCHAR, HeapRelease>;
 
 DosFileName WineDosFileName() {
     static const DosFileName found = reinterpret_cast<DosFileName>(
@@ -30,19 +38,12 @@ bool ReachableFolderIn(std::u16string_view logged, std::u16string& path) {
     path.clear();
     std::string bytes;
     if (!ToUtf8Exactly(logged, bytes)) return false;
-    WCHAR* dos = toDos(bytes.c_str());
+    const DosName dos(toDos(bytes.c_str()));
     if (!dos) return false;
-    path.assign(reinterpret_cast<const char16_t*>(dos));
-    ::HeapFree(::GetProcessHeap(), 0, dos);
+    path.assign(reinterpret_cast<const char16_t*>(dos.get()));
     if (path.empty()) return false;
     if (path.back() != u'\\') path += u'\\';
     return true;
-}
-
-std::optional<std::u16string> ReachableFolder(std::u16string_view logged) {
-    std::u16string folder;
-    if (!ReachableFolderIn(logged, folder)) return std::nullopt;
-    return folder;
 }
 
 }  // namespace dtm
