@@ -5,7 +5,13 @@
 # installed; installed here with apt-get where this user may).
 #
 #   scripts/bench-cli.sh [files…]     default 1000 10000 100000
-#   RUNS=n                            runs of each, alternating (default 5)
+#   RUNS=n                            rounds at 100,000 files (default 5)
+#
+# A round runs the program and the bare loop one after the other, each
+# going first in every other round. A smaller size runs more rounds,
+# RUNS × √(100,000 / files): a run of a few tens of milliseconds is decided
+# by a single slow flush, so its median needs more of them. The peers run
+# in the first RUNS rounds.
 #
 # Builds the optimised program (preset bench), makes its own empty files
 # 報告書_000001.txt … in one folder under the build folder (on disk, not
@@ -72,26 +78,39 @@ timed() {
 # The names of the files in run/files whose names start with prefix, one a line.
 names() { find files -maxdepth 1 -name "$1*" >"$2"; }
 
+program_round() {
+    fresh "$1"
+    names 報告書 ../old.txt
+    timed "$1" program rename "$cli" rename --from ../old.txt
+    timed "$1" program list "$cli" list
+    timed "$1" program restore-all "$cli" restore --all
+    "$cli" rename --from ../old.txt >/dev/null
+    names dovetailmoss ../new.txt
+    timed "$1" program restore-from "$cli" restore --from ../new.txt
+}
+
+bare_round() {
+    fresh "$1"
+    timed "$1" bare rename "$bare" rename dovetailmoss_rename.txt "$work/run/files/" "$1"
+    timed "$1" bare list "$bare" list dovetailmoss_rename.txt
+    timed "$1" bare restore-all "$bare" restore dovetailmoss_rename.txt
+    "$bare" rename dovetailmoss_rename.txt "$work/run/files/" "$1"
+    names dovetailmoss ../new.txt
+    timed "$1" bare restore-from "$bare" restore dovetailmoss_rename.txt ../new.txt
+}
+
 for n in "${sizes[@]}"; do
-    for ((r = 1; r <= runs; ++r)); do
-        echo "bench-cli: $n files, run $r of $runs" >&2
-        fresh "$n"
-        names 報告書 ../old.txt
-        timed "$n" program rename "$cli" rename --from ../old.txt
-        timed "$n" program list "$cli" list
-        timed "$n" program restore-all "$cli" restore --all
-        "$cli" rename --from ../old.txt >/dev/null
-        names dovetailmoss ../new.txt
-        timed "$n" program restore-from "$cli" restore --from ../new.txt
-
-        fresh "$n"
-        timed "$n" bare rename "$bare" rename dovetailmoss_rename.txt "$work/run/files/" "$n"
-        timed "$n" bare list "$bare" list dovetailmoss_rename.txt
-        timed "$n" bare restore-all "$bare" restore dovetailmoss_rename.txt
-        "$bare" rename dovetailmoss_rename.txt "$work/run/files/" "$n"
-        names dovetailmoss ../new.txt
-        timed "$n" bare restore-from "$bare" restore dovetailmoss_rename.txt ../new.txt
-
+    rounds=$(python3 -c "import math; print(max($runs, round($runs * math.sqrt(100000 / $n))))")
+    for ((r = 1; r <= rounds; ++r)); do
+        echo "bench-cli: $n files, round $r of $rounds" >&2
+        if ((r % 2)); then
+            program_round "$n"
+            bare_round "$n"
+        else
+            bare_round "$n"
+            program_round "$n"
+        fi
+        ((r <= runs)) || continue
         for peer in "${peers[@]}"; do
             fresh "$n"
             case $peer in
@@ -109,7 +128,7 @@ cd "$root"
 rm -rf "$work/run"
 
 echo
-echo "load: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) on $(nproc) cores; median of $runs runs"
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) on $(nproc) cores; medians of $runs rounds at 100,000 files, RUNS × √(100,000 / files) at fewer"
 python3 - "$results" <<'EOF'
 import statistics, sys
 runs = {}
