@@ -56,7 +56,7 @@ const CliTexts kJapanese = {
     // The window's own words, as it shows them.
     {text::kCannotOpenFile, text::kCannotCreateFile, text::kFileLocked, text::kCannotRename, text::kNotInLog,
      text::kDamagedLogKept, text::kLogBusy, text::kNameNotLoggable, text::kOwnFile, text::kLogReplaced,
-     text::kOldNameIsDevice, text::kFolderNotReachable, text::kLogTooLarge},
+     text::kOldNameIsDevice, text::kFolderNotReachable, text::kLogTooLarge, kNotARegularFileText, kHardLinkedText},
 };
 
 const CliTexts kEnglish = {
@@ -116,7 +116,9 @@ const CliTexts kEnglish = {
      u"%s: the logged old name %s is one Windows keeps for a device (CON, NUL, COM1 and the like), so the file cannot be given it back; the file and its entry were left as they are",
      u"%s: the logged folder %s is on a drive this system cannot follow (from Linux only Wine's drive Z:, which is /, "
      u"can be followed); its entry stays in the log",
-     u"the file %s is too large: there is not enough memory to load or change it; its entries were left as they are"},
+     u"the file %s is too large: there is not enough memory to load or change it; its entries were left as they are",
+     u"not a regular file (a link, a pipe, a device or the like)",
+     u"the file has another name too (a hard link); writing to it would change the file under that name as well"},
 };
 
 const CliTexts* chosen = &kEnglish;
@@ -128,19 +130,35 @@ void ChooseLanguage(bool japanese) { chosen = japanese ? &kJapanese : &kEnglish;
 const CliTexts& JapaneseTexts() { return kJapanese; }
 const CliTexts& EnglishTexts() { return kEnglish; }
 
+namespace {
+
+// The system's words for the failure behind a notice, or the program's own
+// refusal in the chosen language.
+std::u16string_view Reason(const Notice& n, const CliTexts::Notices& say) {
+    switch (n.refusal) {
+    case OwnRefusal::kNone: break;
+    case OwnRefusal::kNotARegularFile: return say.notARegularFile;
+    case OwnRefusal::kHardLinked: return say.hardLinked;
+    }
+    return n.system;
+}
+
+}  // namespace
+
 std::u16string NoticeText(const Notice& n) {
     const CliTexts::Notices& say = chosen->notices;
+    const std::u16string_view reason = Reason(n, say);
     const auto led = [&](std::u16string_view text) { return n.path + u": " + std::u16string(text); };
     std::u16string said;
     switch (n.kind) {
-    case NoticeKind::kCannotOpenFile: return FormatText(say.cannotOpenFile, {n.path, n.system});
-    case NoticeKind::kCannotCreateFile: return FormatText(say.cannotCreateFile, {n.path, n.system});
+    case NoticeKind::kCannotOpenFile: return FormatText(say.cannotOpenFile, {n.path, reason});
+    case NoticeKind::kCannotCreateFile: return FormatText(say.cannotCreateFile, {n.path, reason});
     case NoticeKind::kDamagedLogKept: return FormatText(say.damagedLogKept, {n.path, n.other});
     case NoticeKind::kLogBusy: return FormatText(say.logBusy, {n.path});
     case NoticeKind::kLogReplaced: return FormatText(say.logReplaced, {n.path});
     case NoticeKind::kLogTooLarge: return FormatText(say.logTooLarge, {n.path});
     // The window says only that the file is locked; here the system says why.
-    case NoticeKind::kFileLocked: return led(n.system.empty() ? say.fileLocked : n.system);
+    case NoticeKind::kFileLocked: return led(reason.empty() ? say.fileLocked : reason);
     case NoticeKind::kCannotRename: said = n.path + std::u16string(say.cannotRename); break;
     case NoticeKind::kNotInLog: said = led(say.notInLog); break;
     case NoticeKind::kNameNotLoggable: said = FormatText(say.nameNotLoggable, {n.path}); break;
@@ -148,7 +166,7 @@ std::u16string NoticeText(const Notice& n) {
     case NoticeKind::kOldNameIsDevice: said = FormatText(say.oldNameIsDevice, {n.path, n.other}); break;
     case NoticeKind::kFolderNotReachable: said = FormatText(say.folderNotReachable, {n.path, n.other}); break;
     }
-    if (!n.system.empty()) said += u": " + n.system;
+    if (!reason.empty()) said.append(u": ").append(reason);
     return said;
 }
 

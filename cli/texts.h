@@ -61,6 +61,10 @@ struct CliTexts {
         std::u16string_view oldNameIsDevice;
         std::u16string_view folderNotReachable;
         std::u16string_view logTooLarge;
+        // The program's own refusals of its files, said where the system's
+        // words would be.
+        std::u16string_view notARegularFile;
+        std::u16string_view hardLinked;
     } notices;
 };
 
@@ -73,7 +77,8 @@ const CliTexts& EnglishTexts();
 
 // A notice in the chosen language, led by the file it is about; the
 // system's reason for a failure, where it gave one, follows (a locked file
-// is said in the system's words alone).
+// is said in the system's words alone), and so does the program's own
+// refusal of one of its files, in the chosen language too.
 std::u16string NoticeText(const Notice& notice);
 
 // The states in list's output, in any language.

@@ -41,6 +41,9 @@ struct Notice {
     // GetLastError); empty and 0 where there is none.
     std::u16string system;
     unsigned long code = 0;
+    // Where the failure is a refusal of the program's own, which; system
+    // then holds the window's words for it.
+    OwnRefusal refusal = OwnRefusal::kNone;
 };
 
 // A file operation that failed: "cannot open" for a read, "cannot create"

@@ -1,8 +1,9 @@
 // What a file operation that failed leaves to tell: which operation, on
 // which file, and why, as the system's own code (errno, GetLastError) or,
-// for a refusal the system has no code for, the program's own words. An
-// empty value is a success; none may go unlooked at. The words are made
-// here, in one place, and only when they are asked for.
+// for a refusal the system has no code for, the program's own refusal (or,
+// from a test's stand-in, its own words). An empty value is a success; none
+// may go unlooked at. The words are made here, in one place, and only when
+// they are asked for.
 #pragma once
 
 #include <string>
@@ -34,7 +35,10 @@ public:
     // code is the platform's own (errno, GetLastError).
     FileError(FileOperation operation, std::u16string_view path, unsigned long code)
         : operation_(operation), path_(path), code_(code) {}
-    // A refusal in the program's own words, with no code of the system's.
+    // A refusal of the program's own, with no code of the system's.
+    FileError(FileOperation operation, std::u16string_view path, OwnRefusal refusal)
+        : operation_(operation), path_(path), refusal_(refusal) {}
+    // A refusal in words of its own, with no code of the system's.
     FileError(FileOperation operation, std::u16string_view path, std::u16string ownText)
         : operation_(operation), path_(path), ownText_(std::move(ownText)) {}
 
@@ -43,15 +47,24 @@ public:
     FileOperation operation() const noexcept { return operation_; }
     // The file as the caller named it.
     const std::u16string& path() const noexcept { return path_; }
-    // 0 for a refusal in the program's own words.
+    // 0 for a refusal of the program's own.
     unsigned long code() const noexcept { return code_; }
-    // The system's words for the code, or the refusal's own.
-    std::u16string Text() const { return ownText_.empty() ? SystemErrorText(code_) : ownText_; }
+    OwnRefusal refusal() const noexcept { return refusal_; }
+    // The system's words for the code, or the refusal's own in the window's words.
+    std::u16string Text() const {
+        switch (refusal_) {
+        case OwnRefusal::kNone: break;
+        case OwnRefusal::kNotARegularFile: return std::u16string(kNotARegularFileText);
+        case OwnRefusal::kHardLinked: return std::u16string(kHardLinkedText);
+        }
+        return ownText_.empty() ? SystemErrorText(code_) : ownText_;
+    }
 
 private:
     FileOperation operation_ = FileOperation::kNone;
     std::u16string path_;
     unsigned long code_ = 0;
+    OwnRefusal refusal_ = OwnRefusal::kNone;
     std::u16string ownText_;
 };
 

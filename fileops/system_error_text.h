@@ -2,20 +2,25 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace dtm {
 
 // The system's message for an error code of the platform (GetLastError, errno).
 std::u16string SystemErrorText(unsigned long code);
 
-// Why a file the program keeps for itself is refused when a link, a pipe, a
-// device or the like stands in its place.
-inline std::u16string NotARegularFileText() { return u"通常のファイルではありません (リンク、パイプ、デバイスなど)"; }
+// The refusals of the program's own that the system has no code for, each
+// about one of the files the program keeps for itself (the log, its lock).
+// They travel as values: each front end words them in its own language.
+enum class OwnRefusal : unsigned char {
+    kNone,
+    kNotARegularFile,  // a link, a pipe, a device or the like stands in its place
+    kHardLinked,       // it has another name too: writing to it would change that file
+};
 
-// Why the log or its lock is refused when the file has another name too (a
-// hard link): writing to it would change the file under that other name.
-inline std::u16string HardLinkedText() {
-    return u"ほかの名前 (ハードリンク) もあるファイルです。書き込むと、その名前のファイルも変わります";
-}
+// The window's words for them.
+inline constexpr std::u16string_view kNotARegularFileText = u"通常のファイルではありません (リンク、パイプ、デバイスなど)";
+inline constexpr std::u16string_view kHardLinkedText =
+    u"ほかの名前 (ハードリンク) もあるファイルです。書き込むと、その名前のファイルも変わります";
 
 }  // namespace dtm

@@ -20,7 +20,7 @@ namespace dtm::posix {
 constexpr int kOwnFileFlags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
 
 inline FileError NotAPlainFile(FileOperation operation, std::u16string_view path) {
-    return FileError(operation, path, NotARegularFileText());
+    return FileError(operation, path, OwnRefusal::kNotARegularFile);
 }
 
 // The failure of an open: one that met a link is refused as not a plain file.
@@ -53,7 +53,7 @@ inline FileError CheckOwnFileToWrite(int fd, FileOperation operation, std::u16st
     struct stat st;
     if (FileError error = CheckPlainFile(fd, operation, path, &st)) return error;
     if (out) *out = st;
-    return st.st_nlink > 1 ? FileError(operation, path, HardLinkedText()) : FileError();
+    return st.st_nlink > 1 ? FileError(operation, path, OwnRefusal::kHardLinked) : FileError();
 }
 
 }  // namespace dtm::posix

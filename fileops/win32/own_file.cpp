@@ -20,7 +20,7 @@ FileError OwnFileToWriteProblem(HANDLE file, FileOperation operation, std::u16st
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(file, &info)) return Failure(operation, path);
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return FileError(operation, path, kStoppedOnSymlink);
-    return info.nNumberOfLinks > 1 ? FileError(operation, path, HardLinkedText()) : FileError();
+    return info.nNumberOfLinks > 1 ? FileError(operation, path, OwnRefusal::kHardLinked) : FileError();
 }
 
 }  // namespace dtm::win32

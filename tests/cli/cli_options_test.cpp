@@ -11,6 +11,7 @@
 #include "cli_fixture.h"
 #include "core/user_texts.h"
 #include "fileops/path_rules.h"
+#include "fileops/system_error_text.h"
 
 namespace dtm {
 namespace {
@@ -75,7 +76,8 @@ TEST_F(CliOptionsTest, EveryTextIsThereInBothLanguagesWithTheSamePlaceholders) {
 }
 
 // A notice is worded from its values, in each language: led by its file,
-// the system's reason after it, a locked file in the system's words alone.
+// the system's reason after it, a locked file in the system's words alone,
+// the program's own refusal of one of its files in the notice's language.
 TEST_F(CliOptionsTest, NoticesAreWordedFromTheirValuesInEachLanguage) {
     struct Case {
         Notice notice;
@@ -97,6 +99,14 @@ TEST_F(CliOptionsTest, NoticesAreWordedFromTheirValuesInEachLanguage) {
         {{NoticeKind::kCannotCreateFile, u"/x/log", {}, u"No space left on device", 28},
          u"cannot create the file \"/x/log\": No space left on device",
          FormatText(text::kCannotCreateFile, {u"/x/log", u"No space left on device"})},
+        {{NoticeKind::kCannotCreateFile, u"/x/log", {}, std::u16string(kHardLinkedText), 0, OwnRefusal::kHardLinked},
+         u"cannot create the file \"/x/log\": the file has another name too (a hard link); writing to it would change "
+         u"the file under that name as well",
+         FormatText(text::kCannotCreateFile, {u"/x/log", kHardLinkedText})},
+        {{NoticeKind::kCannotOpenFile, u"/x/log", {}, std::u16string(kNotARegularFileText), 0,
+          OwnRefusal::kNotARegularFile},
+         u"cannot open the file /x/log: not a regular file (a link, a pipe, a device or the like)",
+         FormatText(text::kCannotOpenFile, {u"/x/log", kNotARegularFileText})},
         {{NoticeKind::kOldNameIsDevice, u"/x/n.txt", u"nul.txt"},
          u"/x/n.txt: the logged old name nul.txt is one Windows keeps for a device (CON, NUL, COM1 and the like), so "
          u"the file cannot be given it back; the file and its entry were left as they are",

@@ -162,7 +162,7 @@ TEST_F(HostileNamesTest, LinksPipesAndFoldersInPlaceOfTheLogOrTheLockAreRefusedA
         Make(u"plain.txt");
         const test::CliResult result = Run({"rename", "plain.txt"});
         EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.err.find(ToUtf8(NotARegularFileText())), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(ToUtf8(say.notices.notARegularFile)), std::string::npos) << result.err;
         EXPECT_TRUE(Holds(u"plain.txt"));
         EXPECT_EQ(test::ReadFile(dir.Path(u"other/victim.txt")), "another user's file");
         EXPECT_FALSE(fs::exists(dir.root() / "other" / "made.txt"));

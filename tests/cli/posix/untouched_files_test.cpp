@@ -61,7 +61,7 @@ TEST_F(UntouchedFilesTest, ALogOrLockWithAnotherNameIsRefusedBeforeAnythingIsRen
         Make(u"a.txt");
         const test::CliResult result = Run({"rename", "a.txt"});
         EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.err.find(ToUtf8(HardLinkedText())), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(ToUtf8(say.notices.hardLinked)), std::string::npos) << result.err;
         EXPECT_NE(result.err.find(c.own), std::string::npos) << result.err;
         EXPECT_TRUE(Holds(u"a.txt"));
         EXPECT_EQ(Bytes(other.root() / "snapshot.txt"), before);

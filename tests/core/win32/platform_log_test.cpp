@@ -147,7 +147,8 @@ TEST_F(HardLinkedLogTest, ALogOrLockWithAnotherNameIsRefusedBeforeAnythingIsRena
             ADD_FAILURE() << "the pass wrote through the hard link";
         } catch (const AppError& e) {
             ASSERT_TRUE(e.notice());
-            EXPECT_EQ(e.notice()->system, HardLinkedText());
+            EXPECT_EQ(e.notice()->refusal, OwnRefusal::kHardLinked);
+            EXPECT_EQ(e.notice()->system, kHardLinkedText);
         }
         EXPECT_EQ(test::ReadFile(dir.Path(u"photo.jpg")), "p");
         EXPECT_EQ(test::ReadFile(snapshot), before);
