@@ -34,6 +34,23 @@ for dpi in "${dpis[@]}"; do
     tail -5 "$out" >&2
     exit 1
   fi
+  # Wine closes a desktop a second after its last program ends, and the next
+  # program starts its explorer.exe anew, on that test's pipes, which ctest
+  # then waits on to the end of the run. One program holds the desktop from
+  # here on; the Wine server's end at exit ends it.
+  held="$WINEPREFIX.desktop-holder.log"
+  DTM_WINE_DPI=$dpi scripts/wine-test.sh "$bits" "build/$preset/tests/desktop_holder.exe" </dev/null >"$held" 2>&1 &
+  for ((wait = 0; wait < 600; ++wait)); do
+    grep -q "holding the desktop" "$held" 2>/dev/null && break
+    if ! kill -0 $! 2>/dev/null; then
+      echo "Wine could not start the desktop's holder in $WINEPREFIX:" >&2
+      tail -5 "$held" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  grep -q "holding the desktop" "$held" ||
+    { echo "the desktop's holder did not start within 60 s in $WINEPREFIX" >&2; exit 1; }
 done
 # A test that hangs fails instead of stopping the run.
 ctest --preset "$preset" --timeout 900 "$@"
