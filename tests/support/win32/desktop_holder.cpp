@@ -10,10 +10,22 @@
 
 #include <cstdio>
 
+#include "fileops/unique_handle.h"
+
+namespace {
+
+struct WindowTraits {
+    using Type = HWND;
+    static HWND Invalid() noexcept { return nullptr; }
+    static bool Close(HWND window) noexcept { return ::DestroyWindow(window) != 0; }
+};
+
+}  // namespace
+
 int main() {
     // A top-level window, never shown, makes this process a user of the desktop.
-    const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                          ::GetModuleHandleW(nullptr), nullptr);
+    const dtm::UniqueHandle<WindowTraits> window(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                                                   nullptr, ::GetModuleHandleW(nullptr), nullptr));
     if (!window) {
         std::fprintf(stderr, "desktop_holder: no window: error %lu\n", ::GetLastError());
         return 1;
