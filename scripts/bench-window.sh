@@ -7,6 +7,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-host.sh"
 cd "$dtm_root"
+dtm_wine_locale
 bash scripts/bootstrap.sh
 # The window needs a display: a private Xvfb one when there is none.
 [ -n "${DISPLAY:-}" ] || exec scripts/with-display.sh "$0" "$@"

@@ -6,6 +6,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-host.sh"
 cd "$dtm_root"
+dtm_wine_locale
 bash scripts/bootstrap.sh
 dtm_pick_build
 cmake --preset bench >/dev/null

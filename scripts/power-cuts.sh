@@ -25,6 +25,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 source scripts/wine-host.sh
+dtm_wine_locale
 usage="usage: scripts/power-cuts.sh [--only console|window] [CUTS [SEED]]"
 parts="console window"
 if [ "${1:-}" = --only-parts ]; then

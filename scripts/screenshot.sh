@@ -5,6 +5,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-host.sh"
 cd "$dtm_root"
+dtm_wine_locale
 dtm_pick_build
 echo "Taking the picture with $dtm_picked."
 export bits=$dtm_bits preset=$dtm_preset

@@ -37,6 +37,8 @@ for bits in 32 64; do
 done
 
 dtm_probe_win32
+# The native tests above ran in the caller's locale; Wine needs a UTF-8 one.
+dtm_wine_locale
 for bits in 32 64; do
   preset=$(dtm_build_of "$bits")
   if [ "$bits" = 32 ] && [ "$DTM_RUNS_WIN32" != yes ]; then

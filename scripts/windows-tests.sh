@@ -5,6 +5,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-host.sh"
 cd "$dtm_root"
+dtm_wine_locale
 [ $# -ge 1 ] || { echo "usage: windows-tests.sh 32|64 [CTEST ARGUMENTS...]" >&2; exit 2; }
 bits=$1
 shift

@@ -56,6 +56,51 @@ dtm_pick_build() {
   dtm_preset=$(dtm_build_of "$dtm_bits")
 }
 
+# Wine names Unix files in the character set of the locale it starts in: in
+# the POSIX locale, which is all a fresh Debian machine has, a name that is
+# not ASCII cannot be named at all, and a file by such a name is out of
+# reach, silently. Where the locale's character set is not UTF-8, Wine gets
+# LC_CTYPE=C.UTF-8, which every Debian machine has; the language settings
+# that name a locale the machine has stay, those that name one it has not
+# generated go (while one of them is missing, a program gets no locale at
+# all). Says in one line what it changed; the scripts it starts inherit the
+# change and say nothing.
+dtm_locale_usable() {
+  case "$1" in C | POSIX) return 0 ;; esac
+  [ -z "$(LC_ALL=$1 locale 2>&1 >/dev/null)" ]
+}
+
+dtm_wine_locale() {
+  local charmap dropped=() var
+  charmap=$(locale charmap 2>/dev/null) || charmap=
+  [ "$charmap" = UTF-8 ] && return 0
+  if [ -n "${LC_ALL:-}" ]; then
+    # LC_ALL overrides every other setting: its language becomes LANG's.
+    if dtm_locale_usable "$LC_ALL"; then
+      LANG=$LC_ALL
+      export LANG
+    else
+      dropped+=("LC_ALL=$LC_ALL")
+    fi
+    unset LC_ALL
+  fi
+  for var in LANG LC_CTYPE LC_MESSAGES LC_COLLATE LC_TIME LC_NUMERIC LC_MONETARY LC_PAPER LC_NAME \
+    LC_ADDRESS LC_TELEPHONE LC_MEASUREMENT LC_IDENTIFICATION; do
+    [ -n "${!var:-}" ] || continue
+    [ "$var" != LC_CTYPE ] && dtm_locale_usable "${!var}" && continue
+    [ "$var" != LC_CTYPE ] && dropped+=("$var=${!var}")
+    unset "$var"
+  done
+  LC_CTYPE=C.UTF-8
+  export LC_CTYPE
+  local said="wine: the locale's character set is ${charmap:-unknown}, in which Wine cannot name a file that is not ASCII: Wine runs with LC_CTYPE=C.UTF-8, LANG=${LANG:-(unset)}"
+  [ ${#dropped[@]} -eq 0 ] || said+="; left out, as this machine has not generated them: ${dropped[*]}"
+  echo "$said" >&2
+  if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+    echo "wine: C.UTF-8 is missing on this machine (Debian package libc-bin); files whose names are not ASCII are out of Wine's reach" >&2
+  fi
+}
+
 # The base of the tests' prefixes at a system DPI: the word size completes it.
 dtm_test_prefix_base() {
   if [ "$1" = 96 ]; then
@@ -87,6 +132,7 @@ dtm_use_wine() {
       return 1
     fi
   fi
+  dtm_wine_locale
   WINEPREFIX=$base$bits
   WINELOADER=$dtm_loader
   export WINEARCH WINEPREFIX WINELOADER
