@@ -27,6 +27,8 @@ mirror=$(awk '/^URIs:/ {uri=$2} /^Suites:/ {for (i = 2; i <= NF; ++i) if ($i == 
 [ -n "$mirror" ] || { echo "fresh-machine: no source of bookworm in this machine's apt sources" >&2; exit 1; }
 
 target=$(mktemp -d /var/tmp/dtm-fresh.XXXXXX)
+# A root file system's own root is open to every user, as tests run as nobody need.
+chmod 755 "$target"
 log=$target.log
 mounted=()
 # Ends whatever still runs inside the root file system (Wine's server, Xvfb),
@@ -61,9 +63,10 @@ timed() {
   return $rc
 }
 # in_machine COMMAND: a login shell's environment as root on a fresh
-# machine: no LANG, no DISPLAY.
+# machine: no LANG, and no DISPLAY unless $display names one.
+display=
 in_machine() {
-  chroot "$target" /usr/bin/env -i HOME=/root TERM=dumb \
+  chroot "$target" /usr/bin/env -i HOME=/root TERM=dumb ${display:+DISPLAY=$display} \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -c "$1"
 }
 
@@ -100,7 +103,7 @@ grep -E '^(== (summary|FAILED)|   )' "$log" | tail -8 || true
 # The run command, without a display, on files with Japanese names.
 in_machine 'mkdir -p /root/demo && cd /root/demo && : >"写真 001.JPG" && : >"見積書2026年.pdf" && : >report.pdf'
 pick='cd /root/dovetailmoss && source scripts/wine-host.sh && dtm_pick_build'
-timed "building the window's remote control" in_machine "$pick && cmake --build --preset \"\$dtm_preset\" --target window_remote" ||
+timed "building the window's remote control" in_machine "$pick && cmake --preset \"\$dtm_preset\" >/dev/null && cmake --build --preset \"\$dtm_preset\" --target window_remote" ||
   status=1
 remote="$pick"' && scripts/wine.sh "$dtm_bits" "build/$dtm_preset/tools/window_remote/window_remote.exe"'
 run_start=$SECONDS
@@ -108,7 +111,15 @@ in_machine "cd /root/dovetailmoss && scripts/run.sh 'Z:\\root\\demo\\写真 001.
   >>"$log" 2>&1 &
 run_pid=$!
 run_rc=0
-if timed "the window lists the 3 files (window_remote rows 3)" in_machine "$remote rows 3" &&
+# The remote control joins the window on the display run.sh says it opened.
+display=
+for _ in $(seq 1 1800); do
+  display=$(sed -n 's/^The window is on display \(:[0-9]*\)\..*/\1/p' "$log" | tail -1)
+  [ -n "$display" ] || ! kill -0 "$run_pid" 2>/dev/null && break
+  sleep 0.1
+done
+echo "run.sh opened the window on display ${display:-(none said)}"
+if [ -n "$display" ] && timed "the window lists the 3 files (window_remote rows 3)" in_machine "$remote rows 3" &&
   timed "実行 renames them (window_remote execute)" in_machine "$remote execute"; then
   renamed=$(in_machine 'ls /root/demo')
   if [ "$(grep -c '^dovetailmoss[0-9-]*\.\(JPG\|pdf\)$' <<<"$renamed")" != 3 ]; then
@@ -124,7 +135,9 @@ wait "$run_pid" || run_rc=$?
 results+=("run command (scripts/run.sh with 3 files): exit $run_rc, $((SECONDS - run_start)) s")
 echo "${results[-1]}"
 [ $run_rc -eq 0 ] || status=1
-grep -E '^(Starting|wine: the locale|There is no display|The window is on)' "$log" | tail -4 || true
+grep -m1 '^Starting' "$log" || true
+grep -m1 '^wine: the locale' "$log" || true
+grep -E '^(There is no display|The window is on)' "$log" | tail -2 || true
 log_lines=$(in_machine 'iconv -f UTF-16 -t UTF-8 /root/dovetailmoss/dovetailmoss_rename.txt 2>/dev/null | tr -d "\r" | grep -c -e "写真 001.JPG" -e "見積書2026年.pdf"' || true)
 echo "the log holds the Japanese names: $log_lines of 2"
 [ "$log_lines" = 2 ] || status=1
