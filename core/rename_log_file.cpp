@@ -231,7 +231,11 @@ void RenameLogFile::Rewrite(const FileLock& lock) {
     // on the disk, whatever order the file system keeps its folders in.
     lastRenamedBackIn_ = nullptr;
     for (auto folder = renamedBackIn_.begin(); folder != renamedBackIn_.end(); folder = renamedBackIn_.erase(folder)) {
-        if (const FileError error = files_.FlushFolder(*folder)) throw AppError(FileErrorNotice(error, fileName_));
+        // The folder of a file, not the log, is what could not be opened:
+        // the log stays as it was, and the flush is tried again next time.
+        if (const FileError error = files_.FlushFolder(*folder)) {
+            throw AppError(Notice{NoticeKind::kCannotOpenFile, *folder, {}, error.Text(), error.code(), error.refusal()});
+        }
     }
     MarkChange(lock);
     // The file is replaced, not written through a handle still open on it.

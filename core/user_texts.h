@@ -20,10 +20,11 @@ inline constexpr std::u16string_view kNameNotLoggable =
     u"%s: 名前に改行などの記録できない文字が含まれています。このファイルはそのままにしました。";
 inline constexpr std::u16string_view kOwnFile =
     u"%s: dovetailmoss が記録に使うファイルです。このファイルはそのままにしました。";
-// A path handed in whose name or a folder's ends in a dot or a space, which
-// the system would read as another path.
+// A path handed in whose name or a folder's ends in a dot or a space, or
+// holds a character no Windows name holds (a Linux name, seen under Wine by
+// a short name), which the system would read as another path.
 inline constexpr std::u16string_view kNameNotTakenAsWritten =
-    u"ファイル %s は、名前かフォルダー名の末尾がピリオドか空白のため、リネームも復元もできません。リストには加えませんでした。";
+    u"ファイル %s は、名前かフォルダー名の末尾がピリオドか空白か、名前かフォルダー名に Windows の名前に使えない文字 (\\ / : * ? \" < > | や制御文字) があるため、リネームも復元もできません。リストには加えませんでした。";
 // The log or its lock deleted or replaced while this copy held the lock:
 // another copy may have taken a lock of its own and changed the log.
 inline constexpr std::u16string_view kLogReplaced =

@@ -27,14 +27,17 @@ std::u16string AbsolutePath(std::u16string_view path);
 // path clean-up drops the dots and spaces a name or a folder ends with, so
 // such a path reaches another file, or none, and it reads a path whose own
 // name is a device's (path::IsDeviceName: "nul.txt", "CON") as that device;
-// the shell's rename takes no path that escapes the clean-up. POSIX takes
-// every path as written.
+// the shell's rename takes no path that escapes the clean-up. A name that
+// holds a character no Windows name holds (: * ? " < > | and the control
+// characters; another system's, seen under Wine by a short name) is read as
+// a stream, a pattern or another path. POSIX takes every path as written.
 bool TakenAsWritten(std::u16string_view path);
 
 // A path handed in (a drop, the window's command line, the console
 // program's arguments) as the passes take it: AbsolutePath's. None when the
-// system would not take the path given, or the file's own name, as written:
-// such a file could be neither renamed nor given its name back exactly.
+// system would not take the path given, or the file's own name, as written
+// (a long name on the way that holds a delimiter among them): such a file
+// could be neither renamed nor given its name back exactly.
 std::optional<std::u16string> IntakePath(std::u16string_view given);
 
 // Why IntakePath refused a path it was given: true when the path's own

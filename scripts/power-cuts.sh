@@ -13,13 +13,14 @@
 #
 # Runs as root (or where /dev/fuse and fusermount3 work). Builds the native
 # tests and the optimised console program (preset bench); for the window
-# also the 64-bit Windows build (preset windows64: this machine may run no
-# 32-bit programs, and the 32-bit build is not cut here), which runs under
-# Wine on a display of its own (scripts/with-display.sh). Runs two commands
-# at a time, and prints for each command and in all: cuts made, disk states
-# reached, files checked, names lost. A loss names its round's seed;
-# DTM_POWER_CUT_ROUND_SEEDS=seed,... build/native/tests/forgetful/power_cut_tests
-# (or tests/forgetful/window_power_cuts.sh for the window) runs those
+# also the Windows build of each word size this machine runs (preset
+# windows64 always, windows too where 32-bit programs run), each cut as
+# many times, under Wine on a display of its own (scripts/with-display.sh);
+# it says which word sizes it cuts, and why not the 32-bit one. Runs two
+# commands at a time, and prints for each command and in all: cuts made,
+# disk states reached, files checked, names lost. A loss names its round's
+# seed; DTM_POWER_CUT_ROUND_SEEDS=seed,... build/native/tests/forgetful/power_cut_tests
+# (or tests/forgetful/window_power_cuts.sh 32|64 for the window) runs those
 # rounds again.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -67,26 +68,40 @@ if [[ " $parts " == *" console "* ]]; then
   done
 fi
 if [[ " $parts " == *" window "* ]]; then
-  cmake --preset windows64 >/dev/null
-  cmake --build --preset windows64 -j2 --target power_cut_driver >/dev/null
-  echo "power-cuts: $windowCuts cuts per window button (the 64-bit build under Wine), seed $seed"
-  for i in 0 1; do
-    echo "DTM_CLI='$cli' DTM_POWER_CUT_WINDOW_FILES=100 DTM_POWER_CUTS=$windowCuts DTM_POWER_CUT_SEED=$seed \
-      tests/forgetful/window_power_cuts.sh 64 '$root/build/windows64/tests/power_cut_driver.exe' \
-      --gtest_filter='Buttons/*/$i'" >"$out/window-$i"
+  # Every word size this machine runs: the 32-bit build is the product as
+  # shipped, the 64-bit one runs wherever Wine does.
+  dtm_probe_win32
+  sizes=(64)
+  [ "$DTM_RUNS_WIN32" = yes ] && sizes=(32 64)
+  if [ "$DTM_RUNS_WIN32" = yes ]; then
+    echo "power-cuts: $windowCuts cuts per window button of each word size (the 32-bit and the 64-bit build under Wine), seed $seed"
+  else
+    echo "power-cuts: $windowCuts cuts per window button of the 64-bit build under Wine (the 32-bit one cannot run here: $DTM_WIN32_WHY), seed $seed"
+  fi
+  prefixes=()
+  trap 'for p in "${prefixes[@]}"; do WINEPREFIX=$p wineserver -k 2>/dev/null || true; done; rm -rf "$out"' EXIT
+  for bits in "${sizes[@]}"; do
+    preset=$(dtm_build_of "$bits")
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j2 --target power_cut_driver >/dev/null
+    for i in 0 1; do
+      echo "DTM_CLI='$cli' DTM_POWER_CUT_WINDOW_FILES=100 DTM_POWER_CUTS=$windowCuts DTM_POWER_CUT_SEED=$seed \
+        tests/forgetful/window_power_cuts.sh $bits '$root/build/$preset/tests/power_cut_driver.exe' \
+        --gtest_filter='Buttons/*/$i'" >"$out/window-$bits-$i"
+    done
+    # One Wine server for all the runs of a word size, in the tests' prefix,
+    # as scripts/windows-tests.sh keeps it.
+    # Its services start with a first program, here, away from the runs'
+    # output files, which they would otherwise hold open.
+    scripts/wine-test.sh "$bits"
+    DTM_PREFIX_BASE=$(dtm_test_prefix_base 96) dtm_use_wine "$bits"
+    prefixes+=("$WINEPREFIX")
+    wineserver -k 2>/dev/null || true
+    wineserver -p
+    scripts/wine-test.sh "$bits" cmd.exe /c exit </dev/null >"$out.wine" 2>&1 ||
+      { echo "power-cuts: Wine could not start a $bits-bit program:"; tail -5 "$out.wine"; exit 1; }
+    rm -f "$out.wine"
   done
-  # One Wine server for all the window's runs, in the tests' prefix, as
-  # scripts/windows-tests.sh keeps it.
-  # Its services start with a first program, here, away from the runs'
-  # output files, which they would otherwise hold open.
-  scripts/wine-test.sh 64
-  DTM_PREFIX_BASE=$(dtm_test_prefix_base 96) dtm_use_wine 64
-  trap 'wineserver -k 2>/dev/null || true; rm -rf "$out"' EXIT
-  wineserver -k 2>/dev/null || true
-  wineserver -p
-  scripts/wine-test.sh 64 cmd.exe /c exit </dev/null >"$out.wine" 2>&1 ||
-    { echo "power-cuts: Wine could not start a 64-bit program:"; tail -5 "$out.wine"; exit 1; }
-  rm -f "$out.wine"
 fi
 status=0
 (cd "$out" && ls) | xargs -P 2 -I{} sh -c "sh '$out/{}' >'$out/{}.log' 2>&1" || status=$?

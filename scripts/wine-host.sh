@@ -16,6 +16,7 @@ dtm_loader64=/usr/lib/wine/wine64
 # does not, to try the 64-bit-only path.
 dtm_probe_win32() {
   [ -n "${DTM_RUNS_WIN32:-}" ] && return 0
+  local out
   DTM_RUNS_WIN32=no
   if [ "${DTM_NO_WIN32:-0}" = 1 ]; then
     DTM_WIN32_WHY="DTM_NO_WIN32=1 is set"

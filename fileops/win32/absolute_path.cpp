@@ -108,6 +108,38 @@ std::u16string FullPathAtLength(std::u16string_view path) {
 
 bool IsDelimiter(char16_t c) { return c == u'\\' || c == u'/'; }
 
+// Whether a name holds a character no Windows name can hold: a colon, a
+// wildcard, a quotation mark, an angle bracket, a bar or a control
+// character. Another system's file system can hold them (a Linux name, seen
+// under Wine through a short name); the system reads such a name as another
+// path, a stream or a pattern.
+bool HoldsUnholdable(std::u16string_view name) {
+    for (const char16_t c : name) {
+        if (c < 0x20 || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where the names of a path start: past a \\?\ or \\.\ prefix and a
+// drive's letter and colon.
+std::size_t NamesStart(std::u16string_view path) {
+    std::size_t start = 0;
+    if (path.size() >= 4 && IsDelimiter(path[0]) && IsDelimiter(path[1]) && (path[2] == u'?' || path[2] == u'.') &&
+        IsDelimiter(path[3])) {
+        start = 4;
+    }
+    if (path.size() >= start + 2 && path[start + 1] == u':') start += 2;
+    return start;
+}
+
+std::size_t DelimiterCount(std::u16string_view path) {
+    std::size_t count = 0;
+    for (const char16_t c : path) count += IsDelimiter(c) ? 1 : 0;
+    return count;
+}
+
 }  // namespace
 
 std::u16string FullPath(std::u16string_view name) {
@@ -143,11 +175,13 @@ std::optional<std::u16string> PathIntake::Take(std::u16string_view given) {
         folder = folders_.emplace(std::move(written), std::move(resolved)).first;
     }
     std::u16string absolute = folder->second + LongName(full, nameStart);
-    if (!TakenAsWritten(absolute)) return std::nullopt;
+    // A long name on the way that holds a delimiter would read as more names.
+    if (DelimiterCount(absolute) != DelimiterCount(full) || !TakenAsWritten(absolute)) return std::nullopt;
     return absolute;
 }
 
 bool TakenAsWritten(std::u16string_view path) {
+    if (HoldsUnholdable(path.substr(NamesStart(path)))) return false;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = start;

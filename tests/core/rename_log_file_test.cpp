@@ -13,6 +13,7 @@
 #include "fileops/absolute_path.h"
 #include "fileops/decimal_text.h"
 #include "fileops/file_lock.h"
+#include "fileops/path_rules.h"
 #include "fileops/utf.h"
 #include "support/bytes.h"
 #include "support/child_process.h"
@@ -156,6 +157,34 @@ TEST_F(RenameLogFileTest, AFiftyMegabyteLogLoadsWhole) {
     EXPECT_EQ(file.FindEntry(lines.back()), log.Count() / 3 - 1);
     file.SaveAtExit();
     EXPECT_EQ(test::ReadFile(path), bytes);
+}
+
+// A file given its name back in a folder that is gone by the rewrite (removed,
+// or on a drive taken away): the report names that folder, not the log, which
+// keeps the entry.
+TEST_F(RenameLogFileTest, AFilesFolderThatCannotBeFlushedIsNamedAndTheLogKeepsItsEntry) {
+    const std::u16string gone = dir.Path(u"gone") + std::u16string(1, path::Separator());
+    const Lines entry = {gone, u"a.txt", u"dovetailmoss1.txt"};
+    test::WriteFile(path, EncodeLog(entry));
+    file.LoadAtStart();
+    {
+        RenameLogFile::Session session(file);
+        session.Remove(0);
+        session.RenamedBackIn(gone);
+        try {
+            session.Commit();
+            FAIL() << "the rewrite succeeded";
+        } catch (const AppError& e) {
+            ASSERT_TRUE(e.notice());
+            EXPECT_EQ(e.notice()->kind, NoticeKind::kCannotOpenFile);
+            EXPECT_EQ(e.notice()->path, gone);
+            EXPECT_NE(e.notice()->code, 0u);
+            const std::u16string head = u"ファイル " + gone + u" は開けません。 ";
+            EXPECT_EQ(test::Said(e).substr(0, head.size()), head);
+            EXPECT_GT(test::Said(e).size(), head.size()) << "the system's text is missing";
+        }
+    }
+    EXPECT_EQ(test::ReadFile(path), EncodeLog(entry));
 }
 
 // The temporary file of a rewrite cannot be made: its name is unguessable,

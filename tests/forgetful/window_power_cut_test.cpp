@@ -81,7 +81,7 @@ const int kWindowFiles = static_cast<int>(EnvNumber("DTM_POWER_CUT_WINDOW_FILES"
 class WindowCommand : public CutSubject {
 public:
     explicit WindowCommand(bool restore) : restore_(restore) {}
-    std::string Name() const override { return restore_ ? "window 復元" : "window 実行"; }
+    std::string Name() const override { return Bits() + "-bit window " + (restore_ ? "復元" : "実行"); }
     int Files() const override { return kWindowFiles; }
     std::u16string FolderInLog(const fs::path& folder) const override { return OnDriveZ(folder) + u"\\"; }
     void Prepare(Scene& scene, std::mt19937_64& random) override {

@@ -29,5 +29,10 @@ out=$(bash "$root/scripts/wine.sh" 16 cmd.exe 2>&1)
 handed=$(DTM_RUNS_WIN32=no DTM_WIN32_WHY="told by the caller" bash -c "source '$root/scripts/wine-host.sh'; dtm_pick_build; echo \"\$dtm_bits\"")
 [ "$handed" = 64 ] || fail "an answer handed down was not kept: $handed"
 
-[ $failed -eq 0 ] && echo "4 passed, 0 failed"
+# The probe keeps its words to itself: a caller's own variables survive it,
+# whatever the loader answers.
+kept=$(env -u DTM_RUNS_WIN32 -u DTM_WIN32_WHY -u DTM_NO_WIN32 bash -c "source '$root/scripts/wine-host.sh'; out=the-caller\'s; dtm_probe_win32; echo \"\$out\"")
+[ "$kept" = "the-caller's" ] || fail "the probe changed the caller's out to '$kept'"
+
+[ $failed -eq 0 ] && echo "5 passed, 0 failed"
 exit $failed

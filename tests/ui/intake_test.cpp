@@ -2,6 +2,7 @@
 // long name, whatever form it was handed over in, and never a path the
 // system would read as another file's.
 #include <filesystem>
+#include <set>
 
 #include "core/app_error.h"
 #include "core/user_texts.h"
@@ -13,6 +14,7 @@
 #include "support/bytes.h"
 #include "support/child_process.h"
 #include "support/win32/file_system_names.h"
+#include "support/win32/wine_host.h"
 #include "ui/command_line.h"
 
 namespace dtm {
@@ -20,6 +22,10 @@ namespace {
 
 using Rows = std::vector<std::pair<std::u16string, std::u16string>>;
 using Texts = std::vector<std::u16string>;
+
+using test::HostNames;
+using test::NamesIn;
+using test::WineUnixFileName;
 
 class IntakeTest : public test::FormFixture {
 protected:
@@ -131,6 +137,74 @@ TEST_F(IntakeTest, ANameEndingInADotOrASpaceIsRefusedAndNothingIsTouched) {
     EXPECT_EQ(test::ReadFile(test::Verbatim(dir.Path(u"report.txt."))), "odd dot");
     EXPECT_EQ(test::ReadFile(test::Verbatim(dir.Path(u"report.txt "))), "odd space");
     EXPECT_EQ(test::ReadFile(test::Verbatim(dir.Path(u"long name of a report.txt."))), "odd long");
+}
+
+// Files a Linux program named with characters no Windows name holds: Wine
+// shows each by a short name it makes up, and reaches some by the long name
+// too. However handed over (the short name or the long one, a drop or the
+// command line, or in a folder so named), each is refused with the message
+// that names it, and the host still has every one under its own name.
+TEST_F(IntakeTest, ANameWindowsCannotHoldIsRefusedAndNothingIsTouched) {
+    if (!WineUnixFileName()) GTEST_SKIP() << "not under Wine: no host to make such names";
+    const std::vector<std::u16string> files = {u"report:v2.txt", u"2026-12-18T10:00:00.log", u"a*b.txt",
+                                               u"q?.txt",        u"say\"hi\".txt",            u"lt<gt>.txt",
+                                               u"bar|x.txt",     u"back\\slash.txt",          u"ctl\u0001x.txt",
+                                               u"tab\tx.txt",    u"unit\u001fx.txt"};
+    std::vector<std::string> made;
+    for (const std::u16string& name : files) made.push_back(ToUtf8(name));
+    made.push_back("fold:er/");
+    made.push_back("fold:er/in.txt");
+    const HostNames host(dir, made);
+    ASSERT_TRUE(host.Made());
+    test::WriteFile(dir.Path(u"ok.txt"), "ok");
+    const std::map<std::u16string, std::u16string> before = NamesIn(dir.folder());
+
+    std::vector<std::u16string> handed;
+    for (const std::u16string& name : files) {
+        const auto found = before.find(name);
+        ASSERT_NE(found, before.end()) << "Wine does not show " << ToUtf8(name);
+        if (!found->second.empty()) handed.push_back(dir.Path(found->second));
+        // A delimiter in the long name makes it another path, which a user could not hand over.
+        if (name.find(u'\\') == std::u16string::npos) handed.push_back(dir.Path(name));
+    }
+    const auto folder = before.find(u"fold:er");
+    ASSERT_NE(folder, before.end());
+    ASSERT_FALSE(folder->second.empty());
+    handed.push_back(dir.Path(folder->second + u"\\in.txt"));
+    handed.push_back(dir.Path(u"fold:er\\in.txt"));
+
+    for (const std::u16string& path : handed) {
+        for (const bool onCommandLine : {false, true}) {
+            SCOPED_TRACE(ToUtf8(path) + (onCommandLine ? " (command line)" : " (drop)"));
+            HandOverAfterOk(path, onCommandLine);
+            EXPECT_EQ(Listed(), (Rows{{u"ok.txt", dir.folder()}}));
+            EXPECT_EQ(Shown(), Texts{FormatText(text::kNameNotTakenAsWritten, {path})});
+        }
+    }
+
+    // Only the file taken in is renamed; the others keep their names.
+    Click(*form->execute);
+    EXPECT_TRUE(Shown().empty());
+    ASSERT_EQ(renameLog->InMemory().Count(), 3);
+    EXPECT_EQ(renameLog->InMemory().Get(0), dir.folder());
+    EXPECT_EQ(renameLog->InMemory().Get(1), u"ok.txt");
+    std::map<std::u16string, std::u16string> after = NamesIn(dir.folder());
+    EXPECT_EQ(after.erase(std::u16string(renameLog->InMemory().Get(2))), 1u);
+    after.erase(u"dovetailmoss_rename.txt");
+    after.erase(u"dovetailmoss_rename.txt.lock");
+    std::map<std::u16string, std::u16string> expected = before;
+    expected.erase(u"ok.txt");
+    std::set<std::u16string> left, wanted;
+    for (const auto& [name, alias] : after) left.insert(name);
+    for (const auto& [name, alias] : expected) wanted.insert(name);
+    EXPECT_EQ(left, wanted);
+    EXPECT_EQ(NamesIn(dir.Path(folder->first + u"\\")).count(u"in.txt"), 1u);
+    for (const std::u16string& name : files) {
+        const std::u16string& alias = before.at(name);
+        if (!alias.empty()) {
+            EXPECT_EQ(test::ReadFile(dir.Path(alias)), "odd") << ToUtf8(name);
+        }
+    }
 }
 
 // Files another system made under a device's name (on a Linux drive, say):

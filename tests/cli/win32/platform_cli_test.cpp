@@ -16,6 +16,7 @@
 #include "fileops/win32/wide.h"
 #include "support/blocked_file.h"
 #include "support/win32/file_system_names.h"
+#include "support/win32/wine_host.h"
 
 namespace dtm {
 namespace {
@@ -85,6 +86,37 @@ TEST_F(WindowsCliTest, ANameEndingInADotOrASpaceIsRefused) {
             }
         }
     }
+}
+
+// Files a Linux program named with characters no Windows name holds, named
+// by the short names Wine shows them by or by their own: the command stops
+// there, saying why, and every file keeps its name.
+TEST_F(WindowsCliTest, ANameWindowsCannotHoldIsRefused) {
+    if (!test::WineUnixFileName()) GTEST_SKIP() << "not under Wine: no host to make such names";
+    const test::HostNames host(dir, {"report:v2.txt", "a*b.txt", "back\\slash.txt"});
+    ASSERT_TRUE(host.Made());
+    Make(u"first.txt");
+    const std::map<std::u16string, std::u16string> before = test::NamesIn(dir.folder());
+    std::vector<std::u16string> given{u"report:v2.txt"};
+    for (const char16_t* name : {u"report:v2.txt", u"a*b.txt", u"back\\slash.txt"}) {
+        const auto found = before.find(name);
+        ASSERT_NE(found, before.end()) << "Wine does not show " << ToUtf8(name);
+        ASSERT_FALSE(found->second.empty()) << "Wine gives " << ToUtf8(name) << " no short name";
+        given.push_back(found->second);
+    }
+    for (const char* command : {"rename", "restore"}) {
+        for (const std::u16string& name : given) {
+            SCOPED_TRACE(std::string(command) + " " + ToUtf8(name));
+            const test::CliResult result = Run({command, ToUtf8(name), "first.txt"});
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(test::Lines(result.err),
+                      std::vector<std::string>{"dovetailmoss-cli: " + Say(say.nameNotTakenAsWritten, {name})});
+            EXPECT_TRUE(LogLines().empty());
+        }
+    }
+    std::map<std::u16string, std::u16string> after = test::NamesIn(dir.folder());
+    after.erase(u"dovetailmoss_rename.txt.lock");
+    EXPECT_EQ(after, before);
 }
 
 // A file named like a device, made on the disk through its \\?\ path: the

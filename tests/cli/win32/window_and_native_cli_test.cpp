@@ -18,28 +18,15 @@
 #include "program_run.h"
 #include "support/log_lines.h"
 #include "support/temp_dir.h"
+#include "support/win32/wine_host.h"
 
 namespace dtm {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Wine's export: a path on one of its drives as the Unix path it names, in
-// memory of the process heap. Absent on Windows itself.
-using UnixFileName = char*(CDECL*)(const WCHAR*);
-
-UnixFileName WineUnixFileName() {
-    return reinterpret_cast<UnixFileName>(reinterpret_cast<void (*)()>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-}
-
-std::string UnixPath(const std::u16string& path) {
-    char* unix = WineUnixFileName()(reinterpret_cast<const WCHAR*>(path.c_str()));
-    if (!unix) throw std::runtime_error("Wine has no Unix path for " + ToUtf8(path));
-    std::string result(unix);
-    ::HeapFree(::GetProcessHeap(), 0, unix);
-    return result;
-}
+using test::UnixPath;
+using test::WineUnixFileName;
 
 // The native console program: the native build's, or the one DTM_NATIVE_CLI names.
 std::string NativeCli() {

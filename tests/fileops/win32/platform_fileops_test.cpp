@@ -84,8 +84,10 @@ TEST(Win32FileOps, ReadWholeFileRefusesAFileHeldOpenForWriting) {
 }
 
 // The path clean-up drops the dots and spaces a name or a folder ends with,
-// and a path whose own name is a device's reaches the device; "." and ".."
-// are no names, and a drive or a share is no name either.
+// a path whose own name is a device's reaches the device, and a name that
+// holds a colon, a wildcard or another character no Windows name holds reads
+// as a stream, a pattern or nothing; "." and ".." are no names, and a drive,
+// a share or a \\?\ prefix is no name either.
 TEST(Win32FileOps, APathIsTakenAsWrittenUnlessACleanUpWouldChangeIt) {
     const struct {
         std::u16string_view path;
@@ -113,6 +115,19 @@ TEST(Win32FileOps, APathIsTakenAsWrittenUnlessACleanUpWouldChangeIt) {
         {u"\\\\.\\nul", false},
         {u"C:\\nul\\report.txt", true},
         {u"C:\\folder\\nullify.txt", true},
+        {u"C:report.txt", true},
+        {u"\\\\?\\C:\\folder\\report.txt", true},
+        {u"C:\\folder\\report:v2.txt", false},
+        {u"report.txt:stream", false},
+        {u"C:\\fold:er\\report.txt", false},
+        {u"\\\\?\\C:\\folder\\a:b.txt", false},
+        {u"C:\\folder\\a*b.txt", false},
+        {u"C:\\folder\\q?.txt", false},
+        {u"C:\\folder\\say\"hi\".txt", false},
+        {u"C:\\folder\\lt<gt>.txt", false},
+        {u"C:\\folder\\bar|x.txt", false},
+        {u"C:\\folder\\ctl\u0001x.txt", false},
+        {u"C:\\folder\\tab\tx.txt", false},
     };
     for (const auto& c : cases) EXPECT_EQ(TakenAsWritten(c.path), c.taken) << ToUtf8(c.path);
 }

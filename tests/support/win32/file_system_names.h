@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,18 @@ inline std::u16string ShortNameOf(std::u16string_view exactPath) {
     WIN32_FIND_DATAW data;
     const win32::UniqueFind search(::FindFirstFileW(win32::Wide(std::u16string(exactPath)), &data));
     return search ? win32::FromWide(data.cAlternateFileName) : std::u16string();
+}
+
+// The names in a folder, each with its short (8.3) name, or none.
+inline std::map<std::u16string, std::u16string> NamesIn(const std::u16string& folder) {
+    std::map<std::u16string, std::u16string> names;
+    WIN32_FIND_DATAW found;
+    const win32::UniqueFind search(::FindFirstFileW(win32::Wide(folder + u"*"), &found));
+    if (!search) return names;
+    do {
+        names.emplace(win32::FromWide(found.cFileName), win32::FromWide(found.cAlternateFileName));
+    } while (::FindNextFileW(search.get(), &found));
+    return names;
 }
 
 inline std::u16string Verbatim(std::u16string_view fullPath) { return u"\\\\?\\" + std::u16string(fullPath); }
