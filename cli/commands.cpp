@@ -362,10 +362,7 @@ void ReportWrongUsage(std::u16string_view message) {
     WriteErrorLine(Texts().tryHelp);
 }
 
-}  // namespace
-
-int RunConsoleProgram(const std::vector<Argument>& args) {
-    ChooseLanguage(UserReadsJapanese());
+int RunCommand(const std::vector<Argument>& args) {
     const auto parsed = ParseArguments(args);
     if (const auto* wrong = std::get_if<cli::UsageError>(&parsed)) {
         ReportWrongUsage(wrong->message);
@@ -396,6 +393,20 @@ int RunConsoleProgram(const std::vector<Argument>& args) {
         Report(FromUtf8(error.what()));
     }
     return kNotAllDone;
+}
+
+}  // namespace
+
+int RunConsoleProgram(const std::vector<Argument>& args) {
+    ChooseLanguage(UserReadsJapanese());
+    const int status = RunCommand(args);
+    // Output lost is a failure too, said once the work is done and the log
+    // is as it should be; when standard error is what fails, the status
+    // alone says it.
+    const std::u16string failure = FinishOutput();
+    if (failure.empty()) return status;
+    Report(FormatText(Texts().writeError, {failure}));
+    return status == kDone ? kNotAllDone : status;
 }
 
 }  // namespace dtm::cli

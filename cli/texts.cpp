@@ -52,6 +52,7 @@ const CliTexts kJapanese = {
     u"%s: ファイルが見つかりません。記録は残しました。",
     u"%s: 記録にありません。",
     u"%s: ファイルがあるため記録を消しません (消すには --force)。",
+    u"書き込みエラー: %s",
     u"処理中 %s / %s",
     // The window's own words, as it shows them.
     {text::kCannotOpenFile, text::kCannotCreateFile, text::kFileLocked, text::kCannotRename, text::kNotInLog,
@@ -105,6 +106,7 @@ const CliTexts kEnglish = {
     u"%s: file not found; its entry stays in the log",
     u"%s: not in the log",
     u"%s: the file is there, so its entry stays (use --force to remove it)",
+    u"write error: %s",
     u"%s of %s",
     {u"cannot open the file %s: %s", u"cannot create the file \"%s\": %s", u"the file is locked",
      u" cannot be renamed", u"not in the log; stopping",

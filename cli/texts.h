@@ -43,6 +43,8 @@ struct CliTexts {
     // forget
     std::u16string_view notInLog;
     std::u16string_view stillPresent;
+    // A write to standard output or error failed, with the system's words.
+    std::u16string_view writeError;
     // Files done and files in all, on the terminal while a batch runs.
     std::u16string_view progress;
     // The notices of the passes and the log, each with its values in the

@@ -1,0 +1,64 @@
+// What the program says where the system refuses it: output that cannot be
+// written, a log read only in part, a full disk.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_fixture.h"
+
+namespace dtm {
+namespace {
+
+class ToldTrulyTest : public test::CliFixture {
+protected:
+    // The program run by the shell in folder, its arguments after it, with
+    // redirections of the shell's (">/dev/full").
+    static test::CliResult RunRedirected(const test::TempDir& folder, const std::string& args,
+                                         const std::string& redirections) {
+        return test::RunProgram(folder.folder(), {"sh", "-c", "exec \"$0\" " + args + " " + redirections,
+                                                  ToUtf8(test::BuiltCli())});
+    }
+};
+
+// Output lost is a failure: said on standard error where that still takes
+// it, exit status 1 either way, and the work done is in the log.
+TEST_F(ToldTrulyTest, OutputThatCannotBeWrittenEndsWithAWriteErrorAfterTheWork) {
+    const std::string writeError = "dovetailmoss-cli: " + Say(say.writeError, {u"No space left on device"});
+    const struct {
+        const char* args;
+        const char* redirections;
+        std::vector<std::string> err;  // what standard error holds, when it is the test's file
+        std::size_t entriesAfter;
+    } cases[] = {
+        {"rename a.txt b.txt", ">/dev/full", {writeError}, 3},
+        {"rename --json a.txt b.txt", ">/dev/full", {writeError}, 3},
+        {"rename -0 a.txt b.txt", ">/dev/full", {writeError}, 3},
+        {"list", ">/dev/full", {writeError}, 1},
+        {"list --json", ">/dev/full", {writeError}, 1},
+        {"restore -n \"$(cat new)\"", ">/dev/full", {writeError}, 1},
+        {"forget --force \"$(cat new)\"", ">/dev/full", {writeError}, 0},
+        {"--help", ">/dev/full", {writeError}, 1},
+        // Standard error itself refuses too: the status alone tells.
+        {"rename a.txt b.txt", ">/dev/full 2>/dev/full", {}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.args) + " " + c.redirections);
+        const test::TempDir folder;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) test::WriteFile(folder.Path(FromUtf8(name)), name);
+        // One entry before, for list, restore and forget.
+        const test::CliResult first = test::RunCli(folder.folder(), {"rename", "c.txt"});
+        ASSERT_EQ(first.status, 0) << first.err;
+        test::WriteFile(folder.Path(u"new"), test::Fields(test::Lines(first.out).at(0)).at(1));
+
+        const test::CliResult result = RunRedirected(folder, c.args, c.redirections);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(test::Lines(result.err), c.err);
+        const std::u16string logPath = folder.Path(kRenameLogFileName);
+        const std::size_t lines = test::Exists(logPath) ? DecodeLog(test::ReadFile(logPath)).size() : 0;
+        EXPECT_EQ(lines, 3 * c.entriesAfter);
+    }
+}
+
+}  // namespace
+}  // namespace dtm
