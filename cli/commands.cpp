@@ -23,6 +23,8 @@
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
 #include "core/stamp.h"
+#include "fileops/absolute_path.h"
+#include "fileops/decimal_text.h"
 #include "fileops/file_io.h"
 #include "fileops/file_presence.h"
 #include "fileops/logged_folder.h"
@@ -237,16 +239,22 @@ RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& mis
     return rows;
 }
 
-int List(const TRenameLog& log, const Options& options) {
+// whole: false when the log could be read only in part, which is said
+// after the entries read, with their number.
+int List(const TRenameLog& log, bool whole, const Options& options) {
     const OutputForm form = FormOf(options);
     std::u16string path;
+    std::size_t shown = 0;
     for (int number = 0, count = EntryCount(log); number < count; ++number) {
         const Entry e = EntryAt(log, number);
         const FileState state = StateOf(e, path);
         if (options.missing && state != FileState::kMissing) continue;
         WriteRecord(EntryRecord(e, state), form);
+        ++shown;
     }
-    return kDone;
+    if (whole) return kDone;
+    Report(FormatText(Texts().logReadInPart, {FullPath(kRenameLogFileName), DecimalText(shown)}));
+    return kNotAllDone;
 }
 
 int Forget(RenameLogFile& log, const FileNames& names, const Options& options) {
@@ -340,8 +348,9 @@ int RunOnLog(const Request& request, FileNames files) {
 }
 
 // The log as the file holds it, read without the lock and without changing
-// anything: what a preview goes by.
-bool PeekAtLog(TRenameLog& log) {
+// anything: what a preview goes by. whole: false when only a part could be
+// read (the entries before a damage).
+bool PeekAtLog(TRenameLog& log, bool& whole) {
     const std::u16string name(kRenameLogFileName);
     if (!VersionOf(name).exists) return true;
     // Read straight into units, as the log itself reads: a large log's text
@@ -352,8 +361,12 @@ bool PeekAtLog(TRenameLog& log) {
         Report(NoticeText(FileErrorNotice(error)));
         return false;
     }
-    log.Assign(DecodeLogText(units, size));
-    while (log.Count() % TRenameLog::kEntryLines != 0) log.Add(u"");
+    LogText text = DecodeLogText(units, size);
+    whole = text.complete;
+    log.Assign(std::move(text));
+    // An entry cut short at its end is shown with what it has; one cut by
+    // the damage is not an entry of the log's.
+    while (whole && log.Count() % TRenameLog::kEntryLines != 0) log.Add(u"");
     return true;
 }
 
@@ -384,7 +397,8 @@ int RunCommand(const std::vector<Argument>& args) {
             // Read as it stands, like a preview: a list makes no file, not
             // even the lock, and needs no right to write in the folder.
             TRenameLog log;
-            return PeekAtLog(log) ? List(log, request.options) : kNotAllDone;
+            bool whole = true;
+            return PeekAtLog(log, whole) ? List(log, whole, request.options) : kNotAllDone;
         }
         return RunOnLog(request, std::move(files));
     } catch (const AppError& error) {

@@ -52,6 +52,7 @@ const CliTexts kJapanese = {
     u"%s: ファイルが見つかりません。記録は残しました。",
     u"%s: 記録にありません。",
     u"%s: ファイルがあるため記録を消しません (消すには --force)。",
+    u"ファイル %s は一部しか読めませんでした。表示したのは、読めた部分にある %s 件の記録です。",
     u"書き込みエラー: %s",
     u"処理中 %s / %s",
     // The window's own words, as it shows them.
@@ -106,6 +107,7 @@ const CliTexts kEnglish = {
     u"%s: file not found; its entry stays in the log",
     u"%s: not in the log",
     u"%s: the file is there, so its entry stays (use --force to remove it)",
+    u"the file %s could be read only in part; the %s entries shown are those of the part read",
     u"write error: %s",
     u"%s of %s",
     {u"cannot open the file %s: %s", u"cannot create the file \"%s\": %s", u"the file is locked",

@@ -43,6 +43,8 @@ struct CliTexts {
     // forget
     std::u16string_view notInLog;
     std::u16string_view stillPresent;
+    // list: the log, and how many entries were shown of the part read.
+    std::u16string_view logReadInPart;
     // A write to standard output or error failed, with the system's words.
     std::u16string_view writeError;
     // Files done and files in all, on the terminal while a batch runs.

@@ -53,7 +53,8 @@ TEST_F(CliOptionsTest, EveryTextIsThereInBothLanguagesWithTheSamePlaceholders) {
         &cli::CliTexts::fromWithFiles, &cli::CliTexts::noArguments, &cli::CliTexts::noSuchFile,
         &cli::CliTexts::notAFile, &cli::CliTexts::namedTwice, &cli::CliTexts::notUtf8, &cli::CliTexts::folderNotUtf8,
         &cli::CliTexts::nameNotTakenAsWritten, &cli::CliTexts::deviceName, &cli::CliTexts::cannotReadList, &cli::CliTexts::entryFileMissing,
-        &cli::CliTexts::notInLog, &cli::CliTexts::stillPresent, &cli::CliTexts::writeError, &cli::CliTexts::progress,
+        &cli::CliTexts::notInLog, &cli::CliTexts::stillPresent, &cli::CliTexts::logReadInPart, &cli::CliTexts::writeError,
+        &cli::CliTexts::progress,
     };
     for (const auto field : fields) {
         EXPECT_FALSE((ja.*field).empty());

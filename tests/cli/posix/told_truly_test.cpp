@@ -2,10 +2,13 @@
 // written, a log read only in part, a full disk.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli_fixture.h"
+#include "core/log_format.h"
+#include "support/bytes.h"
 
 namespace dtm {
 namespace {
@@ -58,6 +61,38 @@ TEST_F(ToldTrulyTest, OutputThatCannotBeWrittenEndsWithAWriteErrorAfterTheWork) 
         const std::size_t lines = test::Exists(logPath) ? DecodeLog(test::ReadFile(logPath)).size() : 0;
         EXPECT_EQ(lines, 3 * c.entriesAfter);
     }
+}
+
+// A log damaged past its first entries is listed as far as it could be
+// read, and said to be so, with the number of entries shown; no file is made.
+TEST_F(ToldTrulyTest, AListOfALogReadOnlyInPartSaysSoAndHowManyItShows) {
+    std::vector<std::u16string> lines;
+    for (const char16_t* name : {u"a.txt", u"b.txt", u"c.txt", u"d.txt", u"e.txt"}) {
+        lines.insert(lines.end(), {dir.folder(), name, u"dovetailmoss-" + std::u16string(name)});
+    }
+    Make(u"dovetailmoss-a.txt");
+    std::string bytes = EncodeLog(lines);
+    // A U+0000 inside the fifth entry's old name: nothing from there on can be read.
+    bytes.insert(bytes.find(test::Utf16Le(u"e.txt")) + 2, std::string(2, '\0'));
+    test::WriteFile(log, bytes);
+
+    const struct {
+        std::vector<std::string> args;
+        std::size_t shown;
+    } cases[] = {{{"list"}, 4}, {{"list", "--json"}, 4}, {{"list", "--missing"}, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const test::CliResult result = Run(c.args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(test::Lines(result.out).size(), c.shown);
+        EXPECT_EQ(test::Lines(result.err),
+                  std::vector<std::string>{"dovetailmoss-cli: " +
+                                           Say(say.logReadInPart, {log, FromUtf8(std::to_string(c.shown))})});
+    }
+    EXPECT_EQ(test::ReadFile(log), bytes);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.root())) ++files;
+    EXPECT_EQ(files, 2u);  // the log and dovetailmoss-a.txt
 }
 
 }  // namespace
