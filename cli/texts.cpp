@@ -56,7 +56,7 @@ const CliTexts kJapanese = {
     u"書き込みエラー: %s",
     u"処理中 %s / %s",
     // The window's own words, as it shows them.
-    {text::kCannotOpenFile, text::kCannotCreateFile, text::kFileLocked, text::kCannotRename, text::kNotInLog,
+    {text::kCannotOpenFile, text::kCannotCreateFile, u"ファイル \"%s\" に書き込めません。%s", text::kFileLocked, text::kCannotRename, text::kNotInLog,
      text::kDamagedLogKept, text::kLogBusy, text::kNameNotLoggable, text::kOwnFile, text::kLogReplaced,
      text::kOldNameIsDevice, text::kFolderNotReachable, text::kLogTooLarge, kNotARegularFileText, kHardLinkedText},
 };
@@ -110,7 +110,8 @@ const CliTexts kEnglish = {
     u"the file %s could be read only in part; the %s entries shown are those of the part read",
     u"write error: %s",
     u"%s of %s",
-    {u"cannot open the file %s: %s", u"cannot create the file \"%s\": %s", u"the file is locked",
+    {u"cannot open the file %s: %s", u"cannot create the file \"%s\": %s",
+     u"cannot write to the file \"%s\": %s", u"the file is locked",
      u" cannot be renamed", u"not in the log; stopping",
      u"the file %s could be read only in part; its original content was kept in the file %s",
      u"the file %s is in use by another dovetailmoss; try again in a moment",
@@ -157,6 +158,7 @@ std::u16string NoticeText(const Notice& n) {
     switch (n.kind) {
     case NoticeKind::kCannotOpenFile: return FormatText(say.cannotOpenFile, {n.path, reason});
     case NoticeKind::kCannotCreateFile: return FormatText(say.cannotCreateFile, {n.path, reason});
+    case NoticeKind::kCannotWriteFile: return FormatText(say.cannotWriteFile, {n.path, reason});
     case NoticeKind::kDamagedLogKept: return FormatText(say.damagedLogKept, {n.path, n.other});
     case NoticeKind::kLogBusy: return FormatText(say.logBusy, {n.path});
     case NoticeKind::kLogReplaced: return FormatText(say.logReplaced, {n.path});

@@ -54,6 +54,7 @@ struct CliTexts {
     struct Notices {
         std::u16string_view cannotOpenFile;  // the file, the system's words
         std::u16string_view cannotCreateFile;  // the file, the system's words
+        std::u16string_view cannotWriteFile;  // the file, the system's words
         std::u16string_view fileLocked;  // said when the system gives no reason
         std::u16string_view cannotRename;  // follows the file's path directly
         std::u16string_view notInLog;

@@ -8,7 +8,9 @@ namespace dtm {
 std::u16string WindowText(const Notice& n) {
     switch (n.kind) {
     case NoticeKind::kCannotOpenFile: return FormatText(text::kCannotOpenFile, {n.path, n.system});
-    case NoticeKind::kCannotCreateFile: return FormatText(text::kCannotCreateFile, {n.path, n.system});
+    // The window has one text for both.
+    case NoticeKind::kCannotCreateFile:
+    case NoticeKind::kCannotWriteFile: return FormatText(text::kCannotCreateFile, {n.path, n.system});
     // The window says only that the file is locked, not which or why.
     case NoticeKind::kFileLocked: return std::u16string(text::kFileLocked);
     case NoticeKind::kCannotRename: return n.path + std::u16string(text::kCannotRename);

@@ -63,6 +63,7 @@ TEST_F(CliOptionsTest, EveryTextIsThereInBothLanguagesWithTheSamePlaceholders) {
     }
     const std::u16string_view cli::CliTexts::Notices::*notices[] = {
         &cli::CliTexts::Notices::cannotOpenFile,  &cli::CliTexts::Notices::cannotCreateFile,
+        &cli::CliTexts::Notices::cannotWriteFile,
         &cli::CliTexts::Notices::fileLocked,      &cli::CliTexts::Notices::cannotRename,
         &cli::CliTexts::Notices::notInLog,        &cli::CliTexts::Notices::damagedLogKept,
         &cli::CliTexts::Notices::logBusy,         &cli::CliTexts::Notices::nameNotLoggable,
@@ -100,6 +101,9 @@ TEST_F(CliOptionsTest, NoticesAreWordedFromTheirValuesInEachLanguage) {
         {{NoticeKind::kCannotCreateFile, u"/x/log", {}, u"No space left on device", 28},
          u"cannot create the file \"/x/log\": No space left on device",
          FormatText(text::kCannotCreateFile, {u"/x/log", u"No space left on device"})},
+        {{NoticeKind::kCannotWriteFile, u"/x/log", {}, u"No space left on device", 28},
+         u"cannot write to the file \"/x/log\": No space left on device",
+         u"ファイル \"/x/log\" に書き込めません。No space left on device"},
         {{NoticeKind::kCannotCreateFile, u"/x/log", {}, std::u16string(kHardLinkedText), 0, OwnRefusal::kHardLinked},
          u"cannot create the file \"/x/log\": the file has another name too (a hard link); writing to it would change "
          u"the file under that name as well",

@@ -2,12 +2,14 @@
 // written, a log read only in part, a full disk.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli_fixture.h"
 #include "core/log_format.h"
+#include "fileops/system_error_text.h"
 #include "support/bytes.h"
 
 namespace dtm {
@@ -27,7 +29,7 @@ protected:
 // Output lost is a failure: said on standard error where that still takes
 // it, exit status 1 either way, and the work done is in the log.
 TEST_F(ToldTrulyTest, OutputThatCannotBeWrittenEndsWithAWriteErrorAfterTheWork) {
-    const std::string writeError = "dovetailmoss-cli: " + Say(say.writeError, {u"No space left on device"});
+    const std::string writeError = "dovetailmoss-cli: " + Say(say.writeError, {SystemErrorText(ENOSPC)});
     const struct {
         const char* args;
         const char* redirections;
@@ -93,6 +95,43 @@ TEST_F(ToldTrulyTest, AListOfALogReadOnlyInPartSaysSoAndHowManyItShows) {
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.root())) ++files;
     EXPECT_EQ(files, 2u);  // the log and dovetailmoss-a.txt
+}
+
+// A full disk, made by a file-size limit of 512 bytes a file (0 for the
+// lock's few bytes): the log and the lock are there, so it is a write to
+// them that fails, and that is what the message says.
+TEST_F(ToldTrulyTest, OnAFullDiskALogOrLockThatIsThereCannotBeWritten) {
+    for (const char16_t* name : {u"a.txt", u"b.txt", u"c.txt", u"d.txt", u"e.txt", u"f.txt"}) Make(name);
+    const test::CliResult first = Run({"rename", "a.txt", "b.txt", "c.txt", "d.txt", "e.txt"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_GT(test::ReadFile(log).size(), 512u);
+    const std::string restorable = test::Fields(test::Lines(first.out).at(0)).at(1);
+    const struct {
+        const char* blocks;  // of 512 bytes
+        std::vector<std::string> args;
+        std::u16string file;
+    } cases[] = {
+        {"0", {"rename", "f.txt"}, log + u".lock"},
+        {"1", {"rename", "f.txt"}, log},
+        {"1", {"restore", restorable}, log},
+        {"1", {"forget", "--force", restorable}, log},
+    };
+    const std::string before = test::ReadFile(log);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.blocks) + " " + c.args.front());
+        // The limit is the program's alone: its messages go through a pipe.
+        std::vector<std::string> strings{"sh", "-c",
+                                         std::string("trap '' XFSZ; { ulimit -f ") + c.blocks +
+                                             "; \"$0\" \"$@\"; echo \"exit $?\"; } 2>&1 | cat",
+                                         ToUtf8(test::BuiltCli())};
+        strings.insert(strings.end(), c.args.begin(), c.args.end());
+        const test::CliResult result = test::RunProgram(dir.folder(), strings);
+        EXPECT_EQ(test::Lines(result.out),
+                  (std::vector<std::string>{"dovetailmoss-cli: " + Say({NoticeKind::kCannotWriteFile, c.file, {}, SystemErrorText(EFBIG)}),
+                                            "exit 1"}));
+        EXPECT_EQ(test::ReadFile(log), before);
+        EXPECT_TRUE(Holds(u"f.txt"));
+    }
 }
 
 }  // namespace
