@@ -321,6 +321,14 @@ int RunOnLog(const Request& request, FileNames files) {
         opened.emplace(std::u16string(kRenameLogFileName), notices);
     }
     RenameLogFile& log = *opened;
+    // Another user's log or lock is not used, nor is its use previewed: that
+    // user could change the log, or empty it of these entries.
+    for (const std::u16string& own : {FullPath(kRenameLogFileName), log.LockPath()}) {
+        if (const FileError error = CheckNotAnotherUsers(own, FileOperation::kOpen)) {
+            Report(NoticeText(FileErrorNotice(error)));
+            return kNotAllDone;
+        }
+    }
     log.MarkIntake();
     Intake intake;
     if (request.command == Command::kRename || request.command == Command::kRestore) {

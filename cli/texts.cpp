@@ -58,7 +58,10 @@ const CliTexts kJapanese = {
     // The window's own words, as it shows them.
     {text::kCannotOpenFile, text::kCannotCreateFile, u"ファイル \"%s\" に書き込めません。%s", text::kFileLocked, text::kCannotRename, text::kNotInLog,
      text::kDamagedLogKept, text::kLogBusy, text::kNameNotLoggable, text::kOwnFile, text::kLogReplaced,
-     text::kOldNameIsDevice, text::kFolderNotReachable, text::kLogTooLarge, kNotARegularFileText, kHardLinkedText},
+     text::kOldNameIsDevice, text::kFolderNotReachable, text::kLogTooLarge,
+     u"ファイル %s はほかのユーザー (%s) のものです。ほかのユーザーの記録とロックは使わず、そのままにしました"
+     u" (どうすればよいかは dovetailmoss-cli(1) の「ほかのユーザーのファイル」にあります)",
+     kNotARegularFileText, kHardLinkedText},
 };
 
 const CliTexts kEnglish = {
@@ -122,6 +125,8 @@ const CliTexts kEnglish = {
      u"%s: the logged folder %s is on a drive this system cannot follow (from Linux only Wine's drive Z:, which is /, "
      u"can be followed); its entry stays in the log",
      u"the file %s is too large: there is not enough memory to load or change it; its entries were left as they are",
+     u"the file %s belongs to another user, %s: dovetailmoss uses no other user's log or lock, and left it as it is "
+     u"(see ANOTHER USER'S FILES in dovetailmoss-cli(1))",
      u"not a regular file (a link, a pipe, a device or the like)",
      u"the file has another name too (a hard link); writing to it would change the file under that name as well"},
 };
@@ -144,6 +149,8 @@ std::u16string_view Reason(const Notice& n, const CliTexts::Notices& say) {
     case OwnRefusal::kNone: break;
     case OwnRefusal::kNotARegularFile: return say.notARegularFile;
     case OwnRefusal::kHardLinked: return say.hardLinked;
+    // Said by a notice of its own, which names the owner.
+    case OwnRefusal::kAnotherUsersFile: break;
     }
     return n.system;
 }
@@ -163,6 +170,7 @@ std::u16string NoticeText(const Notice& n) {
     case NoticeKind::kLogBusy: return FormatText(say.logBusy, {n.path});
     case NoticeKind::kLogReplaced: return FormatText(say.logReplaced, {n.path});
     case NoticeKind::kLogTooLarge: return FormatText(say.logTooLarge, {n.path});
+    case NoticeKind::kAnotherUsersFile: return FormatText(say.anotherUsersFile, {n.path, n.other});
     // The window says only that the file is locked; here the system says why.
     case NoticeKind::kFileLocked: return led(reason.empty() ? say.fileLocked : reason);
     case NoticeKind::kCannotRename: said = n.path + std::u16string(say.cannotRename); break;

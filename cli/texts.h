@@ -66,6 +66,7 @@ struct CliTexts {
         std::u16string_view oldNameIsDevice;
         std::u16string_view folderNotReachable;
         std::u16string_view logTooLarge;
+        std::u16string_view anotherUsersFile;  // the file, its owner
         // The program's own refusals of its files, said where the system's
         // words would be.
         std::u16string_view notARegularFile;

@@ -6,6 +6,9 @@
 namespace dtm {
 
 Notice FileErrorNotice(const FileError& error, std::u16string_view shown) {
+    if (error.refusal() == OwnRefusal::kAnotherUsersFile) {
+        return {NoticeKind::kAnotherUsersFile, FullPath(shown), error.owner(), error.Text(), 0, error.refusal()};
+    }
     NoticeKind kind = NoticeKind::kCannotWriteFile;
     switch (error.operation()) {
     case FileOperation::kRead: kind = NoticeKind::kCannotOpenFile; break;

@@ -30,6 +30,7 @@ enum class NoticeKind : unsigned char {
     kOldNameIsDevice,     // the file, and its logged old name (other), a device's name
     kFolderNotReachable,  // the entry's logged path, and its logged folder (other)
     kLogTooLarge,         // the log, which memory cannot hold
+    kAnotherUsersFile,    // the log or its lock, and the user it belongs to (other)
 };
 
 struct Notice {

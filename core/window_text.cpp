@@ -22,6 +22,7 @@ std::u16string WindowText(const Notice& n) {
     case NoticeKind::kLogReplaced: return FormatText(text::kLogReplaced, {n.path});
     case NoticeKind::kOldNameIsDevice: return FormatText(text::kOldNameIsDevice, {n.path, n.other});
     case NoticeKind::kFolderNotReachable: return FormatText(text::kFolderNotReachable, {n.path, n.other});
+    case NoticeKind::kAnotherUsersFile: return FormatText(text::kAnotherUsersFile, {n.path, n.other});
     case NoticeKind::kLogTooLarge:
         // A 32-bit build runs out of room first, and a 64-bit one can load it.
         return FormatText(sizeof(void*) == 4 ? text::kLogTooLargeFor32Bit : text::kLogTooLarge, {n.path});

@@ -69,7 +69,7 @@ TEST_F(CliOptionsTest, EveryTextIsThereInBothLanguagesWithTheSamePlaceholders) {
         &cli::CliTexts::Notices::logBusy,         &cli::CliTexts::Notices::nameNotLoggable,
         &cli::CliTexts::Notices::ownFile,         &cli::CliTexts::Notices::logReplaced,
         &cli::CliTexts::Notices::oldNameIsDevice, &cli::CliTexts::Notices::folderNotReachable,
-        &cli::CliTexts::Notices::logTooLarge,
+        &cli::CliTexts::Notices::logTooLarge,     &cli::CliTexts::Notices::anotherUsersFile,
     };
     for (const auto field : notices) {
         EXPECT_FALSE((en.notices.*field).empty());
