@@ -28,7 +28,7 @@ const CliTexts kJapanese = {
     u"記録は作業フォルダーの dovetailmoss_rename.txt で、ウィンドウ版と共有します。\n"
     u"出力では タブ、改行、CR、\\ を \\t \\n \\r \\\\ と書きます。\n"
     u"FILE が - で始まるときは、その前に -- を置いてください。\n"
-    u"終了コード: 0 すべて済んだ、1 処理できなかったファイルがある、2 使い方の誤り。",
+    u"終了コード: 0 すべて済んだ、1 処理できなかったファイルがある (または出力を書き込めなかった)、2 使い方の誤り。",
     u"詳しくは 'dovetailmoss-cli --help' を実行してください。",
     u"コマンドを指定してください。",
     u"不明なコマンドです: %s",
@@ -86,7 +86,7 @@ const CliTexts kEnglish = {
     u"The log is dovetailmoss_rename.txt in the working folder, shared with the window.\n"
     u"Output writes tab, newline, CR and \\ as \\t \\n \\r \\\\.\n"
     u"Put -- before a FILE that starts with -.\n"
-    u"Exit status: 0 all done, 1 a file could not be handled, 2 wrong usage.",
+    u"Exit status: 0 all done, 1 a file could not be handled (or the output could not be written), 2 wrong usage.",
     u"Try 'dovetailmoss-cli --help'.",
     u"no command given",
     u"unknown command: %s",
