@@ -50,8 +50,9 @@ struct Notice {
 
 // A file operation that failed: "cannot open" for a read, "cannot create"
 // for a file that could not be made, "cannot write" for one that is there
-// (its lock or the log, opened or replaced where it stands), naming shown in full (the file the operation
-// served, as the log when what failed was the flush of its folder).
+// (its lock or the log, opened or replaced where it stands), naming shown
+// in full (the file the operation served, as the log when what failed was
+// the flush of its folder).
 Notice FileErrorNotice(const FileError& error, std::u16string_view shown);
 inline Notice FileErrorNotice(const FileError& error) { return FileErrorNotice(error, error.path()); }
 
