@@ -60,7 +60,7 @@ const CliTexts kJapanese = {
      text::kDamagedLogKept, text::kLogBusy, text::kNameNotLoggable, text::kOwnFile, text::kLogReplaced,
      text::kOldNameIsDevice, text::kFolderNotReachable, text::kLogTooLarge,
      u"ファイル %s はほかのユーザー (%s) のものです。ほかのユーザーの記録とロックは使わず、そのままにしました"
-     u" (どうすればよいかは dovetailmoss-cli(1) の「ほかのユーザーのファイル」にあります)",
+     u" (どうすればよいかは dovetailmoss-cli(1) の ANOTHER USER'S FILES にあります)",
      kNotARegularFileText, kHardLinkedText},
 };
 
