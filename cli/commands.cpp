@@ -23,6 +23,8 @@
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
 #include "core/stamp.h"
+#include "fileops/absolute_path.h"
+#include "fileops/decimal_text.h"
 #include "fileops/file_io.h"
 #include "fileops/file_presence.h"
 #include "fileops/logged_folder.h"
@@ -237,16 +239,22 @@ RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& mis
     return rows;
 }
 
-int List(const TRenameLog& log, const Options& options) {
+// whole: false when the log could be read only in part, which is said
+// after the entries read, with their number.
+int List(const TRenameLog& log, bool whole, const Options& options) {
     const OutputForm form = FormOf(options);
     std::u16string path;
+    std::size_t shown = 0;
     for (int number = 0, count = EntryCount(log); number < count; ++number) {
         const Entry e = EntryAt(log, number);
         const FileState state = StateOf(e, path);
         if (options.missing && state != FileState::kMissing) continue;
         WriteRecord(EntryRecord(e, state), form);
+        ++shown;
     }
-    return kDone;
+    if (whole) return kDone;
+    Report(FormatText(Texts().logReadInPart, {FullPath(kRenameLogFileName), DecimalText(shown)}));
+    return kNotAllDone;
 }
 
 int Forget(RenameLogFile& log, const FileNames& names, const Options& options) {
@@ -313,6 +321,14 @@ int RunOnLog(const Request& request, FileNames files) {
         opened.emplace(std::u16string(kRenameLogFileName), notices);
     }
     RenameLogFile& log = *opened;
+    // Another user's log or lock is not used, nor is its use previewed: that
+    // user could change the log, or empty it of these entries.
+    for (const std::u16string& own : {FullPath(kRenameLogFileName), log.LockPath()}) {
+        if (const FileError error = CheckNotAnotherUsers(own, FileOperation::kOpen)) {
+            Report(NoticeText(FileErrorNotice(error)));
+            return kNotAllDone;
+        }
+    }
     log.MarkIntake();
     Intake intake;
     if (request.command == Command::kRename || request.command == Command::kRestore) {
@@ -340,8 +356,9 @@ int RunOnLog(const Request& request, FileNames files) {
 }
 
 // The log as the file holds it, read without the lock and without changing
-// anything: what a preview goes by.
-bool PeekAtLog(TRenameLog& log) {
+// anything: what a preview goes by. whole: false when only a part could be
+// read (the entries before a damage).
+bool PeekAtLog(TRenameLog& log, bool& whole) {
     const std::u16string name(kRenameLogFileName);
     if (!VersionOf(name).exists) return true;
     // Read straight into units, as the log itself reads: a large log's text
@@ -352,8 +369,12 @@ bool PeekAtLog(TRenameLog& log) {
         Report(NoticeText(FileErrorNotice(error)));
         return false;
     }
-    log.Assign(DecodeLogText(units, size));
-    while (log.Count() % TRenameLog::kEntryLines != 0) log.Add(u"");
+    LogText text = DecodeLogText(units, size);
+    whole = text.complete;
+    log.Assign(std::move(text));
+    // An entry cut short at its end is shown with what it has; one cut by
+    // the damage is not an entry of the log's.
+    while (whole && log.Count() % TRenameLog::kEntryLines != 0) log.Add(u"");
     return true;
 }
 
@@ -362,10 +383,7 @@ void ReportWrongUsage(std::u16string_view message) {
     WriteErrorLine(Texts().tryHelp);
 }
 
-}  // namespace
-
-int RunConsoleProgram(const std::vector<Argument>& args) {
-    ChooseLanguage(UserReadsJapanese());
+int RunCommand(const std::vector<Argument>& args) {
     const auto parsed = ParseArguments(args);
     if (const auto* wrong = std::get_if<cli::UsageError>(&parsed)) {
         ReportWrongUsage(wrong->message);
@@ -387,7 +405,8 @@ int RunConsoleProgram(const std::vector<Argument>& args) {
             // Read as it stands, like a preview: a list makes no file, not
             // even the lock, and needs no right to write in the folder.
             TRenameLog log;
-            return PeekAtLog(log) ? List(log, request.options) : kNotAllDone;
+            bool whole = true;
+            return PeekAtLog(log, whole) ? List(log, whole, request.options) : kNotAllDone;
         }
         return RunOnLog(request, std::move(files));
     } catch (const AppError& error) {
@@ -396,6 +415,20 @@ int RunConsoleProgram(const std::vector<Argument>& args) {
         Report(FromUtf8(error.what()));
     }
     return kNotAllDone;
+}
+
+}  // namespace
+
+int RunConsoleProgram(const std::vector<Argument>& args) {
+    ChooseLanguage(UserReadsJapanese());
+    const int status = RunCommand(args);
+    // Output lost is a failure too, said once the work is done and the log
+    // is as it should be; when standard error is what fails, the status
+    // alone says it.
+    const std::u16string failure = FinishOutput();
+    if (failure.empty()) return status;
+    Report(FormatText(Texts().writeError, {failure}));
+    return status == kDone ? kNotAllDone : status;
 }
 
 }  // namespace dtm::cli

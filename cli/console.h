@@ -18,6 +18,9 @@ void WriteErrorLine(std::u16string_view line);
 // that is redrawn in place.
 void WriteErrorText(std::u16string_view text);
 bool ErrorIsTerminal();
+// Sends what standard output still holds; then the system's words for the
+// first write to standard output or error that failed, or empty when none did.
+std::u16string FinishOutput();
 // All of standard input, as bytes; false, with the system's words, when it
 // cannot be read.
 bool ReadStandardInput(std::string& bytes, std::u16string& error);

@@ -28,7 +28,7 @@ const CliTexts kJapanese = {
     u"記録は作業フォルダーの dovetailmoss_rename.txt で、ウィンドウ版と共有します。\n"
     u"出力では タブ、改行、CR、\\ を \\t \\n \\r \\\\ と書きます。\n"
     u"FILE が - で始まるときは、その前に -- を置いてください。\n"
-    u"終了コード: 0 すべて済んだ、1 処理できなかったファイルがある、2 使い方の誤り。",
+    u"終了コード: 0 すべて済んだ、1 処理できなかったファイルがある (または出力を書き込めなかった)、2 使い方の誤り。",
     u"詳しくは 'dovetailmoss-cli --help' を実行してください。",
     u"コマンドを指定してください。",
     u"不明なコマンドです: %s",
@@ -52,11 +52,16 @@ const CliTexts kJapanese = {
     u"%s: ファイルが見つかりません。記録は残しました。",
     u"%s: 記録にありません。",
     u"%s: ファイルがあるため記録を消しません (消すには --force)。",
+    u"ファイル %s は一部しか読めませんでした。表示したのは、読めた部分にある %s 件の記録です。",
+    u"書き込みエラー: %s",
     u"処理中 %s / %s",
     // The window's own words, as it shows them.
-    {text::kCannotOpenFile, text::kCannotCreateFile, text::kFileLocked, text::kCannotRename, text::kNotInLog,
+    {text::kCannotOpenFile, text::kCannotCreateFile, u"ファイル \"%s\" に書き込めません。%s", text::kFileLocked, text::kCannotRename, text::kNotInLog,
      text::kDamagedLogKept, text::kLogBusy, text::kNameNotLoggable, text::kOwnFile, text::kLogReplaced,
-     text::kOldNameIsDevice, text::kFolderNotReachable, text::kLogTooLarge, kNotARegularFileText, kHardLinkedText},
+     text::kOldNameIsDevice, text::kFolderNotReachable, text::kLogTooLarge,
+     u"ファイル %s はほかのユーザー (%s) のものです。ほかのユーザーの記録とロックは使わず、そのままにしました"
+     u" (どうすればよいかは dovetailmoss-cli(1) の ANOTHER USER'S FILES にあります)",
+     kNotARegularFileText, kHardLinkedText},
 };
 
 const CliTexts kEnglish = {
@@ -81,7 +86,7 @@ const CliTexts kEnglish = {
     u"The log is dovetailmoss_rename.txt in the working folder, shared with the window.\n"
     u"Output writes tab, newline, CR and \\ as \\t \\n \\r \\\\.\n"
     u"Put -- before a FILE that starts with -.\n"
-    u"Exit status: 0 all done, 1 a file could not be handled, 2 wrong usage.",
+    u"Exit status: 0 all done, 1 a file could not be handled (or the output could not be written), 2 wrong usage.",
     u"Try 'dovetailmoss-cli --help'.",
     u"no command given",
     u"unknown command: %s",
@@ -105,8 +110,11 @@ const CliTexts kEnglish = {
     u"%s: file not found; its entry stays in the log",
     u"%s: not in the log",
     u"%s: the file is there, so its entry stays (use --force to remove it)",
+    u"the file %s could be read only in part; the %s entries shown are those of the part read",
+    u"write error: %s",
     u"%s of %s",
-    {u"cannot open the file %s: %s", u"cannot create the file \"%s\": %s", u"the file is locked",
+    {u"cannot open the file %s: %s", u"cannot create the file \"%s\": %s",
+     u"cannot write to the file \"%s\": %s", u"the file is locked",
      u" cannot be renamed", u"not in the log; stopping",
      u"the file %s could be read only in part; its original content was kept in the file %s",
      u"the file %s is in use by another dovetailmoss; try again in a moment",
@@ -117,6 +125,8 @@ const CliTexts kEnglish = {
      u"%s: the logged folder %s is on a drive this system cannot follow (from Linux only Wine's drive Z:, which is /, "
      u"can be followed); its entry stays in the log",
      u"the file %s is too large: there is not enough memory to load or change it; its entries were left as they are",
+     u"the file %s belongs to another user, %s: dovetailmoss uses no other user's log or lock, and left it as it is "
+     u"(see ANOTHER USER'S FILES in dovetailmoss-cli(1))",
      u"not a regular file (a link, a pipe, a device or the like)",
      u"the file has another name too (a hard link); writing to it would change the file under that name as well"},
 };
@@ -139,6 +149,8 @@ std::u16string_view Reason(const Notice& n, const CliTexts::Notices& say) {
     case OwnRefusal::kNone: break;
     case OwnRefusal::kNotARegularFile: return say.notARegularFile;
     case OwnRefusal::kHardLinked: return say.hardLinked;
+    // Said by a notice of its own, which names the owner.
+    case OwnRefusal::kAnotherUsersFile: break;
     }
     return n.system;
 }
@@ -153,10 +165,12 @@ std::u16string NoticeText(const Notice& n) {
     switch (n.kind) {
     case NoticeKind::kCannotOpenFile: return FormatText(say.cannotOpenFile, {n.path, reason});
     case NoticeKind::kCannotCreateFile: return FormatText(say.cannotCreateFile, {n.path, reason});
+    case NoticeKind::kCannotWriteFile: return FormatText(say.cannotWriteFile, {n.path, reason});
     case NoticeKind::kDamagedLogKept: return FormatText(say.damagedLogKept, {n.path, n.other});
     case NoticeKind::kLogBusy: return FormatText(say.logBusy, {n.path});
     case NoticeKind::kLogReplaced: return FormatText(say.logReplaced, {n.path});
     case NoticeKind::kLogTooLarge: return FormatText(say.logTooLarge, {n.path});
+    case NoticeKind::kAnotherUsersFile: return FormatText(say.anotherUsersFile, {n.path, n.other});
     // The window says only that the file is locked; here the system says why.
     case NoticeKind::kFileLocked: return led(reason.empty() ? say.fileLocked : reason);
     case NoticeKind::kCannotRename: said = n.path + std::u16string(say.cannotRename); break;

@@ -43,6 +43,10 @@ struct CliTexts {
     // forget
     std::u16string_view notInLog;
     std::u16string_view stillPresent;
+    // list: the log, and how many entries were shown of the part read.
+    std::u16string_view logReadInPart;
+    // A write to standard output or error failed, with the system's words.
+    std::u16string_view writeError;
     // Files done and files in all, on the terminal while a batch runs.
     std::u16string_view progress;
     // The notices of the passes and the log, each with its values in the
@@ -50,6 +54,7 @@ struct CliTexts {
     struct Notices {
         std::u16string_view cannotOpenFile;  // the file, the system's words
         std::u16string_view cannotCreateFile;  // the file, the system's words
+        std::u16string_view cannotWriteFile;  // the file, the system's words
         std::u16string_view fileLocked;  // said when the system gives no reason
         std::u16string_view cannotRename;  // follows the file's path directly
         std::u16string_view notInLog;
@@ -61,6 +66,7 @@ struct CliTexts {
         std::u16string_view oldNameIsDevice;
         std::u16string_view folderNotReachable;
         std::u16string_view logTooLarge;
+        std::u16string_view anotherUsersFile;  // the file, its owner
         // The program's own refusals of its files, said where the system's
         // words would be.
         std::u16string_view notARegularFile;

@@ -17,7 +17,8 @@ namespace dtm {
 // has one.
 enum class NoticeKind : unsigned char {
     kCannotOpenFile,      // a read failed: the file
-    kCannotCreateFile,    // a write, a lock or a flush failed: the file
+    kCannotCreateFile,    // a file could not be made: the file
+    kCannotWriteFile,     // a write, a lock or a flush of a file that is there failed: the file
     kFileLocked,          // a file the pass cannot rename now: the file
     kCannotRename,        // a rename or restore that failed: the file
     kNotInLog,            // a file dropped for restoring whose name the log does not know
@@ -29,6 +30,7 @@ enum class NoticeKind : unsigned char {
     kOldNameIsDevice,     // the file, and its logged old name (other), a device's name
     kFolderNotReachable,  // the entry's logged path, and its logged folder (other)
     kLogTooLarge,         // the log, which memory cannot hold
+    kAnotherUsersFile,    // the log or its lock, and the user it belongs to (other)
 };
 
 struct Notice {
@@ -47,8 +49,10 @@ struct Notice {
 };
 
 // A file operation that failed: "cannot open" for a read, "cannot create"
-// for anything that writes, naming shown in full (the file the operation
-// served, as the log when what failed was the flush of its folder).
+// for a file that could not be made, "cannot write" for one that is there
+// (its lock or the log, opened or replaced where it stands), naming shown
+// in full (the file the operation served, as the log when what failed was
+// the flush of its folder).
 Notice FileErrorNotice(const FileError& error, std::u16string_view shown);
 inline Notice FileErrorNotice(const FileError& error) { return FileErrorNotice(error, error.path()); }
 

@@ -7,6 +7,8 @@ namespace dtm::text {
 
 inline constexpr std::u16string_view kCannotOpenFile = u"ファイル %s は開けません。 %s ";
 inline constexpr std::u16string_view kCannotCreateFile = u"ファイル \"%s\" を作成できません。%s";
+inline constexpr std::u16string_view kAnotherUsersFile =
+    u"ファイル %s はほかのユーザー (%s) のものです。ほかのユーザーの記録とロックは使わず、そのままにしました。";
 inline constexpr std::u16string_view kFileLocked = u"ファイルがロックされています。";
 // Follows the source path directly, without a space.
 inline constexpr std::u16string_view kCannotRename = u"をリネームできません";

@@ -8,7 +8,9 @@ namespace dtm {
 std::u16string WindowText(const Notice& n) {
     switch (n.kind) {
     case NoticeKind::kCannotOpenFile: return FormatText(text::kCannotOpenFile, {n.path, n.system});
-    case NoticeKind::kCannotCreateFile: return FormatText(text::kCannotCreateFile, {n.path, n.system});
+    // The window has one text for both.
+    case NoticeKind::kCannotCreateFile:
+    case NoticeKind::kCannotWriteFile: return FormatText(text::kCannotCreateFile, {n.path, n.system});
     // The window says only that the file is locked, not which or why.
     case NoticeKind::kFileLocked: return std::u16string(text::kFileLocked);
     case NoticeKind::kCannotRename: return n.path + std::u16string(text::kCannotRename);
@@ -20,6 +22,7 @@ std::u16string WindowText(const Notice& n) {
     case NoticeKind::kLogReplaced: return FormatText(text::kLogReplaced, {n.path});
     case NoticeKind::kOldNameIsDevice: return FormatText(text::kOldNameIsDevice, {n.path, n.other});
     case NoticeKind::kFolderNotReachable: return FormatText(text::kFolderNotReachable, {n.path, n.other});
+    case NoticeKind::kAnotherUsersFile: return FormatText(text::kAnotherUsersFile, {n.path, n.other});
     case NoticeKind::kLogTooLarge:
         // A 32-bit build runs out of room first, and a 64-bit one can load it.
         return FormatText(sizeof(void*) == 4 ? text::kLogTooLargeFor32Bit : text::kLogTooLarge, {n.path});

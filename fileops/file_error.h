@@ -38,6 +38,9 @@ public:
     // A refusal of the program's own, with no code of the system's.
     FileError(FileOperation operation, std::u16string_view path, OwnRefusal refusal)
         : operation_(operation), path_(path), refusal_(refusal) {}
+    // A refusal of another user's file, with that user's name.
+    FileError(FileOperation operation, std::u16string_view path, OwnRefusal refusal, std::u16string owner)
+        : operation_(operation), path_(path), refusal_(refusal), owner_(std::move(owner)) {}
     // A refusal in words of its own, with no code of the system's.
     FileError(FileOperation operation, std::u16string_view path, std::u16string ownText)
         : operation_(operation), path_(path), ownText_(std::move(ownText)) {}
@@ -50,12 +53,15 @@ public:
     // 0 for a refusal of the program's own.
     unsigned long code() const noexcept { return code_; }
     OwnRefusal refusal() const noexcept { return refusal_; }
+    // The user the file belongs to, for a refusal of another user's file.
+    const std::u16string& owner() const noexcept { return owner_; }
     // The system's words for the code, or the refusal's own in the window's words.
     std::u16string Text() const {
         switch (refusal_) {
         case OwnRefusal::kNone: break;
         case OwnRefusal::kNotARegularFile: return std::u16string(kNotARegularFileText);
         case OwnRefusal::kHardLinked: return std::u16string(kHardLinkedText);
+        case OwnRefusal::kAnotherUsersFile: return std::u16string(kAnotherUsersFileText) + owner_;
         }
         return ownText_.empty() ? SystemErrorText(code_) : ownText_;
     }
@@ -66,6 +72,7 @@ private:
     unsigned long code_ = 0;
     OwnRefusal refusal_ = OwnRefusal::kNone;
     std::u16string ownText_;
+    std::u16string owner_;
 };
 
 }  // namespace dtm

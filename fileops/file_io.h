@@ -84,6 +84,11 @@ struct FileVersion {
 // What the name itself is: a link is not followed.
 FileVersion VersionOf(std::u16string_view name);
 
+// Empty when the file is missing or belongs to the user the program runs
+// as; a refusal naming its owner when it is another user's (POSIX systems
+// only: on Windows always empty).
+FileError CheckNotAnotherUsers(std::u16string_view name, FileOperation operation);
+
 // Removes what ReplaceFileContent's temporary files for this name left
 // behind: only the holder of the log's lock writes them, so any found by the
 // holder were left by a writer that is gone.

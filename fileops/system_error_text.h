@@ -16,10 +16,12 @@ enum class OwnRefusal : unsigned char {
     kNone,
     kNotARegularFile,  // a link, a pipe, a device or the like stands in its place
     kHardLinked,       // it has another name too: writing to it would change that file
+    kAnotherUsersFile, // it belongs to another user, who could change or empty it
 };
 
 // The window's words for them.
 inline constexpr std::u16string_view kNotARegularFileText = u"通常のファイルではありません (リンク、パイプ、デバイスなど)";
+inline constexpr std::u16string_view kAnotherUsersFileText = u"ほかのユーザーのファイルです。所有者: ";
 inline constexpr std::u16string_view kHardLinkedText =
     u"ほかの名前 (ハードリンク) もあるファイルです。書き込むと、その名前のファイルも変わります";
 

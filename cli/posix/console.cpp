@@ -11,14 +11,20 @@
 namespace dtm::cli {
 namespace {
 
-// A reader that has gone away (a closed pipe) loses the text; the program
-// goes on, since its work is recorded in the log, not in this output.
+// The first write to standard output or error that failed, as errno; 0
+// while none has.
+int writeFailure = 0;
+
+// A write that fails (a full disk, a reader gone away) loses the text; the
+// program goes on, since its work is recorded in the log, and the failure is
+// kept for the exit.
 void WriteAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (put < 0) {
             if (errno == EINTR) continue;
+            if (writeFailure == 0) writeFailure = errno;
             return;
         }
         done += static_cast<std::size_t>(put);
@@ -69,6 +75,11 @@ void WriteOutputText(std::u16string_view text) { Output().Write(text, false); }
 void WriteErrorLine(std::u16string_view line) { WriteError(ToUtf8(line) + "\n"); }
 
 void WriteErrorText(std::u16string_view text) { WriteError(ToUtf8(text)); }
+
+std::u16string FinishOutput() {
+    Output().Flush();
+    return writeFailure == 0 ? std::u16string() : SystemErrorText(static_cast<unsigned long>(writeFailure));
+}
 
 bool ReadStandardInput(std::string& bytes, std::u16string& error) {
     char buffer[65536];

@@ -16,8 +16,18 @@ bool IsConsole(HANDLE handle) {
     return ::GetConsoleMode(handle, &mode) != 0;
 }
 
-// A console shows UTF-16 as it is; a pipe or a file gets UTF-8. A reader
-// that has gone away loses the text; the work is recorded in the log.
+// The first write to standard output or error that failed, as
+// GetLastError gave it; 0 while none has.
+DWORD writeFailure = 0;
+
+void WriteFailed() {
+    const DWORD code = ::GetLastError();
+    if (writeFailure == 0) writeFailure = code != 0 ? code : ERROR_WRITE_FAULT;
+}
+
+// A console shows UTF-16 as it is; a pipe or a file gets UTF-8. A write that
+// fails (a full disk, a reader gone away) loses the text; the work is
+// recorded in the log, and the failure is kept for the exit.
 void Write(DWORD which, std::u16string_view text) {
     const HANDLE handle = ::GetStdHandle(which);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
@@ -25,7 +35,7 @@ void Write(DWORD which, std::u16string_view text) {
         while (!text.empty()) {
             DWORD written = 0;
             const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 8192));
-            if (!::WriteConsoleW(handle, text.data(), chunk, &written, nullptr) || written == 0) return;
+            if (!::WriteConsoleW(handle, text.data(), chunk, &written, nullptr) || written == 0) return WriteFailed();
             text.remove_prefix(written);
         }
         return;
@@ -35,7 +45,7 @@ void Write(DWORD which, std::u16string_view text) {
     while (done < bytes.size()) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        if (!::WriteFile(handle, bytes.data() + done, chunk, &written, nullptr) || written == 0) return;
+        if (!::WriteFile(handle, bytes.data() + done, chunk, &written, nullptr) || written == 0) return WriteFailed();
         done += written;
     }
 }
@@ -49,6 +59,8 @@ void WriteOutputText(std::u16string_view text) { Write(STD_OUTPUT_HANDLE, std::u
 void WriteErrorLine(std::u16string_view line) { Write(STD_ERROR_HANDLE, std::u16string(line) + u"\r\n"); }
 
 void WriteErrorText(std::u16string_view text) { Write(STD_ERROR_HANDLE, text); }
+
+std::u16string FinishOutput() { return writeFailure == 0 ? std::u16string() : SystemErrorText(writeFailure); }
 
 bool ReadStandardInput(std::string& bytes, std::u16string& error) {
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);

@@ -87,11 +87,15 @@ NewFile::~NewFile() {
 
 FileError NewFile::Make(std::u16string path) {
     // A replacement keeps what the file it replaces had: its permissions
-    // (a log made private stays private) and, where this user may give
-    // them, its owner and group. It is made private until then.
+    // and, where this user may give them, its owner and group; a file of
+    // another user's is not replaced. It is made private until then, and a
+    // new file stays so.
     struct stat old {};
     const bool replacing = path != name_ && ::lstat(NativePath(name_).c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    UniqueFd fd(::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | kOwnFileFlags, replacing ? 0600 : 0666));
+    if (replacing) {
+        if (FileError error = posix::CheckOwnedByThisUser(old, operation_, name_)) return error;
+    }
+    UniqueFd fd(::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | kOwnFileFlags, posix::kOwnFileMode));
     if (!fd) return OpenFailure(operation_, name_);
     if (replacing) {
         // Not this user's to give away: the file stays this user's.
@@ -133,7 +137,7 @@ FileError MoveIntoPlace(const std::u16string& temporary, std::u16string_view nam
 FileError AppendingFile::Open(std::u16string_view name) {
     Close();
     path_ = name;
-    UniqueFd fd(::open(NativePath(name).c_str(), O_WRONLY | O_APPEND | O_CREAT | kOwnFileFlags, 0666));
+    UniqueFd fd(::open(NativePath(name).c_str(), O_WRONLY | O_APPEND | O_CREAT | kOwnFileFlags, posix::kOwnFileMode));
     if (!fd) return OpenFailure(FileOperation::kOpen, name);
     struct stat st {};
     if (FileError error = posix::CheckOwnFileToWrite(fd.get(), FileOperation::kOpen, name, &st)) return error;
@@ -182,6 +186,12 @@ FileVersion VersionOf(std::u16string_view name) {
     version.modified = static_cast<unsigned long long>(st.st_mtim.tv_sec) * 1000000000ull +
                        static_cast<unsigned long long>(st.st_mtim.tv_nsec);
     return version;
+}
+
+FileError CheckNotAnotherUsers(std::u16string_view name, FileOperation operation) {
+    struct stat st;
+    if (::lstat(NativePath(name).c_str(), &st) != 0) return {};
+    return posix::CheckOwnedByThisUser(st, operation, name);
 }
 
 void RemoveLeftoverTemporaries(std::u16string_view name) {

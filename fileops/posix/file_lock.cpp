@@ -22,7 +22,7 @@ constexpr int kRelocks = 100;
 LockAttempt FileLock::TryAcquire(std::u16string_view lockPath) {
     for (int relock = 0;; ++relock) {
         Release();
-        posix::UniqueFd fd(::open(posix::NativePath(lockPath).c_str(), O_RDWR | O_CREAT | posix::kOwnFileFlags, 0666));
+        posix::UniqueFd fd(::open(posix::NativePath(lockPath).c_str(), O_RDWR | O_CREAT | posix::kOwnFileFlags, posix::kOwnFileMode));
         if (!fd) return {LockResult::kFailed, posix::OpenFailure(FileOperation::kLock, lockPath)};
         if (FileError error = posix::CheckOwnFileToWrite(fd.get(), FileOperation::kLock, lockPath)) {
             return {LockResult::kFailed, std::move(error)};

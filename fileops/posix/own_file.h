@@ -3,11 +3,16 @@
 #pragma once
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "fileops/decimal_text.h"
 #include "fileops/file_error.h"
 #include "fileops/posix/system_calls.h"
 #include "fileops/system_error_text.h"
@@ -18,6 +23,10 @@ namespace dtm::posix {
 // waiting on a pipe or a device: in a folder others can write to, any of
 // them may have been put there in its place.
 constexpr int kOwnFileFlags = O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
+
+// What the program's own files are made with: readable and writable by
+// their owner only, as they hold folder paths and old names.
+constexpr mode_t kOwnFileMode = 0600;
 
 inline FileError NotAPlainFile(FileOperation operation, std::u16string_view path) {
     return FileError(operation, path, OwnRefusal::kNotARegularFile);
@@ -45,14 +54,35 @@ inline bool NamesOpenFile(int fd, std::u16string_view path) noexcept {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-// Empty when the open file is a plain file with no other name. The log and
-// its lock are written in place: through a hard link (a backup's snapshot,
-// or one planted in a shared folder) that would change another file too.
+// The name of the user uid, or the number where the system has none.
+inline std::u16string UserName(uid_t uid) {
+    std::vector<char> room(4096);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    while (::getpwuid_r(uid, &entry, room.data(), room.size(), &found) == ERANGE && room.size() < (1u << 20)) {
+        room.resize(room.size() * 2);
+    }
+    return found ? FromUtf8(found->pw_name) : DecimalText(static_cast<unsigned long long>(uid));
+}
+
+// Empty when the file belongs to the user the program runs as. The log and
+// its lock are never another user's, root's included: that user could
+// change or empty the log, and with it the old names written there.
+inline FileError CheckOwnedByThisUser(const struct stat& st, FileOperation operation, std::u16string_view path) {
+    if (st.st_uid == ::geteuid()) return {};
+    return FileError(operation, path, OwnRefusal::kAnotherUsersFile, UserName(st.st_uid));
+}
+
+// Empty when the open file is a plain file of this user's with no other
+// name. The log and its lock are written in place: through a hard link (a
+// backup's snapshot, or one planted in a shared folder) that would change
+// another file too.
 inline FileError CheckOwnFileToWrite(int fd, FileOperation operation, std::u16string_view path,
                                      struct stat* out = nullptr) {
     struct stat st;
     if (FileError error = CheckPlainFile(fd, operation, path, &st)) return error;
     if (out) *out = st;
+    if (FileError error = CheckOwnedByThisUser(st, operation, path)) return error;
     return st.st_nlink > 1 ? FileError(operation, path, OwnRefusal::kHardLinked) : FileError();
 }
 

@@ -156,6 +156,9 @@ FileError AppendingFile::Flush() {
     return ::FlushFileBuffers(Handle(file_)) ? FileError() : Failure(FileOperation::kFlush, path_);
 }
 
+// Who owns a file is for its folder's permissions to say here.
+FileError CheckNotAnotherUsers(std::u16string_view, FileOperation) { return {}; }
+
 FileVersion VersionOf(std::u16string_view name) {
     const std::u16string target(name);
     WIN32_FILE_ATTRIBUTE_DATA data;

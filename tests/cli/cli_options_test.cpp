@@ -53,7 +53,8 @@ TEST_F(CliOptionsTest, EveryTextIsThereInBothLanguagesWithTheSamePlaceholders) {
         &cli::CliTexts::fromWithFiles, &cli::CliTexts::noArguments, &cli::CliTexts::noSuchFile,
         &cli::CliTexts::notAFile, &cli::CliTexts::namedTwice, &cli::CliTexts::notUtf8, &cli::CliTexts::folderNotUtf8,
         &cli::CliTexts::nameNotTakenAsWritten, &cli::CliTexts::deviceName, &cli::CliTexts::cannotReadList, &cli::CliTexts::entryFileMissing,
-        &cli::CliTexts::notInLog, &cli::CliTexts::stillPresent, &cli::CliTexts::progress,
+        &cli::CliTexts::notInLog, &cli::CliTexts::stillPresent, &cli::CliTexts::logReadInPart, &cli::CliTexts::writeError,
+        &cli::CliTexts::progress,
     };
     for (const auto field : fields) {
         EXPECT_FALSE((ja.*field).empty());
@@ -62,12 +63,13 @@ TEST_F(CliOptionsTest, EveryTextIsThereInBothLanguagesWithTheSamePlaceholders) {
     }
     const std::u16string_view cli::CliTexts::Notices::*notices[] = {
         &cli::CliTexts::Notices::cannotOpenFile,  &cli::CliTexts::Notices::cannotCreateFile,
+        &cli::CliTexts::Notices::cannotWriteFile,
         &cli::CliTexts::Notices::fileLocked,      &cli::CliTexts::Notices::cannotRename,
         &cli::CliTexts::Notices::notInLog,        &cli::CliTexts::Notices::damagedLogKept,
         &cli::CliTexts::Notices::logBusy,         &cli::CliTexts::Notices::nameNotLoggable,
         &cli::CliTexts::Notices::ownFile,         &cli::CliTexts::Notices::logReplaced,
         &cli::CliTexts::Notices::oldNameIsDevice, &cli::CliTexts::Notices::folderNotReachable,
-        &cli::CliTexts::Notices::logTooLarge,
+        &cli::CliTexts::Notices::logTooLarge,     &cli::CliTexts::Notices::anotherUsersFile,
     };
     for (const auto field : notices) {
         EXPECT_FALSE((en.notices.*field).empty());
@@ -99,6 +101,9 @@ TEST_F(CliOptionsTest, NoticesAreWordedFromTheirValuesInEachLanguage) {
         {{NoticeKind::kCannotCreateFile, u"/x/log", {}, u"No space left on device", 28},
          u"cannot create the file \"/x/log\": No space left on device",
          FormatText(text::kCannotCreateFile, {u"/x/log", u"No space left on device"})},
+        {{NoticeKind::kCannotWriteFile, u"/x/log", {}, u"No space left on device", 28},
+         u"cannot write to the file \"/x/log\": No space left on device",
+         u"ファイル \"/x/log\" に書き込めません。No space left on device"},
         {{NoticeKind::kCannotCreateFile, u"/x/log", {}, std::u16string(kHardLinkedText), 0, OwnRefusal::kHardLinked},
          u"cannot create the file \"/x/log\": the file has another name too (a hard link); writing to it would change "
          u"the file under that name as well",

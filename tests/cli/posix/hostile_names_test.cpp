@@ -250,6 +250,8 @@ TEST_F(HostileNamesTest, TheConsoleProgramSaysWhyAFileWasRefused) {
         fs::permissions(dir.root() / "closed", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                                    fs::perms::others_read | fs::perms::others_exec);
         fs::permissions(dir.root(), fs::perms::all);
+        // Root's lock is not that user's to use: the user makes one of its own.
+        fs::remove(test::FsPath(log + u".lock"));
         EXPECT_EQ(test::AsNobody([&] {
                       const test::CliResult r = Run({"rename", "closed/readonly.txt"});
                       return r.status == 1 && r.err.find(ToUtf8(SystemErrorText(EACCES))) != std::string::npos &&

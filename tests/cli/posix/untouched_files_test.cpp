@@ -78,9 +78,10 @@ TEST_F(UntouchedFilesTest, TheRewrittenLogKeepsItsPermissionsAndOwner) {
         for (const char16_t* name : {u"a.txt", u"b.txt"}) Make(name);
         ASSERT_EQ(Run({"rename", "a.txt", "b.txt"}).status, 0);
         fs::permissions(test::FsPath(log), mode);
-        // Root restoring in another user's folder leaves the log that user's.
+        // Root restoring leaves the log's group as it was (another user's log
+        // it does not use at all: see OwnershipTest).
         const bool root = ::geteuid() == 0;
-        if (root) ASSERT_EQ(::chown(test::FsPath(log).c_str(), 65534, 65534), 0);
+        if (root) ASSERT_EQ(::chown(test::FsPath(log).c_str(), static_cast<uid_t>(-1), 65534), 0);
         const test::CliResult restored = Run({"restore", test::Fields(test::Lines(Run({"list"}).out)[0])[2]});
         ASSERT_EQ(restored.status, 0) << restored.err;
         ASSERT_TRUE(test::Exists(log));
@@ -88,7 +89,7 @@ TEST_F(UntouchedFilesTest, TheRewrittenLogKeepsItsPermissionsAndOwner) {
         ASSERT_EQ(::lstat(test::FsPath(log).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, static_cast<unsigned>(mode));
         if (root) {
-            EXPECT_EQ(st.st_uid, 65534u);
+            EXPECT_EQ(st.st_uid, 0u);
             EXPECT_EQ(st.st_gid, 65534u);
         }
         fs::permissions(test::FsPath(log), fs::perms::owner_read | fs::perms::owner_write);

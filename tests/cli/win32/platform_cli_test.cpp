@@ -15,13 +15,65 @@
 #include "fileops/win32/unique_handle.h"
 #include "fileops/win32/wide.h"
 #include "support/blocked_file.h"
+#include "support/child_process.h"
+#include "support/win32/start_process.h"
 #include "support/win32/file_system_names.h"
 #include "support/win32/wine_host.h"
 
 namespace dtm {
 namespace {
 
-class WindowsCliTest : public test::CliFixture {};
+class WindowsCliTest : public test::CliFixture {
+protected:
+    // The program run with a standard output it cannot write to (a file
+    // opened for reading only); its exit status, and what it wrote to
+    // standard error, in UTF-8 without carriage returns.
+    int RunWithUnwritableOutput(const std::vector<std::string>& args, std::string& err) const {
+        const test::TempDir outputs;
+        test::WriteFile(outputs.Path(u"out"), "");
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        const auto open = [&](std::u16string_view name, DWORD access, DWORD disposition) {
+            return win32::UniqueFile(::CreateFileW(win32::Wide(outputs.Path(name)), access,
+                                                   FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+        };
+        const std::u16string program = test::BuiltCli();
+        std::u16string commandLine = test::Quoted(program);
+        for (const auto& a : args) commandLine += u" " + test::Quoted(FromUtf8(a));
+        DWORD code = 0;
+        {
+            const win32::UniqueFile out = open(u"out", GENERIC_READ, OPEN_EXISTING);
+            const win32::UniqueFile errFile = open(u"err", GENERIC_WRITE, CREATE_ALWAYS);
+            if (!out || !errFile) return -1;
+            STARTUPINFOW startup{sizeof startup};
+            startup.dwFlags = STARTF_USESTDHANDLES;
+            startup.hStdInput = out.get();
+            startup.hStdOutput = out.get();
+            startup.hStdError = errFile.get();
+            const PROCESS_INFORMATION info = test::StartProcess(program, commandLine, true, DETACHED_PROCESS,
+                                                                dir.folder(), startup, "the console program");
+            const win32::UniqueKernelHandle process(info.hProcess);
+            ::CloseHandle(info.hThread);
+            ::WaitForSingleObject(process.get(), INFINITE);
+            ::GetExitCodeProcess(process.get(), &code);
+        }
+        err = test::ReadFile(outputs.Path(u"err"));
+        std::erase(err, '\r');
+        return static_cast<int>(code);
+    }
+};
+
+// Output lost is a failure: the rename is done and logged, and the program
+// says why its output was lost and exits with 1.
+TEST_F(WindowsCliTest, OutputThatCannotBeWrittenEndsWithAWriteError) {
+    Make(u"a.txt");
+    std::string err;
+    EXPECT_EQ(RunWithUnwritableOutput({"rename", "a.txt"}, err), 1);
+    EXPECT_EQ(test::Lines(err), std::vector<std::string>{"dovetailmoss-cli: " +
+                                                         Say(say.writeError, {SystemErrorText(ERROR_ACCESS_DENIED)})});
+    EXPECT_FALSE(test::Exists(dir.Path(u"a.txt")));
+    EXPECT_EQ(LogLines().size(), 3u);
+}
 
 // The window says only that the file is locked; the console program gives
 // the system's reason.

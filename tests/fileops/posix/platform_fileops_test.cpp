@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "fileops/absolute_path.h"
+#include "fileops/file_io.h"
+#include "fileops/file_lock.h"
 #include "fileops/file_presence.h"
 #include "fileops/logged_folder.h"
 #include "fileops/utf.h"
@@ -99,6 +101,28 @@ TEST(PosixFileOps, AFolderTheWindowLoggedUnderWineIsFollowedOnlyOnDriveZ) {
         SCOPED_TRACE(ToUtf8(c.logged));
         EXPECT_EQ(ReachableFolder(c.logged), c.reached);
     }
+}
+
+// The program's own files written in place or replaced are refused when
+// they belong to another user, whom the refusal names; a missing one is
+// none of another user's.
+TEST(PosixFileOps, AnotherUsersFileIsNotWrittenLockedOrReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to user nobody";
+    test::TempDir dir;
+    const std::u16string path = dir.Path(u"theirs");
+    test::WriteFile(path, "their bytes");
+    ASSERT_EQ(::chown(test::FsPath(path).c_str(), 65534, 65534), 0);
+    const auto refused = [&](const FileError& error) {
+        return error.refusal() == OwnRefusal::kAnotherUsersFile && error.owner() == u"nobody" && error.path() == path;
+    };
+    AppendingFile appending;
+    EXPECT_TRUE(refused(appending.Open(path)));
+    FileLock lock;
+    EXPECT_TRUE(refused(lock.Acquire(path).error));
+    EXPECT_TRUE(refused(ReplaceFileContent(path, [](const PieceWriter& write) { return write("mine"); })));
+    EXPECT_TRUE(refused(CheckNotAnotherUsers(path, FileOperation::kOpen)));
+    EXPECT_FALSE(CheckNotAnotherUsers(dir.Path(u"missing"), FileOperation::kOpen));
+    EXPECT_EQ(test::ReadFile(path), "their bytes");
 }
 
 }  // namespace
