@@ -81,7 +81,9 @@ TEST_F(UntouchedFilesTest, TheRewrittenLogKeepsItsPermissionsAndOwner) {
         // Root restoring leaves the log's group as it was (another user's log
         // it does not use at all: see OwnershipTest).
         const bool root = ::geteuid() == 0;
-        if (root) ASSERT_EQ(::chown(test::FsPath(log).c_str(), static_cast<uid_t>(-1), 65534), 0);
+        if (root) {
+            ASSERT_EQ(::chown(test::FsPath(log).c_str(), static_cast<uid_t>(-1), 65534), 0);
+        }
         const test::CliResult restored = Run({"restore", test::Fields(test::Lines(Run({"list"}).out)[0])[2]});
         ASSERT_EQ(restored.status, 0) << restored.err;
         ASSERT_TRUE(test::Exists(log));
