@@ -125,11 +125,12 @@ private:
     // the rest must be planned again with names looked for on the disk;
     // failed says why a file could not be renamed, which stops the pass.
     bool RenameGroup(std::optional<Notice>& failed) {
-        for (std::size_t i = 0; i < planned_; ++i) {
-            const Planned& file = group_[i];
+        std::size_t renamed = 0;
+        for (; renamed < planned_; ++renamed) {
+            const Planned& file = group_[renamed];
             const CheckedRename result = RenameAndLook(files_, file.source, file.target, UniqueName::kTarget, file.seen);
             if (result.outcome == RenameOutcome::kRenamed) {
-                list_.Renamed(path::NameIn(file.target));
+                session_.RenamedIn(path::FolderIn(file.target));
                 continue;
             }
             if (result.outcome == RenameOutcome::kNotRenamed && !lookOnDisk_ && files_.IsPresent(file.target)) {
@@ -137,17 +138,29 @@ private:
                 // get names looked for on the disk, from a new group.
                 session_.TakeBackFrom(file.entry);
                 lookOnDisk_ = true;
+                Confirm(renamed);
                 return false;
             }
             // A file still under its old name needs no entry; one that is
             // under neither name keeps it, in case it went where it was sent.
             // The files after it were never tried.
-            const std::size_t keep = result.outcome == RenameOutcome::kNotRenamed ? i : i + 1;
+            const std::size_t keep = result.outcome == RenameOutcome::kNotRenamed ? renamed : renamed + 1;
             failed = Notice{NoticeKind::kCannotRename, file.source, {}, result.reason, result.code};
             if (keep < planned_) session_.TakeBackFrom(group_[keep].entry);
-            return true;
+            break;
         }
+        Confirm(renamed);
         return true;
+    }
+
+    // The group's first files, renamed: their new names reach the disk, one
+    // flush a folder, before any of them is said to be renamed, so that
+    // what was said still holds after a crash. A flush that fails says
+    // nothing of them: their entries stay for a restore.
+    void Confirm(std::size_t renamed) {
+        if (renamed == 0) return;
+        session_.FlushRenamedIn();
+        for (std::size_t i = 0; i < renamed; ++i) list_.Renamed(path::NameIn(group_[i].target));
     }
 
     PendingList& list_;
