@@ -86,5 +86,7 @@ inline constexpr std::u16string_view kPresent = u"present";
 inline constexpr std::u16string_view kMissing = u"missing";
 // An entry whose folder this system cannot follow: its file may be there.
 inline constexpr std::u16string_view kUnreachable = u"unreachable";
+// An entry whose file is under its old name in its folder, not its new one.
+inline constexpr std::u16string_view kHome = u"under-old-name";
 
 }  // namespace dtm::cli
