@@ -56,7 +56,9 @@ const CliTexts kJapanese = {
     // The window's own words, as it shows them.
     {text::kCannotOpenFile, text::kCannotCreateFile, text::kFileLocked, text::kCannotRename, text::kNotInLog,
      text::kDamagedLogKept, text::kLogBusy, text::kNameNotLoggable, text::kOwnFile, text::kLogReplaced,
-     text::kOldNameIsDevice, text::kFolderNotReachable, text::kLogTooLarge, kNotARegularFileText, kHardLinkedText},
+     text::kOldNameIsDevice, text::kFolderNotReachable, text::kLogTooLarge, kNotARegularFileText, kHardLinkedText,
+     u"このファイルシステムは、新しい名前にすでにあるファイルを上書きしない名前の変更 (RENAME_NOREPLACE) も、ハードリンクもできません。"
+     u"上書きするおそれなしに名前を変えられないため、このファイルはそのままにしました"},
 };
 
 const CliTexts kEnglish = {
@@ -118,7 +120,9 @@ const CliTexts kEnglish = {
      u"can be followed); its entry stays in the log",
      u"the file %s is too large: there is not enough memory to load or change it; its entries were left as they are",
      u"not a regular file (a link, a pipe, a device or the like)",
-     u"the file has another name too (a hard link); writing to it would change the file under that name as well"},
+     u"the file has another name too (a hard link); writing to it would change the file under that name as well",
+     u"its file system has neither a rename that refuses to replace an existing file (RENAME_NOREPLACE) nor hard links, "
+     u"so it cannot be renamed without the risk of replacing a file that takes the new name meanwhile; the file was left as it is"},
 };
 
 const CliTexts* chosen = &kEnglish;
@@ -139,6 +143,7 @@ std::u16string_view Reason(const Notice& n, const CliTexts::Notices& say) {
     case OwnRefusal::kNone: break;
     case OwnRefusal::kNotARegularFile: return say.notARegularFile;
     case OwnRefusal::kHardLinked: return say.hardLinked;
+    case OwnRefusal::kNoSafeRename: return say.noSafeRename;
     }
     return n.system;
 }

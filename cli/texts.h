@@ -65,6 +65,9 @@ struct CliTexts {
         // words would be.
         std::u16string_view notARegularFile;
         std::u16string_view hardLinked;
+        // A rename refused: its file system could make it only at the risk
+        // of replacing a file under the new name.
+        std::u16string_view noSafeRename;
     } notices;
 };
 

@@ -145,7 +145,7 @@ private:
             // under neither name keeps it, in case it went where it was sent.
             // The files after it were never tried.
             const std::size_t keep = result.outcome == RenameOutcome::kNotRenamed ? renamed : renamed + 1;
-            failed = Notice{NoticeKind::kCannotRename, file.source, {}, result.reason, result.code};
+            failed = Notice{NoticeKind::kCannotRename, file.source, {}, result.reason, result.code, result.refusal};
             if (keep < planned_) session_.TakeBackFrom(group_[keep].entry);
             break;
         }

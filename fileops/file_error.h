@@ -56,6 +56,7 @@ public:
         case OwnRefusal::kNone: break;
         case OwnRefusal::kNotARegularFile: return std::u16string(kNotARegularFileText);
         case OwnRefusal::kHardLinked: return std::u16string(kHardLinkedText);
+        case OwnRefusal::kNoSafeRename: return std::u16string(kNoSafeRenameText);
         }
         return ownText_.empty() ? SystemErrorText(code_) : ownText_;
     }
