@@ -1,7 +1,10 @@
-// The console program on file systems that USB sticks carry, mounted by the
-// test through FUSE from an image of its own: where a rename can neither
-// refuse an existing name (RENAME_NOREPLACE) nor go through a hard link,
-// the program says so in the user's language, and renames nothing.
+// The console program on other file systems, mounted by the test through
+// FUSE: those USB sticks carry, from an image of its own, where a rename can
+// neither refuse an existing name (RENAME_NOREPLACE) nor go through a hard
+// link, and the program says so in the user's language and renames nothing;
+// and a folder seen through another (bindfs), which has hard links but no
+// RENAME_NOREPLACE, as network file systems do, where it renames through a
+// link.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -42,8 +45,8 @@ std::string Found(const std::string& program) {
 
 struct Layer {
     const char* name;
-    const char* mkfs;     // makes the file system in the image: mkfs IMAGE
-    const char* mount;    // mounts it: mount [options] IMAGE FOLDER
+    const char* mkfs;     // makes the file system in the image: mkfs IMAGE; none for a layer over a folder
+    const char* mount;    // mounts it: mount [options] IMAGE FOLDER (or FOLDER FOLDER)
     std::vector<std::string> options;
     const char* package;  // the Debian packages that hold both
     bool blockDevice;     // mounted as root, it takes a block device only: the image through a loop device
@@ -53,18 +56,27 @@ const Layer kLayers[] = {
     {"vfat", "mkfs.vfat", "fusefat", {"-o", "rw+"}, "dosfstools, fusefat", false},
     {"exfat", "mkfs.exfat", "mount.exfat-fuse", {}, "exfatprogs, exfat-fuse", true},
 };
+const Layer kLinkingLayers[] = {
+    {"bindfs", nullptr, "bindfs", {}, "bindfs", false},
+};
 
 std::string WithoutLineEnd(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
 }
 
-// The image mounted at a folder, unmounted again whatever the test did.
+// The image (or a folder) mounted at a folder, unmounted again whatever
+// the test did.
 class FuseMount {
 public:
     FuseMount(const Layer& layer, const test::TempDir& dir) : folder_(dir.root() / "mounted") {
-        const fs::path image = dir.root() / "stick.img";
         fs::create_directory(folder_);
+        if (!layer.mkfs) {
+            fs::create_directory(dir.root() / "underneath");
+            Mount(layer, dir, (dir.root() / "underneath").string());
+            return;
+        }
+        const fs::path image = dir.root() / "stick.img";
         {
             const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
             if (fd < 0 || ::ftruncate(fd, 32 << 20) != 0) {
@@ -88,6 +100,11 @@ public:
             }
             device = loop_ = WithoutLineEnd(looped.out);
         }
+        Mount(layer, dir, device);
+    }
+
+private:
+    void Mount(const Layer& layer, const test::TempDir& dir, const std::string& device) {
         std::vector<std::string> mount{Found(layer.mount)};
         mount.insert(mount.end(), layer.options.begin(), layer.options.end());
         mount.push_back(device);
@@ -101,6 +118,8 @@ public:
         }
         mounted_ = true;
     }
+
+public:
     ~FuseMount() {
         if (mounted_) {
             // A file system still busy a moment after the program ended is let go lazily.
@@ -132,7 +151,7 @@ std::string FuseUnusable(const Layer& layer) {
     ::close(fd);
     if (Found("fusermount").empty()) return "no fusermount (package fuse3)";
     for (const char* tool : {layer.mkfs, layer.mount}) {
-        if (Found(tool).empty()) return std::string("no ") + tool + " (packages " + layer.package + ")";
+        if (tool && Found(tool).empty()) return std::string("no ") + tool + " (packages " + layer.package + ")";
     }
     if (layer.blockDevice) {
         if (::geteuid() != 0) return "its image needs a loop device, which only root can set up";
@@ -168,7 +187,10 @@ std::string Refused(const cli::CliTexts& say, const std::u16string& path) {
                                          std::u16string(say.notices.noSafeRename));
 }
 
-TEST_P(OtherFileSystems, ARenameThatCouldReplaceAFileIsRefusedForWhatItIs) {
+class WithoutHardLinks : public OtherFileSystems {};
+class WithHardLinks : public OtherFileSystems {};
+
+TEST_P(WithoutHardLinks, ARenameThatCouldReplaceAFileIsRefusedForWhatItIs) {
     // The log stays on the real disk: what is tried is the rename alone.
     const std::u16string log = dir_.Path(kRenameLogFileName);
     const std::u16string report = Folder() + u"Report.TXT";
@@ -203,8 +225,29 @@ TEST_P(OtherFileSystems, ARenameThatCouldReplaceAFileIsRefusedForWhatItIs) {
     EXPECT_EQ(names, (std::vector<std::string>{"Report.TXT", "dovetailmoss20260101000000000.TXT"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fuse, OtherFileSystems, ::testing::ValuesIn(kLayers),
-                         [](const ::testing::TestParamInfo<Layer>& info) { return std::string(info.param.name); });
+// Where hard links are made, the file is renamed through one and comes back
+// the same way.
+TEST_P(WithHardLinks, AFileIsRenamedAndRestoredThroughALink) {
+    const std::u16string report = Folder() + u"Report.TXT";
+    test::WriteFile(report, "report");
+    const test::CliResult renamed = test::RunCli(dir_.folder(), {"rename", ToUtf8(report)});
+    ASSERT_EQ(renamed.status, 0) << renamed.err;
+    const std::vector<std::string> lines = test::Lines(renamed.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string newPath = test::Fields(lines[0]).at(1);
+    EXPECT_EQ(test::ReadFile(FromUtf8(newPath)), "report");
+    EXPECT_FALSE(test::Exists(report));
+    EXPECT_TRUE(fs::exists(dir_.root() / "underneath" / fs::path(newPath).filename()));
+
+    const test::CliResult restored = test::RunCli(dir_.folder(), {"restore", newPath});
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(test::ReadFile(report), "report");
+    EXPECT_FALSE(test::Exists(FromUtf8(newPath)));
+}
+
+const auto kNamed = [](const ::testing::TestParamInfo<Layer>& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(Fuse, WithoutHardLinks, ::testing::ValuesIn(kLayers), kNamed);
+INSTANTIATE_TEST_SUITE_P(Fuse, WithHardLinks, ::testing::ValuesIn(kLinkingLayers), kNamed);
 
 }  // namespace
 }  // namespace dtm
