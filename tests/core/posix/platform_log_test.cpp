@@ -274,7 +274,9 @@ TEST_F(DeletedLockTest, APassWhoseLockFileIsDeletedStopsBeforeItsNextRename) {
         test::RecordingSink otherNotices, otherMessages;
         RenameLogFile other(dir.Path(kRenameLogFileName), otherNotices);
         other.LoadAtStart();
-        ASSERT_EQ(other.InMemory().Count(), 3);
+        // a's entry, and those of the next group (b, c), flushed before a
+        // was said to be renamed.
+        ASSERT_EQ(other.InMemory().Count(), 9);
         test::VectorList back;
         back.Add(dir.folder(), std::u16string(other.InMemory().EntryLine(0, 2)));
         RunRestorePass(back, other, otherMessages);
