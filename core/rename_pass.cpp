@@ -6,6 +6,7 @@
 
 #include "core/app_error.h"
 #include "core/checked_rename.h"
+#include "core/pacer.h"
 #include "fileops/file_presence.h"
 #include "fileops/path_rules.h"
 
@@ -57,6 +58,12 @@ const std::u16string& FreshNewName(const PendingRow& row, const TRenameLog& log,
 
 namespace {
 
+// When a pass says what it renamed, which first flushes the folders of
+// those files: at first after a quarter of a second, then as often, or less
+// often where the flushes cost more, so that they take about a twentieth of
+// the pass; a short pass says everything at its end, after one flush.
+constexpr Pacer::Plan kSaying{250, 250, 20, 1000};
+
 // One run of the pass: the session it holds, and how new names are found.
 class RenamePass {
 public:
@@ -81,14 +88,18 @@ public:
             while (list_.Count() > unsaid_) {
                 const std::optional<Notice> refused = Plan(std::min(groupSize, list_.Count() - unsaid_));
                 groupSize = std::min<std::size_t>(groupSize * 2, kMaxRenameGroup);
-                // The group before's renames are said once their folders are
-                // flushed, which follows the flush of this group's entries: a
-                // file system with one journal has then already made them
-                // durable with it, and the folders' flushes cost next to nothing.
-                Say();
-                // Saying takes time another copy may have used: the lock and
-                // the log are looked at again right before the renames.
-                Recheck();
+                // The renames made so far are said once their folders are
+                // flushed, right after the flush of this group's entries: a
+                // file system with one journal has then made them durable
+                // with it, and what is left of the folders' flushes is the
+                // disk's own flush of its cache, which is paid once for many
+                // groups. Saying takes time another copy may have used: the
+                // lock and the log are looked at again before the renames.
+                if (unsaid_ > 0 && saying_.Due()) {
+                    Say();
+                    saying_.Done();
+                    Recheck();
+                }
                 std::optional<Notice> failed;
                 if (!RenameGroup(failed)) continue;
                 if (failed || refused) {
@@ -168,6 +179,7 @@ private:
                 // The places are kept from group to group, like the group's.
                 if (unsaid_ == newNames_.size()) newNames_.emplace_back();
                 newNames_[unsaid_++].assign(path::NameIn(file.target));
+                list_.Renaming();
                 continue;
             }
             if (result.outcome == RenameOutcome::kNotRenamed && !lookOnDisk_ && files_.IsPresent(file.target)) {
@@ -211,6 +223,8 @@ private:
     // The new names of the files renamed and not yet said, in order: the first unsaid_ of them.
     std::vector<std::u16string> newNames_;
     std::size_t unsaid_ = 0;
+    SystemClock clock_;
+    Pacer saying_{clock_, kSaying};
     PendingRow row_;
     std::u16string newName_;
 };
