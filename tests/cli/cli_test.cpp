@@ -259,9 +259,15 @@ TEST_F(CliTest, AnEntryWhoseFileIsUnderItsOldNameIsSaidToBeSoTakenAsHomeAndForgo
     ASSERT_EQ(LogLines().size(), 3u);
     EXPECT_EQ(LogLines()[1], u"c.txt");
 
-    const auto again = Renamed(Run({"rename", "b.txt"}));
-    ASSERT_EQ(again.size(), 1u);
+    // Such an entry is forgotten by name without --force, as a missing one is.
+    const auto again = Renamed(Run({"rename", "b.txt", "d.txt"}));
+    ASSERT_EQ(again.size(), 2u);
     undo(again[0]);
+    undo(again[1]);
+    const test::CliResult one = Run({"forget", Text(path::Name(FromUtf8(again[0].second)))});
+    EXPECT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(Lines(one.out).size(), 1u);
+    EXPECT_EQ(Fields(Lines(one.out)[0]).back(), "under-old-name");
     const test::CliResult forgot = Run({"forget", "--missing"});
     EXPECT_EQ(forgot.status, 0) << forgot.err;
     const auto gone = Lines(forgot.out);
@@ -269,6 +275,7 @@ TEST_F(CliTest, AnEntryWhoseFileIsUnderItsOldNameIsSaidToBeSoTakenAsHomeAndForgo
     EXPECT_EQ(Fields(gone[0]).back(), "missing");
     EXPECT_EQ(Fields(gone[1]).back(), "under-old-name");
     EXPECT_TRUE(Holds(u"b.txt"));
+    EXPECT_TRUE(Holds(u"d.txt"));
     EXPECT_FALSE(test::Exists(log));
 }
 
