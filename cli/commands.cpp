@@ -58,8 +58,10 @@ const std::u16string& Joined(std::u16string& path, std::u16string_view folder, s
     return path.assign(folder).append(name);
 }
 
-// What the disk says of an entry's file, under its new name.
-enum class FileState { kPresent, kMissing, kUnreachable };
+// What the disk says of an entry's file: under its new name, under neither,
+// out of reach, or under its old name alone (a rename a crash undid, or a
+// file given its old name back by hand).
+enum class FileState { kPresent, kMissing, kUnreachable, kHome };
 
 // The entry's file as this system reaches it, in path; empty for a folder
 // it cannot follow (another build's, on a drive this system does not reach).
@@ -68,10 +70,23 @@ const std::u16string& ReachedPath(std::u16string& path, const Entry& e) {
     return path.append(e.newName);
 }
 
+// Whether the entry's file is under its old name in its folder, path
+// holding its path under the new one.
+bool AtHome(const Entry& e, std::u16string_view path) {
+    if (!path::IsPlainName(e.oldName)) return false;
+    thread_local std::u16string oldPath;
+    oldPath.assign(path.substr(0, path.size() - e.newName.size())).append(e.oldName);
+    return FileExists(oldPath);
+}
+
 FileState StateOf(const Entry& e, std::u16string& path) {
     if (ReachedPath(path, e).empty()) return FileState::kUnreachable;
-    return FileExists(path) ? FileState::kPresent : FileState::kMissing;
+    if (FileExists(path)) return FileState::kPresent;
+    return AtHome(e, path) ? FileState::kHome : FileState::kMissing;
 }
+
+// Not under its new name, as far as the disk can tell: what --missing takes.
+bool Gone(FileState state) { return state == FileState::kMissing || state == FileState::kHome; }
 
 // Why an entry cannot be followed, as the restore pass says it.
 Notice NotReachable(const Entry& e) {
@@ -80,8 +95,9 @@ Notice NotReachable(const Entry& e) {
 
 // An entry as list shows it.
 Record EntryRecord(const Entry& e, FileState state) {
-    const std::u16string_view said = state == FileState::kPresent ? kPresent
+    const std::u16string_view said = state == FileState::kPresent   ? kPresent
                                      : state == FileState::kMissing ? kMissing
+                                     : state == FileState::kHome    ? kHome
                                                                     : kUnreachable;
     return {{"folder", e.folder}, {"old", e.oldName}, {"new", e.newName}, {"state", said}};
 }
@@ -205,10 +221,16 @@ bool SamePath(std::u16string_view folder, std::u16string_view name, std::u16stri
            name.substr(rest) == otherName;
 }
 
+// An entry whose file was found under its old name alone, by its lines.
+struct HomeEntry {
+    std::u16string folder, oldName, newName;
+};
+
 // The rows of restore --all, newest entry first, so that a file renamed
 // twice goes back through its names to the first in one run: an entry
 // counts when its file is there, or when a newer one gives it that name.
-RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& missing) {
+// An entry whose file is already home goes to home instead.
+RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& missing, std::vector<HomeEntry>& home) {
     RowStore rows;
     // The old paths of the entries taken, by hash, as entry numbers.
     HashIndex willBeThere;
@@ -232,11 +254,27 @@ RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& mis
         if (look.isFile || given(e)) {
             rows.Add(path::FolderIn(path), e.newName, look.seen);
             willBeThere.Insert(PathHash(e.folder, e.oldName), static_cast<std::uint32_t>(number));
+        } else if (AtHome(e, path)) {
+            home.push_back({std::u16string(e.folder), std::u16string(e.oldName), std::u16string(e.newName)});
         } else {
             missing.push_back(FormatText(Texts().entryFileMissing, {path}));
         }
     }
     return rows;
+}
+
+// The entries of files already home leave the log, as those of files
+// restored do: each one still in it, its file still home, under the lock.
+void RemoveHome(RenameLogFile& log, const std::vector<HomeEntry>& home) {
+    if (home.empty()) return;
+    RenameLogFile::Session session(log);
+    std::u16string path;
+    for (const HomeEntry& h : home) {
+        const int entry = log.FindEntry(h.newName);
+        if (entry < 0 || log.Folder(entry) != h.folder || log.OldName(entry) != h.oldName) continue;
+        if (StateOf({entry, h.folder, h.oldName, h.newName}, path) == FileState::kHome) session.Remove(entry);
+    }
+    session.Finish();
 }
 
 // whole: false when the log could be read only in part, which is said
@@ -248,7 +286,7 @@ int List(const TRenameLog& log, bool whole, const Options& options) {
     for (int number = 0, count = EntryCount(log); number < count; ++number) {
         const Entry e = EntryAt(log, number);
         const FileState state = StateOf(e, path);
-        if (options.missing && state != FileState::kMissing) continue;
+        if (options.missing && !Gone(state)) continue;
         WriteRecord(EntryRecord(e, state), form);
         ++shown;
     }
@@ -276,7 +314,8 @@ int Forget(RenameLogFile& log, const FileNames& names, const Options& options) {
             for (int number = 0, count = EntryCount(inMemory); number < count; ++number) {
                 // Only a file known to be gone: one out of reach may be there.
                 const Entry e = EntryAt(inMemory, number);
-                if (StateOf(e, path) == FileState::kMissing) forget(e, FileState::kMissing);
+                const FileState state = StateOf(e, path);
+                if (Gone(state)) forget(e, state);
             }
         } else {
             names.ForEach([&](const Argument& name) {
@@ -289,7 +328,7 @@ int Forget(RenameLogFile& log, const FileNames& names, const Options& options) {
                 const Entry e{entry, log.Folder(entry), log.OldName(entry), inMemory.EntryLine(entry, 2)};
                 std::u16string path;
                 const FileState state = StateOf(e, path);
-                if (state != FileState::kMissing && !options.force) {
+                if (!Gone(state) && !options.force) {
                     refusals.push_back(state == FileState::kPresent ? FormatText(Texts().stillPresent, {path}) : NoticeText(NotReachable(e)));
                     return true;
                 }
@@ -342,7 +381,10 @@ int RunOnLog(const Request& request, FileNames files) {
     case Command::kRestore: status = Restore(log, std::move(intake.rows), intake.refusals, request.options); break;
     case Command::kRestoreAll: {
         std::vector<std::u16string> missing;
-        RowStore rows = EveryRestorable(log.InMemory(), missing);
+        std::vector<HomeEntry> home;
+        RowStore rows = EveryRestorable(log.InMemory(), missing, home);
+        // Before any file goes back: an older entry may take one home away from its old name.
+        RemoveHome(log, home);
         status = Restore(log, std::move(rows), missing, request.options);
         break;
     }

@@ -11,7 +11,7 @@ const CliTexts kJapanese = {
     u"  dovetailmoss-cli rename [-n] [-k] [-0|--json] FILE...     ファイルの名前を dovetailmoss + 日時 + 拡張子 に変え、記録します\n"
     u"  dovetailmoss-cli restore [-n] [-k] FILE...                変えた名前のファイルを、記録にある元の名前に戻します\n"
     u"  dovetailmoss-cli restore --all [-n]                       記録にあるファイルのうち、見つかるものをすべて元に戻します (新しい記録から)\n"
-    u"  dovetailmoss-cli list [--missing] [-0|--json]             記録を一覧にします (フォルダー、元の名前、新しい名前、present/missing)\n"
+    u"  dovetailmoss-cli list [--missing] [-0|--json]             記録を一覧にします (フォルダー、元の名前、新しい名前、present/under-old-name/missing)\n"
     u"  dovetailmoss-cli forget [--force] NEWNAME... | --missing  記録を消します (消した記録を list の形式で出力します)\n"
     u"  dovetailmoss-cli -h|--help | -V|--version\n"
     u"\n"
@@ -61,7 +61,9 @@ const CliTexts kJapanese = {
      text::kOldNameIsDevice, text::kFolderNotReachable, text::kLogTooLarge,
      u"ファイル %s はほかのユーザー (%s) のものです。ほかのユーザーの記録とロックは使わず、そのままにしました"
      u" (どうすればよいかは dovetailmoss-cli(1) の ANOTHER USER'S FILES にあります)",
-     kNotARegularFileText, kHardLinkedText},
+     kNotARegularFileText, kHardLinkedText,
+     u"このファイルシステムは、新しい名前にすでにあるファイルを上書きしない名前の変更 (RENAME_NOREPLACE) も、ハードリンクもできません。"
+     u"上書きするおそれなしに名前を変えられないため、このファイルはそのままにしました"},
 };
 
 const CliTexts kEnglish = {
@@ -69,7 +71,7 @@ const CliTexts kEnglish = {
     u"  dovetailmoss-cli rename [-n] [-k] [-0|--json] FILE...     rename files to dovetailmoss + date-time + extension, and log it\n"
     u"  dovetailmoss-cli restore [-n] [-k] FILE...                give renamed files their logged old names back\n"
     u"  dovetailmoss-cli restore --all [-n]                       restore every logged file that is found (newest first)\n"
-    u"  dovetailmoss-cli list [--missing] [-0|--json]             list the log (folder, old name, new name, present/missing)\n"
+    u"  dovetailmoss-cli list [--missing] [-0|--json]             list the log (folder, old name, new name, present/under-old-name/missing)\n"
     u"  dovetailmoss-cli forget [--force] NEWNAME... | --missing  remove entries from the log (printed as list prints them)\n"
     u"  dovetailmoss-cli -h|--help | -V|--version\n"
     u"\n"
@@ -128,7 +130,9 @@ const CliTexts kEnglish = {
      u"the file %s belongs to another user, %s: dovetailmoss uses no other user's log or lock, and left it as it is "
      u"(see ANOTHER USER'S FILES in dovetailmoss-cli(1))",
      u"not a regular file (a link, a pipe, a device or the like)",
-     u"the file has another name too (a hard link); writing to it would change the file under that name as well"},
+     u"the file has another name too (a hard link); writing to it would change the file under that name as well",
+     u"its file system has neither a rename that refuses to replace an existing file (RENAME_NOREPLACE) nor hard links, "
+     u"so it cannot be renamed without the risk of replacing a file that takes the new name meanwhile; the file was left as it is"},
 };
 
 const CliTexts* chosen = &kEnglish;
@@ -151,6 +155,7 @@ std::u16string_view Reason(const Notice& n, const CliTexts::Notices& say) {
     case OwnRefusal::kHardLinked: return say.hardLinked;
     // Said by a notice of its own, which names the owner.
     case OwnRefusal::kAnotherUsersFile: break;
+    case OwnRefusal::kNoSafeRename: return say.noSafeRename;
     }
     return n.system;
 }

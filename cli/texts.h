@@ -71,6 +71,9 @@ struct CliTexts {
         // words would be.
         std::u16string_view notARegularFile;
         std::u16string_view hardLinked;
+        // A rename refused: its file system could make it only at the risk
+        // of replacing a file under the new name.
+        std::u16string_view noSafeRename;
     } notices;
 };
 
@@ -92,5 +95,7 @@ inline constexpr std::u16string_view kPresent = u"present";
 inline constexpr std::u16string_view kMissing = u"missing";
 // An entry whose folder this system cannot follow: its file may be there.
 inline constexpr std::u16string_view kUnreachable = u"unreachable";
+// An entry whose file is under its old name in its folder, not its new one.
+inline constexpr std::u16string_view kHome = u"under-old-name";
 
 }  // namespace dtm::cli

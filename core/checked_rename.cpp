@@ -13,11 +13,12 @@ CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, s
     const bool failed = files.ShellRename(pair) != 0;
     std::u16string reason = failed ? files.FailureText() : std::u16string();
     const unsigned long code = failed ? files.FailureCode() : 0;
+    const OwnRefusal refusal = failed ? files.FailureRefusal() : OwnRefusal::kNone;
     const bool atomic = files.ShellRenameIsAtomic();
     // An atomic rename that says it is done is done: the file was under its
     // target the moment it returned, and what happens to it after is
     // another program's doing, which no look could undo.
-    if (atomic && !failed) return {RenameOutcome::kRenamed, {}, 0};
+    if (atomic && !failed) return {RenameOutcome::kRenamed, {}, 0, OwnRefusal::kNone};
     const auto under = [&](std::u16string_view name) { return files.IsPresent(name); };
     // An atomic rename that failed has left the file where it was, unless it
     // took effect while an error came back (a network share): one look
@@ -37,7 +38,7 @@ CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, s
             outcome = RenameOutcome::kRenamed;
         }
     }
-    return {outcome, std::move(reason), code};
+    return {outcome, std::move(reason), code, refusal};
 }
 
 }  // namespace dtm

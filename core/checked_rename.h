@@ -28,6 +28,7 @@ struct CheckedRename {
     RenameOutcome outcome;
     std::u16string reason;  // the system's words for a failed rename; may be empty
     unsigned long code = 0;  // and its code
+    OwnRefusal refusal = OwnRefusal::kNone;  // or the program's own refusal, which reason then words
 };
 
 // seen: the file the source path named when its row was taken; where given,

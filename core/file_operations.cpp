@@ -44,6 +44,8 @@ std::u16string FileOperations::FailureText() { return LastFailureText(); }
 
 unsigned long FileOperations::FailureCode() { return LastFailureCode(); }
 
+OwnRefusal FileOperations::FailureRefusal() { return LastFailureRefusal(); }
+
 FileOperations& SystemFileOperations() {
     static FileOperations system;
     return system;

@@ -43,6 +43,7 @@ public:
     // failed; empty and 0 when it did not say.
     virtual std::u16string FailureText();
     virtual unsigned long FailureCode();
+    virtual OwnRefusal FailureRefusal();
 };
 
 // The one that only forwards.

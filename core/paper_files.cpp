@@ -35,5 +35,6 @@ FileError PaperFiles::FlushFolder(std::u16string_view) { return {}; }
 
 std::u16string PaperFiles::FailureText() { return failed_ ? std::u16string() : FileOperations::FailureText(); }
 unsigned long PaperFiles::FailureCode() { return failed_ ? 0 : FileOperations::FailureCode(); }
+OwnRefusal PaperFiles::FailureRefusal() { return failed_ ? OwnRefusal::kNone : FileOperations::FailureRefusal(); }
 
 }  // namespace dtm

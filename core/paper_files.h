@@ -28,6 +28,7 @@ public:
     // A rename refused on paper has no words of the system's.
     std::u16string FailureText() override;
     unsigned long FailureCode() override;
+    OwnRefusal FailureRefusal() override;
 
 private:
     // The paths the renames on paper changed, by the file system's key of

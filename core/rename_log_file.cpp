@@ -102,6 +102,7 @@ void RenameLogFile::Session::Flush() {
 void RenameLogFile::Session::TakeBackFrom(int entry) { file_.TakeBackFrom(entry); }
 void RenameLogFile::Session::Remove(int entry) { file_.RemoveEntry(entry); }
 void RenameLogFile::Session::RenamedBackIn(std::u16string_view folder) { file_.RenamedBackIn(folder); }
+void RenameLogFile::Session::FlushRenamedIn() { file_.FlushRenamedIn(); }
 void RenameLogFile::Session::Commit() { file_.Commit(lock_); }
 
 void RenameLogFile::Session::Finish() {
@@ -167,6 +168,17 @@ void RenameLogFile::RenamedBackIn(std::u16string_view folder) {
     lastRenamedBackIn_ = &*found;
 }
 
+void RenameLogFile::FlushRenamedIn() {
+    lastRenamedBackIn_ = nullptr;
+    for (auto folder = renamedBackIn_.begin(); folder != renamedBackIn_.end(); folder = renamedBackIn_.erase(folder)) {
+        // The folder of a file, not the log, is what could not be opened:
+        // the log stays as it was, and the flush is tried again next time.
+        if (const FileError error = files_.FlushFolder(*folder)) {
+            throw AppError(Notice{NoticeKind::kCannotOpenFile, *folder, {}, error.Text(), error.code(), error.refusal()});
+        }
+    }
+}
+
 void RenameLogFile::MarkChange(const FileLock& lock) {
     if (marked_ || onPaper_) return;
     do {
@@ -229,14 +241,7 @@ void RenameLogFile::Rewrite(const FileLock& lock) {
     CheckStillAtTheirPaths(lock);
     // Entries leave the file only once the renames back that end them are
     // on the disk, whatever order the file system keeps its folders in.
-    lastRenamedBackIn_ = nullptr;
-    for (auto folder = renamedBackIn_.begin(); folder != renamedBackIn_.end(); folder = renamedBackIn_.erase(folder)) {
-        // The folder of a file, not the log, is what could not be opened:
-        // the log stays as it was, and the flush is tried again next time.
-        if (const FileError error = files_.FlushFolder(*folder)) {
-            throw AppError(Notice{NoticeKind::kCannotOpenFile, *folder, {}, error.Text(), error.code(), error.refusal()});
-        }
-    }
+    FlushRenamedIn();
     MarkChange(lock);
     // The file is replaced, not written through a handle still open on it.
     appends_.Close();

@@ -88,6 +88,13 @@ public:
         // A file in folder went back to its old name: the folder is flushed
         // before the file next loses entries.
         void RenamedBackIn(std::u16string_view folder);
+        // A file in folder went to its new name: the folder is flushed at
+        // the next FlushRenamedIn, or before the file next loses entries.
+        void RenamedIn(std::u16string_view folder) { RenamedBackIn(folder); }
+        // Waits until the names changed in every folder noted since the
+        // last flush are on the disk, once a folder. Throws AppError when
+        // that fails.
+        void FlushRenamedIn();
         // Writes what is pending and flushes the file; the lock stays held.
         void Commit();
         // Commits, lets the lock go, then shows what the user must be told
@@ -141,6 +148,7 @@ private:
     void TakeBackFrom(int entry);
     void RemoveEntry(int entry);
     void RenamedBackIn(std::u16string_view folder);
+    void FlushRenamedIn();
     void Commit(const FileLock& lock);
     void TellNotices();
 
@@ -224,7 +232,8 @@ private:
     std::optional<OwnFiles> intake_;
     std::optional<DamagedCopy> damaged_;
     bool cleaned_ = false;
-    // Folders files went back to their old names in: flushed before entries leave the file.
+    // Folders files went to new names or back to their old ones in: flushed
+    // before entries leave the file, or when a pass asks.
     std::set<std::u16string, std::less<>> renamedBackIn_;
     const std::u16string* lastRenamedBackIn_ = nullptr;  // the last one named, while it is there
 };

@@ -6,6 +6,7 @@
 
 #include "core/app_error.h"
 #include "core/checked_rename.h"
+#include "core/pacer.h"
 #include "fileops/file_presence.h"
 #include "fileops/path_rules.h"
 
@@ -57,6 +58,12 @@ const std::u16string& FreshNewName(const PendingRow& row, const TRenameLog& log,
 
 namespace {
 
+// When a pass says what it renamed, which first flushes the folders of
+// those files: at first after a quarter of a second, then as often, or less
+// often where the flushes cost more, so that they take about a twentieth of
+// the pass; a short pass says everything at its end, after one flush.
+constexpr Pacer::Plan kSaying{250, 250, 20, 1000};
+
 // One run of the pass: the session it holds, and how new names are found.
 class RenamePass {
 public:
@@ -77,13 +84,38 @@ public:
         // before any of those files is renamed. Groups grow from one file, so
         // a short pass flushes as often as it renames and a long one seldom.
         std::size_t groupSize = 1;
-        while (list_.Count() > 0) {
-            const std::optional<Notice> refused = Plan(std::min(groupSize, list_.Count()));
-            groupSize = std::min<std::size_t>(groupSize * 2, kMaxRenameGroup);
-            std::optional<Notice> failed;
-            if (!RenameGroup(failed)) continue;
-            if (failed) return failed;
-            if (refused) return refused;
+        try {
+            while (list_.Count() > unsaid_) {
+                const std::optional<Notice> refused = Plan(std::min(groupSize, list_.Count() - unsaid_));
+                groupSize = std::min<std::size_t>(groupSize * 2, kMaxRenameGroup);
+                // The renames made so far are said once their folders are
+                // flushed, right after the flush of this group's entries: a
+                // file system with one journal has then made them durable
+                // with it, and what is left of the folders' flushes is the
+                // disk's own flush of its cache, which is paid once for many
+                // groups. Saying takes time another copy may have used: the
+                // lock and the log are looked at again before the renames.
+                if (unsaid_ > 0 && saying_.Due()) {
+                    Say();
+                    saying_.Done();
+                    Recheck();
+                }
+                std::optional<Notice> failed;
+                if (!RenameGroup(failed)) continue;
+                if (failed || refused) {
+                    Say();
+                    return failed ? failed : refused;
+                }
+            }
+            Say();
+        } catch (const AppError&) {
+            // The renames made are said if their folders can still be flushed;
+            // the failure that stopped the pass is the one reported.
+            try {
+                Say();
+            } catch (const AppError&) {
+            }
+            throw;
         }
         return std::nullopt;
     }
@@ -98,7 +130,8 @@ private:
         std::optional<Notice> refused;
         try {
             for (std::size_t i = 0; i < rows; ++i) {
-                list_.CopyRow(i, row_);
+                // After the rows renamed but not yet said.
+                list_.CopyRow(unsaid_ + i, row_);
                 const PendingRow& row = row_;
                 // The group's places are kept from group to group, and their paths made in them.
                 if (planned_ == group_.size()) group_.emplace_back();
@@ -114,22 +147,39 @@ private:
             }
             session_.Flush();
         } catch (const AppError&) {
-            // None of the group was renamed: none of it stays in the log.
-            if (planned_ > 0) session_.TakeBackFrom(group_.front().entry);
+            TakeBackGroup();
             throw;
         }
         return refused;
+    }
+
+    void Recheck() {
+        try {
+            session_.Flush();
+        } catch (const AppError&) {
+            TakeBackGroup();
+            throw;
+        }
+    }
+
+    // None of the group was renamed: none of it stays in the log.
+    void TakeBackGroup() {
+        if (planned_ > 0) session_.TakeBackFrom(group_.front().entry);
     }
 
     // Renames the group's files. False when a new name was found taken and
     // the rest must be planned again with names looked for on the disk;
     // failed says why a file could not be renamed, which stops the pass.
     bool RenameGroup(std::optional<Notice>& failed) {
-        for (std::size_t i = 0; i < planned_; ++i) {
-            const Planned& file = group_[i];
+        for (std::size_t renamed = 0; renamed < planned_; ++renamed) {
+            const Planned& file = group_[renamed];
             const CheckedRename result = RenameAndLook(files_, file.source, file.target, UniqueName::kTarget, file.seen);
             if (result.outcome == RenameOutcome::kRenamed) {
-                list_.Renamed(path::NameIn(file.target));
+                session_.RenamedIn(path::FolderIn(file.target));
+                // The places are kept from group to group, like the group's.
+                if (unsaid_ == newNames_.size()) newNames_.emplace_back();
+                newNames_[unsaid_++].assign(path::NameIn(file.target));
+                list_.Renaming();
                 continue;
             }
             if (result.outcome == RenameOutcome::kNotRenamed && !lookOnDisk_ && files_.IsPresent(file.target)) {
@@ -142,12 +192,24 @@ private:
             // A file still under its old name needs no entry; one that is
             // under neither name keeps it, in case it went where it was sent.
             // The files after it were never tried.
-            const std::size_t keep = result.outcome == RenameOutcome::kNotRenamed ? i : i + 1;
-            failed = Notice{NoticeKind::kCannotRename, file.source, {}, result.reason, result.code};
+            const std::size_t keep = result.outcome == RenameOutcome::kNotRenamed ? renamed : renamed + 1;
+            failed = Notice{NoticeKind::kCannotRename, file.source, {}, result.reason, result.code, result.refusal};
             if (keep < planned_) session_.TakeBackFrom(group_[keep].entry);
             return true;
         }
         return true;
+    }
+
+    // The files renamed and not yet said to be, the first rows of the list:
+    // their new names reach the disk, one flush a folder, before any of them
+    // is said to be renamed, so that what was said still holds after a
+    // crash. A flush that fails says nothing of them: their entries stay,
+    // for a restore.
+    void Say() {
+        if (unsaid_ == 0) return;
+        session_.FlushRenamedIn();
+        for (std::size_t i = 0; i < unsaid_; ++i) list_.Renamed(newNames_[i]);
+        unsaid_ = 0;
     }
 
     PendingList& list_;
@@ -158,6 +220,11 @@ private:
     bool lookOnDisk_;
     std::vector<Planned> group_;  // the group's files: the first planned_ of them
     std::size_t planned_ = 0;
+    // The new names of the files renamed and not yet said, in order: the first unsaid_ of them.
+    std::vector<std::u16string> newNames_;
+    std::size_t unsaid_ = 0;
+    SystemClock clock_;
+    Pacer saying_{clock_, kSaying};
     PendingRow row_;
     std::u16string newName_;
 };

@@ -48,6 +48,10 @@ public:
     virtual void Renamed(std::u16string_view newName) = 0;
     virtual void Restored(std::u16string_view target) = 0;
     virtual void RemoveFirst() = 0;
+    // A file was renamed; the rename pass says so (Renamed) once its folder
+    // is flushed, later and for many files at once. The list is unchanged
+    // meanwhile: a front end may answer its messages here.
+    virtual void Renaming() {}
 };
 
 class MessageSink {

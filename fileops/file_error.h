@@ -62,6 +62,7 @@ public:
         case OwnRefusal::kNotARegularFile: return std::u16string(kNotARegularFileText);
         case OwnRefusal::kHardLinked: return std::u16string(kHardLinkedText);
         case OwnRefusal::kAnotherUsersFile: return std::u16string(kAnotherUsersFileText) + owner_;
+        case OwnRefusal::kNoSafeRename: return std::u16string(kNoSafeRenameText);
         }
         return ownText_.empty() ? SystemErrorText(code_) : ownText_;
     }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "fileops/system_error_text.h"
+
 namespace dtm {
 
 // 1 when the file cannot be opened for reading and writing (locked by another
@@ -43,5 +45,8 @@ PathStatus StatusOf(std::u16string_view path);
 // failed; empty when it did not say. And the system's code for it (0).
 std::u16string LastFailureText();
 unsigned long LastFailureCode();
+// Where that failure was a refusal of the program's own, which (the text
+// is then the window's words for it, and the code 0).
+OwnRefusal LastFailureRefusal();
 
 }  // namespace dtm

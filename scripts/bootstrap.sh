@@ -15,6 +15,7 @@ packages=(
   zip unzip
   strace
   fuse3 libfuse3-dev pkg-config
+  fusefat dosfstools exfat-fuse exfatprogs bindfs
   lintian man-db
   clang libclang-rt-14-dev
 )

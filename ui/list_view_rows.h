@@ -10,8 +10,9 @@
 
 namespace dtm::ui {
 
-// Column 1 holds the file name, column 2 its folder. Each removed row is
-// reported to removed, which a long pass uses to show its progress.
+// Column 1 holds the file name, column 2 its folder. Each removed row, and
+// each file renamed before its row is removed, is reported to removed,
+// which a long pass uses to show its progress and answer messages.
 class ListViewRows final : public PendingList {
 public:
     ListViewRows(TListView& list, std::function<void()> removed) : list_(list), removed_(std::move(removed)) {}
@@ -21,6 +22,7 @@ public:
         row = {list_.Caption(index), list_.SubItem(index)};
     }
     void Renamed(std::u16string_view) override { RemoveFirst(); }
+    void Renaming() override { removed_(); }
     void Restored(std::u16string_view) override { RemoveFirst(); }
     void RemoveFirst() override {
         list_.DeleteFirst();

@@ -61,8 +61,10 @@ PathStatus StatusOf(std::u16string_view path) {
 }
 
 std::u16string LastFailureText() {
+    if (posix::LastRefusal() == OwnRefusal::kNoSafeRename) return std::u16string(kNoSafeRenameText);
     return posix::LastFailure() == 0 ? std::u16string() : SystemErrorText(posix::LastFailure());
 }
+OwnRefusal LastFailureRefusal() { return posix::LastRefusal(); }
 unsigned long LastFailureCode() { return posix::LastFailure(); }
 
 }  // namespace dtm

@@ -2,6 +2,8 @@
 // the checks made after a failure would overwrite errno.
 #pragma once
 
+#include "fileops/system_error_text.h"
+
 namespace dtm::posix {
 
 // The system's code (0 when it did not say).
@@ -10,6 +12,19 @@ inline unsigned long& LastFailure() {
     return code;
 }
 
-inline void NoteFailure(int code) { LastFailure() = static_cast<unsigned long>(code); }
+inline OwnRefusal& LastRefusal() {
+    thread_local OwnRefusal refusal = OwnRefusal::kNone;
+    return refusal;
+}
+
+inline void NoteFailure(int code) {
+    LastFailure() = static_cast<unsigned long>(code);
+    LastRefusal() = OwnRefusal::kNone;
+}
+// A refusal of the program's own, which has no code.
+inline void NoteRefusal(OwnRefusal refusal) {
+    LastFailure() = 0;
+    LastRefusal() = refusal;
+}
 
 }  // namespace dtm::posix

@@ -14,26 +14,63 @@
 #include "fileops/posix/last_failure.h"
 #include "fileops/posix/system_calls.h"
 #include "fileops/posix/unique_fd.h"
+#include "fileops/temporary_name.h"
+#include "fileops/utf.h"
 
 namespace dtm {
 namespace {
 
 using posix::NativePath;
 
-// from and to relative to their folders' descriptors (AT_FDCWD for paths).
+// What RenameNoReplace gives, in place of an errno, for a file system that
+// has neither RENAME_NOREPLACE nor hard links.
+constexpr int kNoSafeRename = -1;
+
+// Whether the file system of the folder that holds path (relative to the
+// folder's descriptor) makes no hard links at all, whoever asks: a file of
+// this program's own is made there and linked. A link refused for another
+// reason (a file of another user's, with protected hard links) is then
+// told apart from one the file system cannot make. False when no file can
+// be made to ask with.
+bool MakesNoHardLinks(int folder, const char* path) {
+    const std::string_view whole(path);
+    const std::size_t slash = whole.rfind('/');
+    const std::string probe =
+        std::string(slash == std::string_view::npos ? std::string_view() : whole.substr(0, slash + 1)) +
+        ToUtf8(TemporaryNameFor(u".dovetailmoss-link"));
+    const std::string link = probe + ".link";
+    posix::UniqueFd made(::openat(folder, probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!made) return false;
+    const bool linked = ::linkat(folder, probe.c_str(), folder, link.c_str(), 0) == 0;
+    const int failure = errno;
+    if (linked) ::unlinkat(folder, link.c_str(), 0);
+    ::unlinkat(folder, probe.c_str(), 0);
+    return !linked && (failure == EPERM || failure == EOPNOTSUPP || failure == ENOSYS);
+}
+
+// from and to relative to their folders' descriptors (AT_FDCWD for paths);
+// 0, the errno of the failure, or kNoSafeRename.
 int RenameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) {
     if (::syscall(SYS_renameat2, fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return 1;
-    // File systems without RENAME_NOREPLACE: link fails on an existing target.
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // File systems without RENAME_NOREPLACE (network ones): link fails on
+    // an existing target. Where there are no links either, a plain rename
+    // would replace a file someone makes under the new name meanwhile, and
+    // is never made.
     struct stat st;
-    if (::fstatat(fromFolder, from, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return 1;
-    if (::linkat(fromFolder, from, toFolder, to, 0) != 0) return 1;
+    if (::fstatat(fromFolder, from, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return EINVAL;
+    if (::linkat(fromFolder, from, toFolder, to, 0) != 0) {
+        const int failure = errno;
+        return (failure == EPERM || failure == EOPNOTSUPP || failure == ENOSYS) && MakesNoHardLinks(toFolder, to)
+                   ? kNoSafeRename
+                   : failure;
+    }
     if (::unlinkat(fromFolder, from, 0) == 0) return 0;
     // Failed is failed: the file keeps only its old name.
     const int failure = errno;
     ::unlinkat(toFolder, to, 0);
-    errno = failure;
-    return 1;
+    return failure;
 }
 
 bool Holds(int folder, const char* name, const FileIdentity& seen) {
@@ -58,10 +95,10 @@ int RenameSeenFile(std::u16string_view from, std::u16string_view to, std::size_t
     posix::HeldFolder& held = posix::Held();
     const std::u16string_view folder = from.substr(0, nameAt);
     if (held.fd && path::SameSpelling(held.folder, folder)) {
-        if (RenameNoReplace(held.fd.get(), name.c_str(), held.fd.get(), newName.c_str()) == 0) return 0;
+        const int failed = RenameNoReplace(held.fd.get(), name.c_str(), held.fd.get(), newName.c_str());
         // A folder held since an earlier pass may have been removed or
         // moved away: the file is looked for through the path again.
-        if (errno != ENOENT) return errno;
+        if (failed != ENOENT) return failed;
     }
     held.fd.reset();
     held.folder = folder;
@@ -72,7 +109,7 @@ int RenameSeenFile(std::u16string_view from, std::u16string_view to, std::size_t
     if (!opened) return errno;
     if (!Holds(opened.get(), name.c_str(), seen)) return ENOENT;
     held.fd = std::move(opened);
-    return RenameNoReplace(held.fd.get(), name.c_str(), held.fd.get(), newName.c_str()) == 0 ? 0 : errno;
+    return RenameNoReplace(held.fd.get(), name.c_str(), held.fd.get(), newName.c_str());
 }
 
 bool SameFolder(std::u16string_view from, std::u16string_view to) {
@@ -111,9 +148,13 @@ int ShellRename(const PathPair& pair) {
         const std::string to = NativePath(toPath);
         if (from.empty() || to.empty()) return EILSEQ;
         if (!sameSpelling && !SameFolder(fromPath, toPath)) return EXDEV;
-        return RenameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0 ? 0 : errno;
+        return RenameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
     }();
-    posix::NoteFailure(failed);
+    if (failed == kNoSafeRename) {
+        posix::NoteRefusal(OwnRefusal::kNoSafeRename);
+    } else {
+        posix::NoteFailure(failed);
+    }
     return failed == 0 ? 0 : 1;
 }
 

@@ -103,5 +103,7 @@ std::u16string LastFailureText() {
     return win32::LastFailure() == 0 ? std::u16string() : SystemErrorText(win32::LastFailure());
 }
 unsigned long LastFailureCode() { return win32::LastFailure(); }
+// The shell's rename has no refusal of the program's own.
+OwnRefusal LastFailureRefusal() { return OwnRefusal::kNone; }
 
 }  // namespace dtm

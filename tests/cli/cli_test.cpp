@@ -226,6 +226,59 @@ TEST_F(CliTest, RestoreAllBringsBackWhatIsPresentAndKeepsTheEntriesOfWhatIsMissi
     EXPECT_FALSE(test::Exists(log));
 }
 
+// A rename a crash undid leaves the file under its old name and its entry
+// in the log: list says so, restore --all takes it as home, forget --missing
+// drops it.
+TEST_F(CliTest, AnEntryWhoseFileIsUnderItsOldNameIsSaidToBeSoTakenAsHomeAndForgotten) {
+    const std::vector<std::string> names{"a.txt", "b.txt", "c.txt", "d.txt"};
+    for (const auto& name : names) Make(FromUtf8(name));
+    const auto pairs = Renamed(Run(With("rename", names)));
+    ASSERT_EQ(pairs.size(), 4u);
+    const auto undo = [&](const std::pair<std::string, std::string>& pair) {
+        fs::rename(test::FsPath(FromUtf8(pair.second)), test::FsPath(FromUtf8(pair.first)));
+    };
+    undo(pairs[1]);
+    undo(pairs[3]);
+    fs::remove(test::FsPath(FromUtf8(pairs[2].second)));
+
+    const char* states[] = {"present", "under-old-name", "missing", "under-old-name"};
+    const auto rows = Lines(Run({"list"}).out);
+    ASSERT_EQ(rows.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(Fields(rows[i]).back(), states[i]) << rows[i];
+    const auto json = Lines(Run({"list", "--json"}).out);
+    ASSERT_EQ(json.size(), 4u);
+    EXPECT_NE(json[1].find("\"state\":\"under-old-name\""), std::string::npos) << json[1];
+    EXPECT_EQ(Lines(Run({"list", "--missing"}).out), (std::vector<std::string>{rows[1], rows[2], rows[3]}));
+
+    // Only the file that is nowhere is reported; the two at home lose their entries.
+    const test::CliResult all = Run({"restore", "--all"});
+    EXPECT_EQ(all.status, 1);
+    EXPECT_EQ(Lines(all.err),
+              std::vector<std::string>{"dovetailmoss-cli: " + Say(say.entryFileMissing, {FromUtf8(pairs[2].second)})});
+    for (const char16_t* name : {u"a.txt", u"b.txt", u"d.txt"}) EXPECT_TRUE(Holds(name)) << Text(name);
+    ASSERT_EQ(LogLines().size(), 3u);
+    EXPECT_EQ(LogLines()[1], u"c.txt");
+
+    // Such an entry is forgotten by name without --force, as a missing one is.
+    const auto again = Renamed(Run({"rename", "b.txt", "d.txt"}));
+    ASSERT_EQ(again.size(), 2u);
+    undo(again[0]);
+    undo(again[1]);
+    const test::CliResult one = Run({"forget", Text(path::Name(FromUtf8(again[0].second)))});
+    EXPECT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(Lines(one.out).size(), 1u);
+    EXPECT_EQ(Fields(Lines(one.out)[0]).back(), "under-old-name");
+    const test::CliResult forgot = Run({"forget", "--missing"});
+    EXPECT_EQ(forgot.status, 0) << forgot.err;
+    const auto gone = Lines(forgot.out);
+    ASSERT_EQ(gone.size(), 2u);
+    EXPECT_EQ(Fields(gone[0]).back(), "missing");
+    EXPECT_EQ(Fields(gone[1]).back(), "under-old-name");
+    EXPECT_TRUE(Holds(u"b.txt"));
+    EXPECT_TRUE(Holds(u"d.txt"));
+    EXPECT_FALSE(test::Exists(log));
+}
+
 TEST_F(CliTest, ListAndRestoreAllOnNoLogDoNothingAndMakeNoFile) {
     for (const char* command : {"list", "restore"}) {
         SCOPED_TRACE(command);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli_fixture.h"
 #include "cli_run.h"
 #include "fileops/utf.h"
 #include "forgetful_mount.h"
@@ -138,6 +139,46 @@ TEST_P(PowerCuts, KilledAndCutAtRandomTheProgramLosesNoName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, PowerCuts, ::testing::Range(0, 4));
+
+// A rename run to its end, then the power cut: every file it said it
+// renamed is under its new name on the disk (a folder's renames left
+// unflushed are what a cut takes: see forgetful_fs_test), and restore --all
+// brings every file home.
+TEST_F(PowerCuts, WhatARenamePrintedHoldsAfterTheCut) {
+    const int files = PowerCutFiles(40);
+    const std::string name = "printed";
+    for (std::uint64_t seed = 1; seed <= EnvNumber("DTM_POWER_CUTS", 4); ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TempDir underneath;
+        TempDir mountPoint;
+        Scene scene(underneath.root(), mountPoint.root(), name, seed, files,
+                    (mountPoint.root() / name / kUsersFolder).u16string() + u"/");
+        CliResult renamed;
+        std::string report;
+        {
+            ForgetfulMount mount(underneath.root(), mountPoint.root());
+            renamed = RunCli(scene.Mounted().u16string(), Rename(scene));
+            report = mount.Cut(seed);
+        }
+        ASSERT_EQ(renamed.status, 0) << renamed.err;
+        const std::vector<std::string> lines = Lines(renamed.out);
+        EXPECT_EQ(lines.size(), static_cast<std::size_t>(files));
+        for (const std::string& line : lines) {
+            const std::vector<std::string> fields = Fields(line);
+            ASSERT_EQ(fields.size(), 2u) << line;
+            const fs::path newName = fs::path(fields[1]).filename();
+            EXPECT_TRUE(fs::exists(underneath.root() / name / kUsersFolder / newName))
+                << fields[0] << " was said to be renamed to " << newName << ", which the cut took away:\n" << report;
+        }
+        long long checked = 0;
+        EXPECT_EQ(scene.Check("after the cut", false, &checked), 0);
+
+        ForgetfulMount mount(underneath.root(), mountPoint.root());
+        const CliResult all = RunCli(scene.Mounted().u16string(), {"restore", "--all"});
+        EXPECT_EQ(all.status, 0) << all.err;
+        EXPECT_EQ(scene.Check("after restore --all", true, &checked), 0);
+    }
+}
 
 }  // namespace
 }  // namespace dtm::test

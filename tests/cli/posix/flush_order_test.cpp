@@ -3,7 +3,8 @@
 // the log with no write to it since, and after a flush of the working
 // folder once the log file was made; every file renamed back has its folder
 // flushed before the log is rewritten or deleted; a deleted log's folder is
-// flushed before the program ends.
+// flushed before the program ends; no rename is written out as done before
+// its folder is flushed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,6 +37,7 @@ struct TracedRun {
     int renamesBack = 0;
     int logReplaced = 0;
     int logDeleted = 0;
+    int outputWrites = 0;
 };
 
 // work: the working folder as the system names it, without a last slash.
@@ -47,6 +49,7 @@ TracedRun CheckOrder(const std::vector<test::SystemCall>& calls, const std::stri
     bool madeNotFlushed = false;        // the log made, its folder not flushed since
     bool deletedNotFlushed = false;     // the log deleted, its folder not flushed since
     std::set<std::string> renamedBack;  // folders with files renamed back, not flushed since
+    std::set<std::string> renamedAway;  // folders with files renamed to new names, not flushed since
     for (const auto& call : calls) {
         if (!call.succeeded) continue;
         const std::string& fd = call.descriptorPath;
@@ -56,10 +59,16 @@ TracedRun CheckOrder(const std::vector<test::SystemCall>& calls, const std::stri
             madeNotFlushed = true;
         } else if (StartsWith(call.name, "write") || call.name == "pwrite64") {
             if (fd == log) logFlushed = false;
+            if (StartsWith(call.flags, "1<")) {
+                ++run.outputWrites;
+                for (const auto& folder : renamedAway) run.broken.push_back("a rename in " + folder + " written out before its folder was flushed");
+                renamedAway.clear();
+            }
         } else if (call.name == "fsync" || call.name == "fdatasync") {
             if (fd == log) logFlushed = true;
             if (fd == work) madeNotFlushed = deletedNotFlushed = false;
             renamedBack.erase(fd);
+            renamedAway.erase(fd);
         } else if (StartsWith(call.name, "rename") && call.strings.size() == 2) {
             // A rename through a folder's descriptor names its files relative to it.
             const auto at = [&](const std::string& path) {
@@ -76,6 +85,7 @@ TracedRun CheckOrder(const std::vector<test::SystemCall>& calls, const std::stri
                 ++run.renamesToNew;
                 if (!logFlushed) run.broken.push_back(from + " renamed before the log's flush");
                 if (madeNotFlushed) run.broken.push_back(from + " renamed before the folder of the new log was flushed");
+                renamedAway.insert(FolderOf(to));
             } else if (IsNewName(from) && !IsNewName(to)) {
                 ++run.renamesBack;
                 renamedBack.insert(FolderOf(to));
@@ -124,6 +134,7 @@ TEST_F(FlushOrderTest, RenameRestoreOfSomeAndRestoreOfAllFlushInTheOrderAPowerCu
     const TracedRun rename = Traced(args);
     EXPECT_EQ(rename.broken, std::vector<std::string>{});
     EXPECT_EQ(rename.renamesToNew, 6);
+    EXPECT_GT(rename.outputWrites, 0);
     std::vector<std::string> newPaths;
     for (const auto& line : test::Lines(output)) newPaths.push_back(test::Fields(line).back());
     ASSERT_EQ(newPaths.size(), 6u);

@@ -240,20 +240,16 @@ TEST_F(WineFolderTest, AFolderOnDriveZIsFollowedAndOneOnAnotherDriveIsRefusedByN
 namespace dtm {
 namespace {
 
-// A pending list that lets something happen after its first file is renamed.
-class InterruptedList final : public PendingList {
+// The system's file operations, with something happening after the first rename.
+class InterruptedFiles final : public FileOperations {
 public:
-    test::VectorList rows;
     std::function<void()> afterFirst;
 
-    std::size_t Count() const override { return rows.Count(); }
-    void CopyRow(std::size_t i, PendingRow& row) const override { rows.CopyRow(i, row); }
-    void Renamed(std::u16string_view newName) override {
-        rows.Renamed(newName);
+    int ShellRename(const PathPair& pair) override {
+        const int failed = FileOperations::ShellRename(pair);
         if (afterFirst) std::exchange(afterFirst, nullptr)();
+        return failed;
     }
-    void Restored(std::u16string_view target) override { rows.Restored(target); }
-    void RemoveFirst() override { rows.RemoveFirst(); }
 };
 
 using DeletedLockTest = test::PassFixture;
@@ -267,10 +263,10 @@ TEST_F(DeletedLockTest, APassWhoseLockFileIsDeletedStopsBeforeItsNextRename) {
         test::WriteFile(dir.Path(name), ToUtf8(name));
         list.Add(dir.folder(), name);
     }
-    InterruptedList interrupted;
-    interrupted.rows = list;
-    interrupted.afterFirst = [&] {
-        ASSERT_TRUE(std::filesystem::remove(test::FsPath(logFile.LockPath())));
+    InterruptedFiles files;
+    RenameLogFile interrupted(dir.Path(kRenameLogFileName), notices, files);
+    files.afterFirst = [&] {
+        ASSERT_TRUE(std::filesystem::remove(test::FsPath(interrupted.LockPath())));
         test::RecordingSink otherNotices, otherMessages;
         RenameLogFile other(dir.Path(kRenameLogFileName), otherNotices);
         other.LoadAtStart();
@@ -281,7 +277,7 @@ TEST_F(DeletedLockTest, APassWhoseLockFileIsDeletedStopsBeforeItsNextRename) {
         ASSERT_TRUE(otherMessages.texts.empty());
     };
     try {
-        RunRenamePass(interrupted, logFile, stamps, messages);
+        RunRenamePass(list, interrupted, stamps, messages);
         ADD_FAILURE() << "the pass went on after its lock file was deleted";
     } catch (const AppError& e) {
         EXPECT_EQ(test::Said(e), FormatText(text::kLogReplaced, {dir.Path(kRenameLogFileName)}));
@@ -290,7 +286,7 @@ TEST_F(DeletedLockTest, APassWhoseLockFileIsDeletedStopsBeforeItsNextRename) {
     for (const char16_t* name : {u"a.txt", u"b.txt", u"c.txt", u"d.txt"}) {
         EXPECT_EQ(test::ReadFile(dir.Path(name)), ToUtf8(name)) << ToUtf8(name);
     }
-    EXPECT_EQ(interrupted.Count(), 3u);
+    EXPECT_EQ(list.Count(), 3u);
 }
 
 }  // namespace
