@@ -36,9 +36,13 @@ namespace dtm {
 class RenameLogFile {
 public:
     // How long a change waits for another copy of the program to finish its
-    // own, and how often it looks again meanwhile.
+    // own, unless told otherwise (WaitUpTo), and how often it looks again
+    // meanwhile.
     static constexpr unsigned kLockTimeoutMs = 15000;
     static constexpr unsigned kLockRetryMs = 10;
+    // How long a holder that let waiting copies in gives them to take the
+    // lock before it tries for it again itself: each takes it within a try.
+    static constexpr unsigned kHandOverMs = 1000;
 
     // notices receives what the user must be told besides errors: where the
     // bytes of a damaged file were kept.
@@ -90,6 +94,12 @@ public:
         void RenamedBackIn(std::u16string_view folder);
         // Writes what is pending and flushes the file; the lock stays held.
         void Commit();
+        // Between two pieces of a long pass, nothing of either half-done:
+        // when another copy waits for the lock, commits, lets the lock go
+        // until the copies waiting have had their turn, takes it again and
+        // reads the file again as they left it. Throws AppError as the
+        // session's start does, and then holds nothing.
+        void LetOthersIn();
         // Commits, lets the lock go, then shows what the user must be told
         // besides errors (where the bytes of a damaged file were kept): no
         // copy of the program waits on another's message box. The session
@@ -124,6 +134,11 @@ public:
     void MarkIntake();
 
     std::u16string LockPath() const;
+    // Which program this is, as the lock file tells those who wait for it.
+    void HoldAs(HolderKind kind) noexcept { holderKind_ = kind; }
+    // How long a change waits for the lock (LockWaitPlan::kNoTimeout: for as
+    // long as its holder has it; 0: not at all); kLockTimeoutMs unless set.
+    void WaitUpTo(unsigned ms) noexcept { lockTimeoutMs_ = ms; }
     // What to do while another copy holds the lock; sleeping unless set.
     void WaitWith(LockWait& wait) noexcept { wait_ = &wait; }
     // Back to sleeping when wait is the one set: for a wait about to go
@@ -144,10 +159,11 @@ private:
     void Commit(const FileLock& lock);
     void TellNotices();
 
-    // Takes the lock, waiting only while another copy holds it. Throws
-    // AppError: "cannot create" with the system's text for the lock file
-    // when it cannot be made or opened, "in use" when the wait runs out.
-    void TakeLock(FileLock& lock);
+    // Takes the lock, waiting only while another copy holds it; after a
+    // hand-over, first letting the copies waiting take it for up to yieldMs.
+    // Throws AppError: "cannot create" with the system's text for the lock
+    // file when it cannot be made or opened, "in use" when the wait runs out.
+    void TakeLock(FileLock& lock, unsigned yieldMs = 0);
     void Sync(const FileLock& lock);
     void EndSession() noexcept;
     // Tells the other copies that the file is about to change. Throws
@@ -210,6 +226,8 @@ private:
     MessageSink& sink_;
     FileOperations& files_;
     LockWait* wait_;
+    unsigned lockTimeoutMs_ = kLockTimeoutMs;
+    HolderKind holderKind_ = HolderKind::kUnknown;
     std::vector<Notice> notices_;  // waiting for the lock to go
     FileVersion synced_;
     bool everSynced_ = false;

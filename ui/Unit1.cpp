@@ -23,7 +23,10 @@ namespace dtm::ui {
 
 std::unique_ptr<RenameLogFile> NewRenameLog() {
     static MessageBoxSink notices;
-    return std::make_unique<RenameLogFile>(std::u16string(kRenameLogFileName), notices);
+    auto log = std::make_unique<RenameLogFile>(std::u16string(kRenameLogFileName), notices);
+    // The console program, waiting for the log, says whom for.
+    log->HoldAs(HolderKind::kWindow);
+    return log;
 }
 
 std::u16string SettingsPath;
