@@ -78,6 +78,8 @@ public:
         // a short pass flushes as often as it renames and a long one seldom.
         std::size_t groupSize = 1;
         while (list_.Count() > 0) {
+            // Another copy waiting gets its turn between two groups.
+            session_.LetOthersIn();
             const std::optional<Notice> refused = Plan(std::min(groupSize, list_.Count()));
             groupSize = std::min<std::size_t>(groupSize * 2, kMaxRenameGroup);
             std::optional<Notice> failed;

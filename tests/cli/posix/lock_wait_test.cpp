@@ -1,5 +1,6 @@
 // A copy of the console program that finds the log's lock held: it says at
-// once whom it waits for, and waits as --wait says.
+// once whom it waits for, waits as --wait says, and a long pass of another
+// copy lets it in between its groups.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -96,6 +97,50 @@ TEST_F(LockWaitTest, WaitTakesOnlyAWholeNumberOfSecondsWithinItsRange) {
     EXPECT_EQ(Run({"list", "--wait", "1"}).status, 2);
     EXPECT_TRUE(Holds(u"a.txt"));
     EXPECT_EQ(Run({"rename", "--wait", "4000000", "a.txt"}).status, 0);
+}
+
+// A long rename pass of one copy, and a restore of one file by another
+// started during it: the restore is done while the pass goes on, and the
+// pass then ends with every file renamed and logged.
+TEST_F(LockWaitTest, ALongPassLetsAWaitingCopyInBetweenItsGroups) {
+    constexpr int kFiles = 20000;
+    std::string list;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::u16string name = u"f" + FromUtf8(std::to_string(100000 + i)) + u".txt";
+        test::WriteFile(dir.Path(name), "");
+        list += ToUtf8(name) + "\n";
+    }
+    test::WriteFile(dir.Path(u"list.txt"), list);
+    Make(u"late.txt");
+    const test::CliResult first = Run({"rename", "late.txt"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string lateNew = test::Fields(test::Lines(first.out).at(0)).back();
+
+    test::CliProcess pass(dir.folder(), {"rename", "--from", "list.txt"});
+    // Under way: its first groups are renamed.
+    ASSERT_TRUE(test::CliProcess::Within(milliseconds(20000), [&] { return !pass.Out().empty() || pass.Ended(); }));
+    ASSERT_FALSE(pass.Ended()) << "the pass was over before the restore began; status " << pass.status();
+    const auto start = Clock::now();
+    const test::CliResult restore = Run({"restore", lateNew});
+    const long long took = MsSince(start);
+    const bool passWentOn = !pass.Ended();
+    std::cout << "a one-file restore during a pass over " << kFiles << " files took " << took << " ms\n";
+    EXPECT_EQ(restore.status, 0) << restore.err;
+    EXPECT_TRUE(passWentOn) << "the restore waited for the whole pass (" << took << " ms)";
+    EXPECT_TRUE(Holds(u"late.txt"));
+
+    ASSERT_TRUE(pass.EndedWithin(milliseconds(120000)));
+    EXPECT_EQ(pass.status(), 0) << pass.Err();
+    EXPECT_EQ(test::Lines(pass.Out()).size(), static_cast<std::size_t>(kFiles));
+    // Every file of the pass renamed and logged; the restored one's entry gone.
+    const std::vector<std::u16string> lines = LogLines();
+    EXPECT_EQ(lines.size(), 3u * kFiles);
+    int renamed = 0;
+    for (std::size_t i = 0; i + 2 < lines.size(); i += 3) {
+        EXPECT_NE(lines[i + 1], u"late.txt");
+        if (test::Exists(dir.Path(lines[i + 2])) && !test::Exists(dir.Path(lines[i + 1]))) ++renamed;
+    }
+    EXPECT_EQ(renamed, kFiles);
 }
 
 }  // namespace
