@@ -109,8 +109,19 @@ void RenameLogFile::Session::Remove(int entry) { file_.RemoveEntry(entry); }
 void RenameLogFile::Session::RenamedBackIn(std::u16string_view folder) { file_.RenamedBackIn(folder); }
 void RenameLogFile::Session::Commit() { file_.Commit(lock_); }
 
+bool RenameLogFile::Session::OthersWait() {
+    if (!held_ || file_.onPaper_) return false;
+    if (othersSeen_) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLook_ < kLookForOthersMs) return false;
+    lastLook_ = now;
+    othersSeen_ = lock_.OthersWaiting();
+    return othersSeen_;
+}
+
 void RenameLogFile::Session::LetOthersIn() {
-    if (!held_ || file_.onPaper_ || !lock_.OthersWaiting()) return;
+    if (!OthersWait()) return;
+    othersSeen_ = false;
     file_.Commit(lock_);
     file_.EndSession();
     held_ = false;

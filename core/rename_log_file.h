@@ -13,6 +13,7 @@
 //   the user told where, before it is ever rewritten.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -43,6 +44,7 @@ public:
     // How long a holder that let waiting copies in gives them to take the
     // lock before it tries for it again itself: each takes it within a try.
     static constexpr unsigned kHandOverMs = 1000;
+    static constexpr std::chrono::milliseconds kLookForOthersMs{10};
 
     // notices receives what the user must be told besides errors: where the
     // bytes of a damaged file were kept.
@@ -100,6 +102,9 @@ public:
         // reads the file again as they left it. Throws AppError as the
         // session's start does, and then holds nothing.
         void LetOthersIn();
+        // Whether another copy waits for the lock: looked at no more than
+        // every kLookForOthersMs, so that a pass may ask after every file.
+        bool OthersWait();
         // Commits, lets the lock go, then shows what the user must be told
         // besides errors (where the bytes of a damaged file were kept): no
         // copy of the program waits on another's message box. The session
@@ -111,6 +116,8 @@ public:
         RenameLogFile& file_;
         FileLock lock_;
         bool held_ = true;
+        std::chrono::steady_clock::time_point lastLook_{};
+        bool othersSeen_ = false;  // OthersWait said so, and they have not had their turn yet
     };
 
     // The lines as this run holds them, to read; they change only through

@@ -123,8 +123,9 @@ private:
         return refused;
     }
 
-    // Renames the group's files. False when a new name was found taken and
-    // the rest must be planned again with names looked for on the disk;
+    // Renames the group's files. False when the rest must be planned again:
+    // a new name was found taken, and they get names looked for on the
+    // disk, or another copy waits for the lock;
     // failed says why a file could not be renamed, which stops the pass.
     bool RenameGroup(std::optional<Notice>& failed) {
         for (std::size_t i = 0; i < planned_; ++i) {
@@ -132,6 +133,13 @@ private:
             const CheckedRename result = RenameAndLook(files_, file.source, file.target, UniqueName::kTarget, file.seen);
             if (result.outcome == RenameOutcome::kRenamed) {
                 list_.Renamed(path::NameIn(file.target));
+                // A long group does not keep a copy that waits out: the
+                // files not yet renamed take their entries back, and are
+                // planned again once it has had its turn.
+                if (i + 1 < planned_ && session_.OthersWait()) {
+                    session_.TakeBackFrom(group_[i + 1].entry);
+                    return false;
+                }
                 continue;
             }
             if (result.outcome == RenameOutcome::kNotRenamed && !lookOnDisk_ && files_.IsPresent(file.target)) {
