@@ -1,74 +1,27 @@
-// A copy of the console program that finds the log's lock held: it says at
-// once whom it waits for, waits as --wait says, and a long pass of another
-// copy lets it in between its groups.
+// A copy of the console program that waits for the log's lock for as long
+// as it is held, and a long pass of another copy that lets it in between
+// its files.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include "cli/lock_wait.h"
 #include "cli_fixture.h"
 #include "fileops/file_lock.h"
+#include "lock_wait_fixture.h"
 #include "posix/cli_process.h"
 
 namespace dtm {
 namespace {
 
 using std::chrono::milliseconds;
-using Clock = std::chrono::steady_clock;
 
-class LockWaitTest : public test::CliFixture {
-protected:
-    // The line a copy writes when it begins to wait for this test process,
-    // which holds the lock as a console program would.
-    std::string WaitingLine() const {
-        const LockHolder me{HolderKind::kConsole, false, static_cast<unsigned long>(::getpid())};
-        return "dovetailmoss-cli: " + Say(say.waitingForLock, {cli::HolderText(me), dir.folder()});
-    }
-    std::string BusyLine() const { return "dovetailmoss-cli: " + Say({NoticeKind::kLogBusy, log}); }
+class PosixLockWaitTest : public test::LockWaitFixture {};
 
-    long long MsSince(Clock::time_point start) const {
-        return std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
-    }
-};
-
-TEST_F(LockWaitTest, AWaitingCopySaysAtOnceWhomItWaitsForAndWaitsAsToldToo) {
+TEST_F(PosixLockWaitTest, WithoutWaitItSaysAtOnceThatItWaitsAndWaitsUntilTheLockGoes) {
     Make(u"a.txt");
-    FileLock held;
-    ASSERT_EQ(held.Acquire(dir.Path(u"dovetailmoss_rename.txt.lock")).result, LockResult::kHeld);
-    held.WriteHolder(HolderKind::kConsole);
-    // The process id is what names this holder: it must be in the line.
-    ASSERT_NE(WaitingLine().find(" " + std::to_string(::getpid()) + ")"), std::string::npos) << WaitingLine();
-
-    struct Case {
-        std::vector<std::string> wait;
-        std::vector<std::string> err;
-        long long atLeastMs;
-    };
-    const Case cases[] = {
-        {{"--wait", "0"}, {BusyLine()}, 0},
-        {{"--wait=0"}, {BusyLine()}, 0},
-        {{"--wait", "2"}, {WaitingLine(), BusyLine()}, 2000},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> args{"rename"};
-        args.insert(args.end(), c.wait.begin(), c.wait.end());
-        args.push_back("a.txt");
-        const auto start = Clock::now();
-        const test::CliResult result = Run(args);
-        const long long took = MsSince(start);
-        EXPECT_EQ(result.status, 1) << c.wait.back();
-        EXPECT_EQ(test::Lines(result.err), c.err) << c.wait.back();
-        EXPECT_GE(took, c.atLeastMs) << c.wait.back();
-        EXPECT_LT(took, c.atLeastMs + 10000) << c.wait.back();
-        EXPECT_TRUE(Holds(u"a.txt")) << c.wait.back();
-        std::cout << "rename " << c.wait.front() << ": gave up after " << took << " ms\n";
-    }
-
-    // Without --wait it waits for as long as the lock is held, and says so at once.
+    FileLock held = Hold();
     test::CliProcess waiting(dir.folder(), {"rename", "a.txt"});
     const auto start = Clock::now();
     EXPECT_TRUE(test::CliProcess::Within(milliseconds(5000), [&] { return !waiting.Err().empty(); }));
@@ -84,25 +37,10 @@ TEST_F(LockWaitTest, AWaitingCopySaysAtOnceWhomItWaitsForAndWaitsAsToldToo) {
     EXPECT_EQ(test::Lines(waiting.Out()).size(), 1u);
 }
 
-TEST_F(LockWaitTest, WaitTakesOnlyAWholeNumberOfSecondsWithinItsRange) {
-    Make(u"a.txt");
-    for (const std::string bad : {"", "x", "-1", "1.5", "4000001", "99999999999"}) {
-        const test::CliResult result = Run({"rename", "--wait", bad, "a.txt"});
-        EXPECT_EQ(result.status, 2) << bad;
-        ASSERT_FALSE(test::Lines(result.err).empty()) << bad;
-        EXPECT_EQ(test::Lines(result.err).front(), "dovetailmoss-cli: " + Say(say.optionNeedsSeconds, {u"--wait"}))
-            << bad;
-    }
-    EXPECT_EQ(Run({"rename", "a.txt", "--wait"}).status, 2);
-    EXPECT_EQ(Run({"list", "--wait", "1"}).status, 2);
-    EXPECT_TRUE(Holds(u"a.txt"));
-    EXPECT_EQ(Run({"rename", "--wait", "4000000", "a.txt"}).status, 0);
-}
-
 // A long rename pass of one copy, and a restore of one file by another
 // started during it: the restore is done while the pass goes on, and the
 // pass then ends with every file renamed and logged.
-TEST_F(LockWaitTest, ALongPassLetsAWaitingCopyInBetweenItsGroups) {
+TEST_F(PosixLockWaitTest, ALongPassLetsAWaitingCopyInBetweenItsGroups) {
     constexpr int kFiles = 20000;
     std::string list;
     for (int i = 0; i < kFiles; ++i) {
