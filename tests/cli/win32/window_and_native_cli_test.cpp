@@ -294,5 +294,43 @@ TEST_F(WindowAndNativeCliTest, TheWindowsLongPassLetsTheConsoleProgramInBetweenI
     ExpectLogMatchesFolder();
 }
 
+// The other way round: the native console program renames 20,000 files, and
+// the window, asked during that pass to give one file its old name back, is
+// let in between two of the console program's files; the console program's
+// pass then ends with every one of its files renamed and logged.
+TEST_F(WindowAndNativeCliTest, TheConsoleProgramsLongPassLetsTheWindowInBetweenItsFiles) {
+    constexpr int kByConsole = 20000;
+    test::WriteFile(dir.Path(u"late.txt"), "late");
+    const std::string cli = Quoted(NativeCli());
+    const std::string out = Quoted(UnixPath(outputs.folder()));
+    StartNative("late", cli + " rename late.txt | cut -f2 >" + out + "late.new\n"
+                "seq -f 'f%05g' 1 " + std::to_string(kByConsole) + " | xargs touch\nls f* >" + out + "list");
+    ASSERT_TRUE(Finished("late"));
+    std::string lateNew = Output("late.new");
+    ASSERT_FALSE(lateNew.empty());
+    lateNew.pop_back();
+
+    test::ProgramRun window(program.exe, dir.folder(), {FromUtf8(lateNew)});
+    StartNative("pass", cli + " rename --from " + out + "list >" + out + "pass.out 2>" + out + "pass.err; echo $? >" +
+                            out + "pass.status");
+    // Once the console program's pass is under way, the window's restore.
+    for (int i = 0; i < 3000 && Names(kNewPrefix).size() < 200; ++i) ::Sleep(10);
+    const ULONGLONG start = ::GetTickCount64();
+    window.Press(L"復元");
+    const ULONGLONG took = ::GetTickCount64() - start;
+    const std::size_t left = Names(u"f").size();
+    std::cout << "the window's one-file restore during the console program's pass over " << kByConsole
+              << " files: " << took << " ms, with " << left << " of its files still to rename\n";
+    EXPECT_GT(left, 0u) << "the window's restore waited for the console program's whole pass";
+    EXPECT_EQ(test::ReadFile(dir.Path(u"late.txt")), "late");
+    EXPECT_TRUE(window.boxes->Take().empty());
+    ASSERT_TRUE(Finished("pass")) << "the console program did not end";
+    EXPECT_EQ(Output("pass.status"), "0\n") << Output("pass.err");
+    EXPECT_EQ(window.Close(), 0u);
+    EXPECT_EQ(Names(u"f").size(), 0u);
+    EXPECT_EQ(Entries().size(), static_cast<std::size_t>(kByConsole));
+    ExpectLogMatchesFolder();
+}
+
 }  // namespace
 }  // namespace dtm
