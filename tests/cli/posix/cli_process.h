@@ -42,15 +42,19 @@ public:
         ::posix_spawn_file_actions_destroy(&actions);
         if (started != 0) throw std::runtime_error("cannot start " + args[0] + ": error " + std::to_string(started));
     }
-    ~CliProcess() {
-        if (status_ >= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
+    ~CliProcess() { Kill(); }
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
 
     pid_t pid() const noexcept { return pid_; }
+    // Ends it at once, as a crash would, and waits until it is gone.
+    void Kill() {
+        if (Ended()) return;
+        ::kill(pid_, SIGKILL);
+        int wait = 0;
+        ::waitpid(pid_, &wait, 0);
+        status_ = 128 + SIGKILL;
+    }
     // Whether it has ended (its status then kept), without waiting.
     bool Ended() {
         if (status_ >= 0) return true;

@@ -22,6 +22,15 @@ class PosixLockWaitTest : public test::LockWaitFixture {};
 TEST_F(PosixLockWaitTest, WithoutWaitItSaysAtOnceThatItWaitsAndWaitsUntilTheLockGoes) {
     Make(u"a.txt");
     FileLock held = Hold();
+    // The holder sees a copy that waits by its mark, which goes with the copy, killed too.
+    EXPECT_FALSE(held.OthersWaiting());
+    {
+        test::CliProcess killed(dir.folder(), {"rename", "a.txt"});
+        EXPECT_TRUE(test::CliProcess::Within(milliseconds(5000), [&] { return !killed.Err().empty(); }));
+        EXPECT_TRUE(held.OthersWaiting());
+        killed.Kill();
+        EXPECT_FALSE(held.OthersWaiting());
+    }
     test::CliProcess waiting(dir.folder(), {"rename", "a.txt"});
     const auto start = Clock::now();
     EXPECT_TRUE(test::CliProcess::Within(milliseconds(5000), [&] { return !waiting.Err().empty(); }));
