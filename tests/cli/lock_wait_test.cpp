@@ -4,8 +4,10 @@
 // console program would.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/lock_wait.h"
@@ -36,9 +38,24 @@ TEST_F(LockWaitTest, AWaitingCopySaysWhomItWaitsForAndGivesUpAsToldTo) {
         std::vector<std::string> args{"rename"};
         args.insert(args.end(), c.wait.begin(), c.wait.end());
         args.push_back("a.txt");
+        // Meanwhile the holder looks for the waiting copy's mark, which only
+        // a copy that waits leaves, and which goes with it.
         const auto start = Clock::now();
-        const test::CliResult result = Run(args);
+        std::atomic<bool> over{false};
+        test::CliResult result;
+        std::thread copy([&] {
+            result = Run(args);
+            over = true;
+        });
+        bool marked = false;
+        while (!over) {
+            marked = marked || held.OthersWaiting();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        copy.join();
         const long long took = MsSince(start);
+        EXPECT_EQ(marked, c.atLeastMs > 0) << c.wait.back();
+        EXPECT_FALSE(held.OthersWaiting()) << c.wait.back();
         EXPECT_EQ(result.status, 1) << c.wait.back();
         EXPECT_EQ(test::Lines(result.err), c.err) << c.wait.back();
         EXPECT_GE(took, c.atLeastMs) << c.wait.back();
