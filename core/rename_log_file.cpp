@@ -57,6 +57,7 @@ std::u16string RenameLogFile::LockPath() const { return fileName_ + u".lock"; }
 RenameLogFile::Session::Session(RenameLogFile& file) : file_(file) {
     file_.TakeLock(lock_);
     file_.Sync(lock_);
+    heldSince_ = std::chrono::steady_clock::now();
 }
 
 void RenameLogFile::TakeLock(FileLock& lock, unsigned yieldMs) {
@@ -113,7 +114,7 @@ bool RenameLogFile::Session::OthersWait() {
     if (!held_ || file_.onPaper_) return false;
     if (othersSeen_) return true;
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastLook_ < kLookForOthersMs) return false;
+    if (now - heldSince_ < kHoldAtLeastMs || now - lastLook_ < kLookForOthersMs) return false;
     lastLook_ = now;
     othersSeen_ = lock_.OthersWaiting();
     return othersSeen_;
@@ -130,6 +131,7 @@ void RenameLogFile::Session::LetOthersIn() {
     // Held as at a session's start, once the file is read.
     file_.Sync(lock_);
     held_ = true;
+    heldSince_ = std::chrono::steady_clock::now();
 }
 
 void RenameLogFile::Session::Finish() {

@@ -45,6 +45,10 @@ public:
     // lock before it tries for it again itself: each takes it within a try.
     static constexpr unsigned kHandOverMs = 1000;
     static constexpr std::chrono::milliseconds kLookForOthersMs{10};
+    // How long a session keeps the lock, once taken, before it lets others
+    // in: two long passes then take turns five times a second at most, each
+    // turn costing a commit and a read of the log the other changed.
+    static constexpr std::chrono::milliseconds kHoldAtLeastMs{200};
 
     // notices receives what the user must be told besides errors: where the
     // bytes of a damaged file were kept.
@@ -102,8 +106,10 @@ public:
         // reads the file again as they left it. Throws AppError as the
         // session's start does, and then holds nothing.
         void LetOthersIn();
-        // Whether another copy waits for the lock: looked at no more than
-        // every kLookForOthersMs, so that a pass may ask after every file.
+        // Whether another copy waits for the lock and should have it now:
+        // not before the session has held it kHoldAtLeastMs, and looked at
+        // no more than every kLookForOthersMs, so that a pass may ask after
+        // every file.
         bool OthersWait();
         // Commits, lets the lock go, then shows what the user must be told
         // besides errors (where the bytes of a damaged file were kept): no
@@ -116,6 +122,7 @@ public:
         RenameLogFile& file_;
         FileLock lock_;
         bool held_ = true;
+        std::chrono::steady_clock::time_point heldSince_;  // since the lock was last taken
         std::chrono::steady_clock::time_point lastLook_{};
         bool othersSeen_ = false;  // OthersWait said so, and they have not had their turn yet
     };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,39 @@ TEST_F(PosixLockWaitTest, ALongPassLetsAWaitingCopyInBetweenItsGroups) {
         if (test::Exists(dir.Path(lines[i + 2])) && !test::Exists(dir.Path(lines[i + 1]))) ++renamed;
     }
     EXPECT_EQ(renamed, kFiles);
+}
+
+// Two long passes at once take turns with the lock between their files,
+// each reading the log again as the other left it: every file of both is
+// renamed, each with exactly one entry.
+TEST_F(PosixLockWaitTest, TwoLongPassesTakingTurnsKeepEveryEntry) {
+    constexpr int kEach = 10000;
+    for (const char letter : {'a', 'b'}) {
+        std::string list;
+        for (int i = 0; i < kEach; ++i) {
+            const std::string name = letter + std::to_string(100000 + i) + ".txt";
+            test::WriteFile(dir.Path(FromUtf8(name)), name);
+            list += name + "\n";
+        }
+        test::WriteFile(dir.Path(FromUtf8(std::string(1, letter) + ".list")), list);
+    }
+    test::CliProcess a(dir.folder(), {"rename", "--from", "a.list"});
+    test::CliProcess b(dir.folder(), {"rename", "--from", "b.list"});
+    ASSERT_TRUE(a.EndedWithin(milliseconds(120000)));
+    ASSERT_TRUE(b.EndedWithin(milliseconds(120000)));
+    EXPECT_EQ(a.status(), 0) << a.Err();
+    EXPECT_EQ(b.status(), 0) << b.Err();
+    EXPECT_EQ(test::Lines(a.Out()).size() + test::Lines(b.Out()).size(), 2u * kEach);
+    const std::vector<std::u16string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 3u * 2 * kEach);
+    std::set<std::u16string> olds, news;
+    for (std::size_t i = 0; i + 2 < lines.size(); i += 3) {
+        olds.insert(lines[i + 1]);
+        news.insert(lines[i + 2]);
+        if (test::ReadFile(dir.Path(lines[i + 2])) != ToUtf8(lines[i + 1])) ADD_FAILURE() << ToUtf8(lines[i + 2]);
+    }
+    EXPECT_EQ(olds.size(), 2u * kEach);
+    EXPECT_EQ(news.size(), 2u * kEach);
 }
 
 }  // namespace
