@@ -10,17 +10,29 @@ namespace {
 
 bool IsOption(const Argument& arg) { return arg.encodable && arg.text.size() > 1 && arg.text.front() == u'-'; }
 
+// A whole number of seconds from 0 to kMaxWaitSeconds, in decimal digits alone.
+std::optional<unsigned> Seconds(std::u16string_view text) {
+    if (text.empty() || text.size() > 7) return std::nullopt;
+    unsigned seconds = 0;
+    for (const char16_t unit : text) {
+        if (unit < u'0' || unit > u'9') return std::nullopt;
+        seconds = seconds * 10 + static_cast<unsigned>(unit - u'0');
+    }
+    if (seconds > kMaxWaitSeconds) return std::nullopt;
+    return seconds;
+}
+
 // Which options each command takes.
 struct Accepts {
-    bool dryRun, keepGoing, from, all, missing, force;
+    bool dryRun, keepGoing, from, all, missing, force, wait;
 };
 
 Accepts AcceptsFor(Command command) {
     switch (command) {
-    case Command::kRename: return {true, true, true, false, false, false};
-    case Command::kRestore: return {true, true, true, true, false, false};
-    case Command::kList: return {false, false, false, false, true, false};
-    case Command::kForget: return {false, true, true, false, true, true};
+    case Command::kRename: return {true, true, true, false, false, false, true};
+    case Command::kRestore: return {true, true, true, true, false, false, true};
+    case Command::kList: return {false, false, false, false, true, false, false};
+    case Command::kForget: return {false, true, true, false, true, true, true};
     default: return {};
     }
 }
@@ -83,6 +95,11 @@ std::variant<Request, UsageError> ParseArguments(const std::vector<Argument>& ar
             } else {
                 o.from = Argument{std::u16string(t.substr(7)), arg.encodable};
             }
+        } else if (accepts.wait && (t == u"--wait" || t.starts_with(u"--wait="))) {
+            if (t == u"--wait" && i + 1 >= args.size()) return UsageError{FormatText(say.optionNeedsSeconds, {t})};
+            const std::u16string_view given = t == u"--wait" ? std::u16string_view(args[++i].text) : t.substr(7);
+            o.waitSeconds = Seconds(given);
+            if (!o.waitSeconds) return UsageError{FormatText(say.optionNeedsSeconds, {u"--wait"})};
         } else {
             return UsageError{FormatText(say.unknownOption, {t})};
         }

@@ -26,7 +26,13 @@ struct Options {
     bool missing = false;    // list, forget: the entries whose file is missing
     bool force = false;      // forget: also an entry whose file is there
     std::optional<Argument> from;  // --from FILE: the files, one a line ("-": standard input)
+    // --wait SECONDS: how long to wait for the log's lock; none: for as
+    // long as another copy holds it.
+    std::optional<unsigned> waitSeconds;
 };
+
+// The longest --wait, in seconds: its milliseconds fit in 32 bits.
+inline constexpr unsigned kMaxWaitSeconds = 4000000;
 
 struct Request {
     Command command = Command::kHelp;

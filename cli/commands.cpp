@@ -9,6 +9,7 @@
 #include "cli/file_list.h"
 #include "cli/file_rows.h"
 #include "cli/language.h"
+#include "cli/lock_wait.h"
 #include "cli/output.h"
 #include "cli/progress.h"
 #include "cli/texts.h"
@@ -368,6 +369,13 @@ int RunOnLog(const Request& request, FileNames files) {
             return kNotAllDone;
         }
     }
+    // Another copy's pass may take long: the wait is said at once, and lasts
+    // as long as that copy holds the log, unless --wait says otherwise.
+    ConsoleWait wait;
+    log.WaitWith(wait);
+    log.HoldAs(HolderKind::kConsole);
+    const std::optional<unsigned> seconds = request.options.waitSeconds;
+    log.WaitUpTo(seconds ? *seconds * 1000 : LockWaitPlan::kNoTimeout);
     log.MarkIntake();
     Intake intake;
     if (request.command == Command::kRename || request.command == Command::kRestore) {

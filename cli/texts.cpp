@@ -24,6 +24,8 @@ const CliTexts kJapanese = {
     u"                    --from の名前は書かれたバイトのとおりに読み、BOM は探しません\n"
     u"  --json            1 行に 1 つの JSON オブジェクトで出力します\n"
     u"  --force           forget: ファイルがあっても記録を消します\n"
+    u"  --wait SECONDS    記録を別の dovetailmoss が使用中のとき、最長 SECONDS 秒待ちます\n"
+    u"                    (0 は待ちません)。指定がなければ、使用中のあいだ待ち続けます\n"
     u"\n"
     u"記録は作業フォルダーの dovetailmoss_rename.txt で、ウィンドウ版と共有します。\n"
     u"出力では タブ、改行、CR、\\ を \\t \\n \\r \\\\ と書きます。\n"
@@ -34,6 +36,7 @@ const CliTexts kJapanese = {
     u"不明なコマンドです: %s",
     u"不明なオプションです: %s",
     u"%s にはファイル名を指定してください。",
+    u"%s には 0 から 4000000 までの秒数を指定してください。",
     u"-0 と --json は同時に指定できません。",
     u"%s にはファイルを指定してください。",
     u"restore --all にはファイルを指定できません。",
@@ -55,6 +58,11 @@ const CliTexts kJapanese = {
     u"ファイル %s は一部しか読めませんでした。表示したのは、読めた部分にある %s 件の記録です。",
     u"書き込みエラー: %s",
     u"処理中 %s / %s",
+    u"%s がフォルダー %s の記録を使い終わるのを待っています...",
+    u"dovetailmoss のウィンドウ (Windows のプロセス %s)",
+    u"別の dovetailmoss-cli (プロセス %s)",
+    u"別の dovetailmoss-cli (Windows のプロセス %s)",
+    u"別の dovetailmoss",
     // The window's own words, as it shows them.
     {text::kCannotOpenFile, text::kCannotCreateFile, u"ファイル \"%s\" に書き込めません。%s", text::kFileLocked, text::kCannotRename, text::kNotInLog,
      text::kDamagedLogKept, text::kLogBusy, text::kNameNotLoggable, text::kOwnFile, text::kLogReplaced,
@@ -84,6 +92,8 @@ const CliTexts kEnglish = {
     u"                    the names are taken as the bytes they are, with no mark looked for\n"
     u"  --json            print one JSON object a line\n"
     u"  --force           forget: remove an entry even while its file is there\n"
+    u"  --wait SECONDS    wait at most SECONDS for another dovetailmoss that is using the log\n"
+    u"                    (0: do not wait); without it, wait for as long as it uses the log\n"
     u"\n"
     u"The log is dovetailmoss_rename.txt in the working folder, shared with the window.\n"
     u"Output writes tab, newline, CR and \\ as \\t \\n \\r \\\\.\n"
@@ -94,6 +104,7 @@ const CliTexts kEnglish = {
     u"unknown command: %s",
     u"unknown option: %s",
     u"%s needs a file name",
+    u"%s needs a whole number of seconds from 0 to 4000000",
     u"-0 and --json cannot be used together",
     u"%s needs files",
     u"restore --all takes no files",
@@ -115,6 +126,11 @@ const CliTexts kEnglish = {
     u"the file %s could be read only in part; the %s entries shown are those of the part read",
     u"write error: %s",
     u"%s of %s",
+    u"waiting for %s to finish with the log in the folder %s...",
+    u"the dovetailmoss window (Windows process %s)",
+    u"another dovetailmoss-cli (process %s)",
+    u"another dovetailmoss-cli (Windows process %s)",
+    u"another dovetailmoss",
     {u"cannot open the file %s: %s", u"cannot create the file \"%s\": %s",
      u"cannot write to the file \"%s\": %s", u"the file is locked",
      u" cannot be renamed", u"not in the log; stopping",

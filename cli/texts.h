@@ -20,6 +20,7 @@ struct CliTexts {
     std::u16string_view unknownCommand;
     std::u16string_view unknownOption;
     std::u16string_view optionNeedsFile;
+    std::u16string_view optionNeedsSeconds;
     std::u16string_view nullWithJson;
     std::u16string_view noFiles;
     std::u16string_view allWithFiles;
@@ -49,6 +50,13 @@ struct CliTexts {
     std::u16string_view writeError;
     // Files done and files in all, on the terminal while a batch runs.
     std::u16string_view progress;
+    // Waiting for the log's lock: whom for (one of the holders below), and
+    // the log's folder.
+    std::u16string_view waitingForLock;
+    std::u16string_view holderWindow;       // its Windows process id
+    std::u16string_view holderConsole;      // its process id
+    std::u16string_view holderWindowsConsole;  // its Windows process id
+    std::u16string_view holderUnknown;
     // The notices of the passes and the log, each with its values in the
     // order NoticeKind gives them.
     struct Notices {

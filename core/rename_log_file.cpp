@@ -57,9 +57,10 @@ std::u16string RenameLogFile::LockPath() const { return fileName_ + u".lock"; }
 RenameLogFile::Session::Session(RenameLogFile& file) : file_(file) {
     file_.TakeLock(lock_);
     file_.Sync(lock_);
+    heldSince_ = std::chrono::steady_clock::now();
 }
 
-void RenameLogFile::TakeLock(FileLock& lock) {
+void RenameLogFile::TakeLock(FileLock& lock, unsigned yieldMs) {
     // A preview reads without the lock, as the file stands.
     if (onPaper_) return;
     bool waited = false;
@@ -70,12 +71,17 @@ void RenameLogFile::TakeLock(FileLock& lock) {
             if (waited) wait.Over();
         }
     } over{*wait_, waited};
-    const LockAttempt attempt = lock.Acquire(LockPath(), kLockTimeoutMs, [&] {
+    LockWaitPlan plan;
+    plan.timeoutMs = lockTimeoutMs_;
+    plan.yieldMs = yieldMs;
+    plan.pause = [&] {
         waited = true;
         wait_->Pause(kLockRetryMs);
-    });
+    };
+    plan.waiting = [&](const LockHolder& holder) { wait_->Waiting(holder, FullPath(fileName_)); };
+    const LockAttempt attempt = lock.Acquire(LockPath(), plan);
     switch (attempt.result) {
-    case LockResult::kHeld: return;
+    case LockResult::kHeld: lock.WriteHolder(holderKind_); return;
     case LockResult::kBusy: throw AppError(Notice{NoticeKind::kLogBusy, FullPath(fileName_)});
     case LockResult::kFailed: throw AppError(FileErrorNotice(attempt.error));
     }
@@ -104,6 +110,30 @@ void RenameLogFile::Session::Remove(int entry) { file_.RemoveEntry(entry); }
 void RenameLogFile::Session::RenamedBackIn(std::u16string_view folder) { file_.RenamedBackIn(folder); }
 void RenameLogFile::Session::FlushRenamedIn() { file_.FlushRenamedIn(); }
 void RenameLogFile::Session::Commit() { file_.Commit(lock_); }
+
+bool RenameLogFile::Session::OthersWait() {
+    if (!held_ || file_.onPaper_) return false;
+    if (othersSeen_) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - heldSince_ < kHoldAtLeastMs || now - lastLook_ < kLookForOthersMs) return false;
+    lastLook_ = now;
+    othersSeen_ = lock_.OthersWaiting();
+    return othersSeen_;
+}
+
+void RenameLogFile::Session::LetOthersIn() {
+    if (!OthersWait()) return;
+    othersSeen_ = false;
+    file_.Commit(lock_);
+    file_.EndSession();
+    held_ = false;
+    lock_.Release();
+    file_.TakeLock(lock_, kHandOverMs);
+    // Held as at a session's start, once the file is read.
+    file_.Sync(lock_);
+    held_ = true;
+    heldSince_ = std::chrono::steady_clock::now();
+}
 
 void RenameLogFile::Session::Finish() {
     if (!held_) return;

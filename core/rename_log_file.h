@@ -13,6 +13,7 @@
 //   the user told where, before it is ever rewritten.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -36,9 +37,18 @@ namespace dtm {
 class RenameLogFile {
 public:
     // How long a change waits for another copy of the program to finish its
-    // own, and how often it looks again meanwhile.
+    // own, unless told otherwise (WaitUpTo), and how often it looks again
+    // meanwhile.
     static constexpr unsigned kLockTimeoutMs = 15000;
     static constexpr unsigned kLockRetryMs = 10;
+    // How long a holder that let waiting copies in gives them to take the
+    // lock before it tries for it again itself: each takes it within a try.
+    static constexpr unsigned kHandOverMs = 1000;
+    static constexpr std::chrono::milliseconds kLookForOthersMs{10};
+    // How long a session keeps the lock, once taken, before it lets others
+    // in: two long passes then take turns five times a second at most, each
+    // turn costing a commit and a read of the log the other changed.
+    static constexpr std::chrono::milliseconds kHoldAtLeastMs{200};
 
     // notices receives what the user must be told besides errors: where the
     // bytes of a damaged file were kept.
@@ -97,6 +107,17 @@ public:
         void FlushRenamedIn();
         // Writes what is pending and flushes the file; the lock stays held.
         void Commit();
+        // Between two pieces of a long pass, nothing of either half-done:
+        // when another copy waits for the lock, commits, lets the lock go
+        // until the copies waiting have had their turn, takes it again and
+        // reads the file again as they left it. Throws AppError as the
+        // session's start does, and then holds nothing.
+        void LetOthersIn();
+        // Whether another copy waits for the lock and should have it now:
+        // not before the session has held it kHoldAtLeastMs, and looked at
+        // no more than every kLookForOthersMs, so that a pass may ask after
+        // every file.
+        bool OthersWait();
         // Commits, lets the lock go, then shows what the user must be told
         // besides errors (where the bytes of a damaged file were kept): no
         // copy of the program waits on another's message box. The session
@@ -108,6 +129,9 @@ public:
         RenameLogFile& file_;
         FileLock lock_;
         bool held_ = true;
+        std::chrono::steady_clock::time_point heldSince_;  // since the lock was last taken
+        std::chrono::steady_clock::time_point lastLook_{};
+        bool othersSeen_ = false;  // OthersWait said so, and they have not had their turn yet
     };
 
     // The lines as this run holds them, to read; they change only through
@@ -131,6 +155,11 @@ public:
     void MarkIntake();
 
     std::u16string LockPath() const;
+    // Which program this is, as the lock file tells those who wait for it.
+    void HoldAs(HolderKind kind) noexcept { holderKind_ = kind; }
+    // How long a change waits for the lock (LockWaitPlan::kNoTimeout: for as
+    // long as its holder has it; 0: not at all); kLockTimeoutMs unless set.
+    void WaitUpTo(unsigned ms) noexcept { lockTimeoutMs_ = ms; }
     // What to do while another copy holds the lock; sleeping unless set.
     void WaitWith(LockWait& wait) noexcept { wait_ = &wait; }
     // Back to sleeping when wait is the one set: for a wait about to go
@@ -152,10 +181,11 @@ private:
     void Commit(const FileLock& lock);
     void TellNotices();
 
-    // Takes the lock, waiting only while another copy holds it. Throws
-    // AppError: "cannot create" with the system's text for the lock file
-    // when it cannot be made or opened, "in use" when the wait runs out.
-    void TakeLock(FileLock& lock);
+    // Takes the lock, waiting only while another copy holds it; after a
+    // hand-over, first letting the copies waiting take it for up to yieldMs.
+    // Throws AppError: "cannot create" with the system's text for the lock
+    // file when it cannot be made or opened, "in use" when the wait runs out.
+    void TakeLock(FileLock& lock, unsigned yieldMs = 0);
     void Sync(const FileLock& lock);
     void EndSession() noexcept;
     // Tells the other copies that the file is about to change. Throws
@@ -218,6 +248,8 @@ private:
     MessageSink& sink_;
     FileOperations& files_;
     LockWait* wait_;
+    unsigned lockTimeoutMs_ = kLockTimeoutMs;
+    HolderKind holderKind_ = HolderKind::kUnknown;
     std::vector<Notice> notices_;  // waiting for the lock to go
     FileVersion synced_;
     bool everSynced_ = false;

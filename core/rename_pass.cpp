@@ -86,6 +86,12 @@ public:
         std::size_t groupSize = 1;
         try {
             while (list_.Count() > unsaid_) {
+                // Another copy waiting gets its turn between two groups, once
+                // the renames made are said (their folders flushed).
+                if (session_.OthersWait()) {
+                    Say();
+                    session_.LetOthersIn();
+                }
                 const std::optional<Notice> refused = Plan(std::min(groupSize, list_.Count() - unsaid_));
                 groupSize = std::min<std::size_t>(groupSize * 2, kMaxRenameGroup);
                 // The renames made so far are said once their folders are
@@ -167,8 +173,9 @@ private:
         if (planned_ > 0) session_.TakeBackFrom(group_.front().entry);
     }
 
-    // Renames the group's files. False when a new name was found taken and
-    // the rest must be planned again with names looked for on the disk;
+    // Renames the group's files. False when the rest must be planned again:
+    // a new name was found taken, and they get names looked for on the
+    // disk, or another copy waits for the lock;
     // failed says why a file could not be renamed, which stops the pass.
     bool RenameGroup(std::optional<Notice>& failed) {
         for (std::size_t renamed = 0; renamed < planned_; ++renamed) {
@@ -180,6 +187,13 @@ private:
                 if (unsaid_ == newNames_.size()) newNames_.emplace_back();
                 newNames_[unsaid_++].assign(path::NameIn(file.target));
                 list_.Renaming();
+                // A long group does not keep a copy that waits out: the
+                // files not yet renamed take their entries back, and are
+                // planned again once it has had its turn.
+                if (renamed + 1 < planned_ && session_.OthersWait()) {
+                    session_.TakeBackFrom(group_[renamed + 1].entry);
+                    return false;
+                }
                 continue;
             }
             if (result.outcome == RenameOutcome::kNotRenamed && !lookOnDisk_ && files_.IsPresent(file.target)) {

@@ -23,6 +23,8 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
     std::u16string target;
     while (list.Count() > 0) {
         if (!session) session.emplace(log);
+        // Another copy waiting gets its turn between two files.
+        session->LetOthersIn();
         list.CopyRow(0, row);
         source.assign(row.folder).append(row.name);
         const int entry = log.FindEntry(row.name);

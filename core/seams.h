@@ -14,6 +14,7 @@
 
 #include "core/notice.h"
 #include "fileops/clock.h"
+#include "fileops/file_lock.h"
 #include "fileops/file_presence.h"
 
 namespace dtm {
@@ -67,6 +68,10 @@ public:
 class LockWait {
 public:
     virtual ~LockWait() = default;
+    // The wait begins: holder is whom it is for, as far as the lock file
+    // tells, and logPath the log it is for. Said at the first try that
+    // finds the lock held, before the first Pause.
+    virtual void Waiting(const LockHolder& /*holder*/, std::u16string_view /*logPath*/) {}
     // Returns after about ms milliseconds.
     virtual void Pause(unsigned ms) = 0;
     // The wait is over, however it ended; called only after a Pause.

@@ -23,7 +23,10 @@ namespace dtm::ui {
 
 std::unique_ptr<RenameLogFile> NewRenameLog() {
     static MessageBoxSink notices;
-    return std::make_unique<RenameLogFile>(std::u16string(kRenameLogFileName), notices);
+    auto log = std::make_unique<RenameLogFile>(std::u16string(kRenameLogFileName), notices);
+    // The console program, waiting for the log, says whom for.
+    log->HoldAs(HolderKind::kWindow);
+    return log;
 }
 
 std::u16string SettingsPath;
@@ -44,6 +47,12 @@ enum ControlId { kListView1 = 100, kButton3, kButton4, kExecute, kRestore };
 constexpr std::u16string_view kProgressCaption = u"%s - 処理中 %s / %s";
 // The caption while another copy of the program holds the log's lock.
 constexpr std::u16string_view kWaitingCaption = u"%s - 待機中 (別の dovetailmoss がログを使用中です)";
+// The same where the lock file says which copy holds it: its words in the
+// place of "別の dovetailmoss", each with its process id.
+constexpr std::u16string_view kWaitingForCaption = u"%s - 待機中 (%s がログを使用中です)";
+constexpr std::u16string_view kHolderWindow = u"別の dovetailmoss (プロセス ID %s)";
+constexpr std::u16string_view kHolderConsole = u"dovetailmoss-cli (プロセス ID %s)";
+constexpr std::u16string_view kHolderNativeConsole = u"Linux の dovetailmoss-cli (プロセス ID %s)";
 
 constexpr std::u16string_view kSettingSection = u"setting";
 constexpr std::u16string_view kTopKey = u"Top";
@@ -74,6 +83,7 @@ std::u16string ExecutableFolder() {
 const std::u16string& SettingsFile() { return SettingsPath; }
 
 std::u16string CaptionOf(const PassState& pass) {
+    if (pass.waiting && !pass.waitingFor.empty()) return FormatText(kWaitingForCaption, {kProgramTitle, pass.waitingFor});
     if (pass.waiting) return FormatText(kWaitingCaption, {kProgramTitle});
     if (!pass.busy || !pass.drawn) return std::u16string(kProgramTitle);
     return FormatText(kProgressCaption, {kProgramTitle, DecimalText(*pass.drawn), DecimalText(pass.total)});
@@ -358,9 +368,22 @@ void TForm1::Pause(unsigned ms) {
     PumpWaitingMessages();
 }
 
+void TForm1::Waiting(const LockHolder& holder, std::u16string_view /*logPath*/) {
+    const std::u16string pid = DecimalText(holder.pid);
+    switch (holder.kind) {
+    case HolderKind::kWindow: pass_.waitingFor = FormatText(kHolderWindow, {pid}); return;
+    case HolderKind::kConsole:
+        pass_.waitingFor = FormatText(holder.windowsProcess ? kHolderConsole : kHolderNativeConsole, {pid});
+        return;
+    case HolderKind::kUnknown: break;
+    }
+    pass_.waitingFor.clear();
+}
+
 void TForm1::Over() noexcept {
     if (!pass_.waiting) return;
     pass_.waiting = false;
+    pass_.waitingFor.clear();
     BindUI();
     // At start and at exit no pass ends to carry out a close asked for meanwhile.
     if (!pass_.busy) PostDeferredClose();

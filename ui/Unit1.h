@@ -42,6 +42,7 @@ struct PassState {
     std::size_t total = 0;             // rows when the pass began
     std::optional<std::size_t> drawn;  // rows done as last drawn; none before the first drawing
     bool waiting = false;              // for another copy of the program to let the log's lock go
+    std::u16string waitingFor;         // that copy in the caption's words; empty where its lock file does not say
     bool idle() const noexcept { return !busy && !waiting; }
 };
 
@@ -107,6 +108,7 @@ private:
     void PostDeferredClose() noexcept;
     // While the lock is held elsewhere: the caption says the window waits,
     // buttons and drops are off, and messages go on being handled.
+    void Waiting(const LockHolder& holder, std::u16string_view logPath) override;
     void Pause(unsigned ms) override;
     void Over() noexcept override;
 

@@ -17,6 +17,15 @@ namespace {
 // How often a lock file deleted or replaced under a new holder is locked again.
 constexpr int kRelocks = 100;
 
+struct flock OneByte(short type, unsigned long long at) {
+    struct flock byte {};
+    byte.l_type = type;
+    byte.l_whence = SEEK_SET;
+    byte.l_start = static_cast<off_t>(at);
+    byte.l_len = 1;
+    return byte;
+}
+
 }  // namespace
 
 LockAttempt FileLock::TryAcquire(std::u16string_view lockPath) {
@@ -31,11 +40,7 @@ LockAttempt FileLock::TryAcquire(std::u16string_view lockPath) {
         // would not); one of the open file's own, so it goes with the
         // descriptor, also with a killed process, and two descriptors in one
         // process exclude each other.
-        struct flock byte {};
-        byte.l_type = F_WRLCK;
-        byte.l_whence = SEEK_SET;
-        byte.l_start = static_cast<off_t>(kLockedByte);
-        byte.l_len = 1;
+        struct flock byte = OneByte(F_WRLCK, kLockedByte);
         if (::fcntl(fd.get(), F_OFD_SETLK, &byte) != 0) {
             const bool busy = errno == EAGAIN || errno == EACCES || errno == EINTR;
             return {busy ? LockResult::kBusy : LockResult::kFailed, posix::Failure(FileOperation::kLock, lockPath)};
@@ -67,5 +72,37 @@ FileError FileLock::WriteToken(unsigned long long token) const {
     // A short write leaves no errno of its own: the disk had no room.
     return put < 0 ? posix::Failure(FileOperation::kWriteToken, path_) : FileError(FileOperation::kWriteToken, path_, ENOSPC);
 }
+
+UniqueFileHandle FileLock::OpenToWait(std::u16string_view lockPath) {
+    posix::UniqueFd fd(::open(posix::NativePath(lockPath).c_str(), O_RDWR | posix::kOwnFileFlags));
+    if (!fd || posix::CheckPlainFile(fd.get(), FileOperation::kLock, lockPath)) return {};
+    return posix::Shared(std::move(fd));
+}
+
+void FileLock::MarkWaiting(const UniqueFileHandle& file) noexcept {
+    // Shared, so that any number of copies can wait at once; one of the
+    // open file's own, so that it goes with the waiter however it ends.
+    struct flock byte = OneByte(F_RDLCK, kWaitingByte);
+    if (file) ::fcntl(posix::Fd(file), F_OFD_SETLK, &byte);
+}
+
+bool FileLock::MarkedByOthers(const UniqueFileHandle& file) noexcept {
+    // Sees the record locks of every other open file, a Windows build's
+    // under Wine (the Wine server's) among them, not this one's own.
+    struct flock byte = OneByte(F_WRLCK, kWaitingByte);
+    return file && ::fcntl(posix::Fd(file), F_OFD_GETLK, &byte) == 0 && byte.l_type != F_UNLCK;
+}
+
+bool FileLock::ReadAt(const UniqueFileHandle& file, unsigned long long at, unsigned char* bytes,
+                      unsigned size) noexcept {
+    return file && ::pread(posix::Fd(file), bytes, size, static_cast<off_t>(at)) == static_cast<ssize_t>(size);
+}
+
+bool FileLock::WriteAt(const UniqueFileHandle& file, unsigned long long at, const unsigned char* bytes,
+                       unsigned size) noexcept {
+    return file && ::pwrite(posix::Fd(file), bytes, size, static_cast<off_t>(at)) == static_cast<ssize_t>(size);
+}
+
+LockHolder FileLock::Myself(HolderKind kind) noexcept { return {kind, false, static_cast<unsigned long>(::getpid())}; }
 
 }  // namespace dtm

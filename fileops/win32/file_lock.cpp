@@ -10,25 +10,38 @@
 #include "fileops/win32/wide.h"
 
 namespace dtm {
+namespace {
+
+// Shared with the copies that wait, which read the holder's record and mark
+// that they wait; the byte locks are what keeps every holder but one out.
+constexpr DWORD kLockFileSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+OVERLAPPED At(unsigned long long offset) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
+}  // namespace
 
 LockAttempt FileLock::TryAcquire(std::u16string_view lockPath) {
     constexpr FileOperation kLock = FileOperation::kLock;
     Release();
     const std::u16string target(lockPath);
-    // Opened by one process at a time; the system closes it when the process
+    // The system closes it, and lets go of its byte locks, when the process
     // ends, however it ends. The file itself stays: the change token it
     // holds must reach the next holder.
-    win32::UniqueFile file(::CreateFileW(win32::Wide(target), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+    win32::UniqueFile file(::CreateFileW(win32::Wide(target), GENERIC_READ | GENERIC_WRITE, kLockFileSharing, nullptr,
+                                         OPEN_ALWAYS,
                                          FILE_ATTRIBUTE_HIDDEN | win32::kOwnFileFlags, nullptr));
     if (file) {
         if (FileError problem = win32::OwnFileToWriteProblem(file.get(), kLock, lockPath)) {
             return {LockResult::kFailed, std::move(problem)};
         }
-        // The sharing keeps other Windows copies out; a native copy beside
-        // Wine sees only a byte lock, so that is taken too.
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(kLockedByte);
-        at.OffsetHigh = static_cast<DWORD>(kLockedByte >> 32);
+        // The byte lock keeps other Windows copies out, and a native copy
+        // beside Wine too, which meets it as a record lock.
+        OVERLAPPED at = At(kLockedByte);
         if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
             const DWORD code = ::GetLastError();
             return {code == ERROR_LOCK_VIOLATION ? LockResult::kBusy : LockResult::kFailed,
@@ -39,7 +52,8 @@ LockAttempt FileLock::TryAcquire(std::u16string_view lockPath) {
         return {LockResult::kHeld, {}};
     }
     const DWORD code = ::GetLastError();
-    // A sharing violation means another holder. Access is also denied to a
+    // A sharing violation means another holder (an older build, which
+    // opened the file without sharing). Access is also denied to a
     // lock file that is being deleted (by a copy that removed it as its last
     // holder) for as long as it still stands; its attributes then cannot be
     // read either, unlike those of a folder or a read-only file of that name.
@@ -72,5 +86,48 @@ FileError FileLock::WriteToken(unsigned long long token) const {
     const DWORD code = ::GetLastError();
     return FileError(kWriteToken, path_, code != 0 ? code : ERROR_DISK_FULL);
 }
+
+UniqueFileHandle FileLock::OpenToWait(std::u16string_view lockPath) {
+    win32::UniqueFile file(::CreateFileW(win32::Wide(std::u16string(lockPath)), GENERIC_READ | GENERIC_WRITE,
+                                         kLockFileSharing, nullptr, OPEN_EXISTING, win32::kOwnFileFlags, nullptr));
+    if (!file || win32::OwnFileToWriteProblem(file.get(), FileOperation::kLock, lockPath)) return {};
+    return win32::Shared(std::move(file));
+}
+
+void FileLock::MarkWaiting(const UniqueFileHandle& file) noexcept {
+    // Shared, so that any number of copies can wait at once; it goes with
+    // the handle, so with the waiter however it ends.
+    OVERLAPPED at = At(kWaitingByte);
+    if (file) ::LockFileEx(win32::Handle(file), LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+}
+
+bool FileLock::MarkedByOthers(const UniqueFileHandle& file) noexcept {
+    // An exclusive lock cannot be had beside anyone's shared one, a native
+    // copy's record lock included; had, it is let go at once.
+    if (!file) return false;
+    OVERLAPPED at = At(kWaitingByte);
+    if (::LockFileEx(win32::Handle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        at = At(kWaitingByte);
+        ::UnlockFileEx(win32::Handle(file), 0, 1, 0, &at);
+        return false;
+    }
+    return ::GetLastError() == ERROR_LOCK_VIOLATION;
+}
+
+bool FileLock::ReadAt(const UniqueFileHandle& file, unsigned long long at, unsigned char* bytes,
+                      unsigned size) noexcept {
+    OVERLAPPED from = At(at);
+    DWORD got = 0;
+    return file && ::ReadFile(win32::Handle(file), bytes, size, &got, &from) && got == size;
+}
+
+bool FileLock::WriteAt(const UniqueFileHandle& file, unsigned long long at, const unsigned char* bytes,
+                       unsigned size) noexcept {
+    OVERLAPPED to = At(at);
+    DWORD put = 0;
+    return file && ::WriteFile(win32::Handle(file), bytes, size, &put, &to) && put == size;
+}
+
+LockHolder FileLock::Myself(HolderKind kind) noexcept { return {kind, true, ::GetCurrentProcessId()}; }
 
 }  // namespace dtm

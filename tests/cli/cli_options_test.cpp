@@ -54,7 +54,9 @@ TEST_F(CliOptionsTest, EveryTextIsThereInBothLanguagesWithTheSamePlaceholders) {
         &cli::CliTexts::notAFile, &cli::CliTexts::namedTwice, &cli::CliTexts::notUtf8, &cli::CliTexts::folderNotUtf8,
         &cli::CliTexts::nameNotTakenAsWritten, &cli::CliTexts::deviceName, &cli::CliTexts::cannotReadList, &cli::CliTexts::entryFileMissing,
         &cli::CliTexts::notInLog, &cli::CliTexts::stillPresent, &cli::CliTexts::logReadInPart, &cli::CliTexts::writeError,
-        &cli::CliTexts::progress,
+        &cli::CliTexts::progress, &cli::CliTexts::optionNeedsSeconds, &cli::CliTexts::waitingForLock,
+        &cli::CliTexts::holderWindow, &cli::CliTexts::holderConsole, &cli::CliTexts::holderWindowsConsole,
+        &cli::CliTexts::holderUnknown,
     };
     for (const auto field : fields) {
         EXPECT_FALSE((ja.*field).empty());

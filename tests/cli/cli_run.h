@@ -25,6 +25,11 @@ CliResult RunCli(const std::u16string& workingFolder, const std::vector<std::str
 CliResult RunCliWith(const std::u16string& workingFolder, const std::vector<std::string>& args,
                      const std::vector<std::string>& environment, const std::string& input);
 
+// This test process's id, as the lock file would name it, and whether it
+// is a Windows process id.
+unsigned long OwnProcessId();
+bool OwnProcessIdIsWindows();
+
 // POSIX: any program (strings[0], looked up on PATH) run the same way,
 // with its arguments.
 CliResult RunProgram(const std::u16string& workingFolder, std::vector<std::string> strings);

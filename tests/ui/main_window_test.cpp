@@ -275,6 +275,24 @@ TEST_F(MainWindowTest, APassWaitsForAnotherCopyWithTheWindowAnswering) {
     EXPECT_STREQ(caption, L"dovetailmoss");
 }
 
+// A copy that writes itself into the lock file is named in the caption, by
+// its kind and process id (here this process's).
+TEST_F(MainWindowTest, TheWaitingCaptionNamesTheCopyWhereItsLockFileSays) {
+    const std::u16string pid = DecimalText(::GetCurrentProcessId());
+    const std::pair<HolderKind, std::u16string> cases[] = {
+        {HolderKind::kConsole, u"dovetailmoss - 待機中 (dovetailmoss-cli (プロセス ID " + pid + u") がログを使用中です)"},
+        {HolderKind::kWindow, u"dovetailmoss - 待機中 (別の dovetailmoss (プロセス ID " + pid + u") がログを使用中です)"},
+    };
+    for (const auto& [kind, caption] : cases) {
+        DropFiles(form->Handle(), {File(u"a.txt")});
+        test::OtherCopy other(dir.Path(u"dovetailmoss_rename.txt.lock"), [this] { return form->Handle(); }, kind);
+        Click(*form->execute);
+        other.Stop();
+        EXPECT_EQ(other.waitingCaption(), caption);
+        EXPECT_EQ(form->ListView1->Count(), 0);
+    }
+}
+
 // A lock file that cannot be made is no other copy: reported at once.
 TEST_F(MainWindowTest, ALockFileThatCannotBeMadeIsReportedAtOnce) {
     DropFiles(form->Handle(), {File(u"a.txt")});

@@ -16,8 +16,10 @@ BOOL CALLBACK NoteEnabledButton(HWND child, LPARAM anyEnabled) {
 
 }  // namespace
 
-OtherCopy::OtherCopy(const std::u16string& lockPath, std::function<HWND()> window) : window_(std::move(window)) {
+OtherCopy::OtherCopy(const std::u16string& lockPath, std::function<HWND()> window, HolderKind kind)
+    : window_(std::move(window)) {
     EXPECT_EQ(lock_.Acquire(lockPath).result, LockResult::kHeld);
+    if (kind != HolderKind::kUnknown) lock_.WriteHolder(kind);
     thread_ = std::thread([this] { Watch(); });
 }
 

@@ -17,8 +17,9 @@ namespace dtm::test {
 
 class OtherCopy {
 public:
-    // window finds the window to watch; it may not exist yet.
-    OtherCopy(const std::u16string& lockPath, std::function<HWND()> window);
+    // window finds the window to watch; it may not exist yet. A copy of a
+    // known kind writes itself into the lock file as its holder.
+    OtherCopy(const std::u16string& lockPath, std::function<HWND()> window, HolderKind kind = HolderKind::kUnknown);
     ~OtherCopy() { Stop(); }
     OtherCopy(const OtherCopy&) = delete;
     OtherCopy& operator=(const OtherCopy&) = delete;

@@ -48,6 +48,7 @@ public:
     // Ends the process at once, as a crash would, and waits until it is gone.
     void Kill();
     DWORD ExitCode() const;
+    DWORD ProcessId() const { return ::GetProcessId(process_.get()); }
 
     std::unique_ptr<DialogCatcher> boxes;
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -16,6 +17,9 @@
 extern char** environ;
 
 namespace dtm::test {
+
+unsigned long OwnProcessId() { return static_cast<unsigned long>(::getpid()); }
+bool OwnProcessIdIsWindows() { return false; }
 
 std::u16string BuiltCli() {
     const char* chosen = std::getenv("DTM_CLI");

@@ -32,6 +32,9 @@ std::string WithoutCarriageReturns(std::string text) {
 
 }  // namespace
 
+unsigned long OwnProcessId() { return ::GetCurrentProcessId(); }
+bool OwnProcessIdIsWindows() { return true; }
+
 std::u16string BuiltCli() {
     const char* chosen = std::getenv("DTM_CLI");
     return chosen && *chosen ? FromUtf8(chosen) : HelperProgram(DTM_CLI_PATH);

@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/texts.h"
+#include "core/app_error.h"
 #include "core/rename_log.h"
+#include "fileops/decimal_text.h"
 #include "fileops/utf.h"
 #include "program_run.h"
 #include "support/log_lines.h"
@@ -222,6 +225,98 @@ TEST_F(WindowAndNativeCliTest, OverlappingPassesKeepEveryEntryAndEachRestoresThe
     for (const auto& name : windowFiles) {
         if (test::ReadFile(dir.Path(name)) != ToUtf8(name)) ADD_FAILURE() << ToUtf8(name) << " holds another file";
     }
+}
+
+// The window renames thousands of files; the native console program, asked
+// during that pass to give one file its old name back, is let in between
+// two of the window's groups and done while the pass goes on, and the
+// window's pass then ends with every one of its files renamed and logged.
+TEST_F(WindowAndNativeCliTest, TheWindowsLongPassLetsTheConsoleProgramInBetweenItsGroups) {
+    // Names in the working folder, short enough for one command line to hold them all.
+    constexpr int kByWindow = 1000;
+    std::vector<std::u16string> windowFiles;
+    for (int i = 0; i < kByWindow; ++i) {
+        windowFiles.push_back(u"w" + FromUtf8(std::to_string(10000 + i)).substr(1));
+        test::WriteFile(dir.Path(windowFiles.back()), ToUtf8(windowFiles.back()));
+    }
+    test::WriteFile(dir.Path(u"late.txt"), "late");
+    const std::string cli = Quoted(NativeCli());
+    const std::string out = Quoted(UnixPath(outputs.folder()));
+    StartNative("late", cli + " rename late.txt | cut -f2 >" + out + "late.new");
+    ASSERT_TRUE(Finished("late"));
+    std::string lateNew = Output("late.new");
+    ASSERT_FALSE(lateNew.empty());
+    lateNew.pop_back();
+
+    test::ProgramRun window(program.exe, dir.folder(), windowFiles);
+    // Once the window's pass is under way, the restore; then how many of
+    // the window's files were still under their old names.
+    StartNative("during", "while [ $(ls | grep -c '^dovetailmoss2') -lt 50 ]; do sleep 0.02; done\n"
+                          "start=$(date +%s%N)\n"
+                          "LC_ALL=C.UTF-8 " +
+                              cli + " restore " + Quoted(lateNew) + " >" + out + "restore.out 2>" + out +
+                              "restore.err; echo $? >" + out + "restore.status\n"
+                              "echo $(( ($(date +%s%N) - start) / 1000000 )) >" + out + "restore.ms\n"
+                              "ls | grep -c '^w' >" + out + "left");
+    const ULONGLONG start = ::GetTickCount64();
+    window.Press(L"実行");
+    const ULONGLONG pass = ::GetTickCount64() - start;
+    ASSERT_TRUE(Finished("during")) << "the console program did not end";
+    const auto number = [this](const std::string& file) { return Output(file).substr(0, Output(file).find('\n')); };
+    std::cout << "window's pass over " << kByWindow << " files: " << pass << " ms; the console program's one-file "
+              << "restore during it: " << number("restore.ms") << " ms, with " << number("left")
+              << " files of the window's still to rename\n";
+    EXPECT_EQ(Output("restore.status"), "0\n") << Output("restore.err");
+    EXPECT_NE(Output("left"), "0\n") << "the restore waited for the window's whole pass";
+    // It said whom it waited for, in English, the language of its locale.
+    const cli::CliTexts& say = cli::EnglishTexts();
+    const std::u16string holder = FormatText(say.holderWindow, {DecimalText(window.ProcessId())});
+    EXPECT_EQ(Output("restore.err"),
+              "dovetailmoss-cli: " + ToUtf8(FormatText(say.waitingForLock, {holder, FromUtf8(UnixPath(dir.folder()))})) + "\n");
+    EXPECT_EQ(test::ReadFile(dir.Path(u"late.txt")), "late");
+    EXPECT_EQ(window.Close(), 0u);
+    EXPECT_TRUE(window.boxes->Take().empty());
+    EXPECT_EQ(Names(u"w").size(), 0u);
+    EXPECT_EQ(Entries().size(), static_cast<std::size_t>(kByWindow));
+    ExpectLogMatchesFolder();
+}
+
+// The other way round: the native console program renames 20,000 files, and
+// the window, asked during that pass to give one file its old name back, is
+// let in between two of the console program's files; the console program's
+// pass then ends with every one of its files renamed and logged.
+TEST_F(WindowAndNativeCliTest, TheConsoleProgramsLongPassLetsTheWindowInBetweenItsFiles) {
+    constexpr int kByConsole = 20000;
+    test::WriteFile(dir.Path(u"late.txt"), "late");
+    const std::string cli = Quoted(NativeCli());
+    const std::string out = Quoted(UnixPath(outputs.folder()));
+    StartNative("late", cli + " rename late.txt | cut -f2 >" + out + "late.new\n"
+                "seq -f 'f%05g' 1 " + std::to_string(kByConsole) + " | xargs touch\nls f* >" + out + "list");
+    ASSERT_TRUE(Finished("late"));
+    std::string lateNew = Output("late.new");
+    ASSERT_FALSE(lateNew.empty());
+    lateNew.pop_back();
+
+    test::ProgramRun window(program.exe, dir.folder(), {FromUtf8(lateNew)});
+    StartNative("pass", cli + " rename --from " + out + "list >" + out + "pass.out 2>" + out + "pass.err; echo $? >" +
+                            out + "pass.status");
+    // Once the console program's pass is under way, the window's restore.
+    for (int i = 0; i < 3000 && Names(kNewPrefix).size() < 200; ++i) ::Sleep(10);
+    const ULONGLONG start = ::GetTickCount64();
+    window.Press(L"復元");
+    const ULONGLONG took = ::GetTickCount64() - start;
+    const std::size_t left = Names(u"f").size();
+    std::cout << "the window's one-file restore during the console program's pass over " << kByConsole
+              << " files: " << took << " ms, with " << left << " of its files still to rename\n";
+    EXPECT_GT(left, 0u) << "the window's restore waited for the console program's whole pass";
+    EXPECT_EQ(test::ReadFile(dir.Path(u"late.txt")), "late");
+    EXPECT_TRUE(window.boxes->Take().empty());
+    ASSERT_TRUE(Finished("pass")) << "the console program did not end";
+    EXPECT_EQ(Output("pass.status"), "0\n") << Output("pass.err");
+    EXPECT_EQ(window.Close(), 0u);
+    EXPECT_EQ(Names(u"f").size(), 0u);
+    EXPECT_EQ(Entries().size(), static_cast<std::size_t>(kByConsole));
+    ExpectLogMatchesFolder();
 }
 
 }  // namespace
