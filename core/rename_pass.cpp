@@ -77,7 +77,7 @@ public:
         // before any of those files is renamed. Groups grow from one file, so
         // a short pass flushes as often as it renames and a long one seldom.
         std::size_t groupSize = 1;
-        while (list_.Count() > 0) {
+        while (list_.Count() > 0 && !list_.StopAsked()) {
             const std::optional<Notice> refused = Plan(std::min(groupSize, list_.Count()));
             groupSize = std::min<std::size_t>(groupSize * 2, kMaxRenameGroup);
             std::optional<Notice> failed;

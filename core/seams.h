@@ -48,6 +48,9 @@ public:
     virtual void Renamed(std::u16string_view newName) = 0;
     virtual void Restored(std::u16string_view target) = 0;
     virtual void RemoveFirst() = 0;
+    // True once the pass is asked to stop (the window is being closed): it
+    // stops before its next group of files, and the rows left stay.
+    virtual bool StopAsked() const { return false; }
 };
 
 class MessageSink {

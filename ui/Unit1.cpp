@@ -168,6 +168,11 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         WMDropFiles(DropOf(wParam));
         return 0;
     case WM_COMMAND:
+        // During a pass or a wait for the log no control's handler runs:
+        // the buttons are off, and a click sent to them all the same (a
+        // BM_CLICK, a command, a key) is dropped.
+        if (!pass_.idle()) return 0;
+        return ToSender(message, wParam, lParam);
     case WM_NOTIFY:
         return ToSender(message, wParam, lParam);
     case WM_DPICHANGED: {
@@ -184,7 +189,8 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TForm1::OnClose() {
-    // A pass under way, or a wait for the lock, finishes first.
+    // A pass under way stops before its next group of files (see RunPass),
+    // and a wait for the lock finishes; the close is carried out then.
     if (!pass_.idle()) {
         closeRequested_ = true;
         return;
@@ -282,7 +288,7 @@ void TForm1::RunPass(const std::function<void(PendingList&)>& pass) {
         TForm1& form;
         ~Busy() { form.EndBusy(); }
     } busy{*this};
-    ListViewRows rows(*ListView1, [this] { OnRowDone(); });
+    ListViewRows rows(*ListView1, [this] { OnRowDone(); }, [this] { return closeRequested_; });
     ChangingTheLog([&] { pass(rows); });
 }
 

@@ -92,7 +92,8 @@ private:
     // Runs a pass over the list with the window kept alive: its buttons and
     // drop intake are off until the pass ends, and every so often the list,
     // the caption and the taskbar button show how far it has got, and
-    // waiting messages are handled.
+    // waiting messages are handled. A close among them stops the pass at its
+    // next group of files.
     void RunPass(const std::function<void(PendingList&)>& pass);
     void BeginBusy();
     void EndBusy() noexcept;
@@ -124,7 +125,7 @@ private:
 
     PassState pass_;
     std::optional<TaskbarProgress> taskbar_;  // during a pass
-    bool closeRequested_ = false;  // asked for while busy: done when the pass ends
+    bool closeRequested_ = false;  // asked for while busy: stops the pass, done when it ends
     bool quitRequested_ = false;
     // During a pass: waiting messages are handled every 50 ms; the progress
     // is drawn every 250 ms to 1 s, less often the more a drawing costs,
