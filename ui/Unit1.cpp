@@ -175,6 +175,15 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         return ToSender(message, wParam, lParam);
     case WM_NOTIFY:
         return ToSender(message, wParam, lParam);
+    case WM_ACTIVATE:
+        // As a dialog does: the control with the focus is remembered when
+        // the window loses activation (to a message box, say) and given the
+        // focus again when it regains it, through WM_SETFOCUS.
+        if (LOWORD(wParam) == WA_INACTIVE) RememberFocus();
+        return Default(message, wParam, lParam);
+    case WM_SETFOCUS:
+        FocusControl();
+        return 0;
     case WM_DPICHANGED: {
         const DpiChange change = DpiChangeOf(wParam, lParam);
         OnDpiChanged(change.dpi, change.suggested);
@@ -197,6 +206,18 @@ void TForm1::OnClose() {
     }
     // The shutdown work runs when the window is destroyed after the loop.
     if (Handle() == Application.MainWindow()) Application.Terminate();
+}
+
+void TForm1::RememberFocus() noexcept {
+    const HWND focus = ::GetFocus();
+    if (focus && ::IsChild(Handle(), focus)) focus_ = focus;
+}
+
+void TForm1::FocusControl() const noexcept {
+    // The first control of the tab order when none was remembered, or the
+    // one remembered is off (a button during a pass).
+    const bool usable = focus_ && ::IsWindow(focus_) && ::IsChild(Handle(), focus_) && ::IsWindowEnabled(focus_);
+    ::SetFocus(usable ? focus_ : ListView1->Handle());
 }
 
 void TForm1::OnDpiChanged(int dpi, const RECT& suggested) {

@@ -112,6 +112,9 @@ private:
     void Over() noexcept override;
 
     void OnClose();
+    // The keyboard focus kept on a control across the window's activations.
+    void RememberFocus() noexcept;
+    void FocusControl() const noexcept;
     void OnDpiChanged(int dpi, const RECT& suggested);
     // The one place the designed layout is pushed into the controls.
     void ApplyLayout(int dpi);
@@ -133,6 +136,7 @@ private:
     Pacer pump_{clock_, {50, 50}};
     Pacer progress_{clock_, {250, 250, 40, 1000}};
     HWND focusBeforePass_ = nullptr;
+    HWND focus_ = nullptr;  // the control that had the focus when the window was last deactivated
 };
 
 extern std::unique_ptr<TForm1> Form1;
