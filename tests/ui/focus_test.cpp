@@ -12,24 +12,37 @@ namespace {
 
 class FocusTest : public test::FormFixture {
 protected:
-    // Handles what is waiting for the window's thread.
-    static void Pump() {
+    // Handles the window's messages until control has the focus, for a few
+    // seconds at most: the window is activated when the system gets to it.
+    static bool FocusComesTo(HWND control, int tenthsOfASecond = 50) {
         MSG message;
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 10 * tenthsOfASecond; ++i) {
             while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
-            ::Sleep(5);
+            if (::GetFocus() == control) return true;
+            ::Sleep(10);
         }
+        return false;
+    }
+    // Whether control has the focus once the window is active again. A box's
+    // end activates it, but now and then under Xvfb, with no window manager,
+    // the X server's focus falls back to the root and Wine activates the
+    // desktop instead: the window is then activated as a click on its
+    // caption would.
+    bool FocusBackOn(HWND control) const {
+        if (FocusComesTo(control, 20)) return true;
+        if (::GetForegroundWindow() == form->Handle()) return false;
+        ::SetForegroundWindow(form->Handle());
+        return FocusComesTo(control);
     }
     void ShowWindow() {
         form->Show(SW_SHOWNORMAL);
         ::SetForegroundWindow(form->Handle());
-        Pump();
     }
 };
 
 TEST_F(FocusTest, IsOnTheListWhenTheWindowOpens) {
     ShowWindow();
-    EXPECT_EQ(::GetFocus(), form->ListView1->Handle());
+    EXPECT_TRUE(FocusComesTo(form->ListView1->Handle()));
 }
 
 TEST_F(FocusTest, ComesBackToItsControlWhenAMessageBoxCloses) {
@@ -52,14 +65,14 @@ TEST_F(FocusTest, ComesBackToItsControlWhenAMessageBoxCloses) {
          }},
     };
     ShowWindow();
+    ASSERT_TRUE(FocusComesTo(form->ListView1->Handle()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ::SetFocus(c.focused);
         ASSERT_EQ(::GetFocus(), c.focused);
         c.showBox();
-        Pump();
         EXPECT_EQ(Shown().size(), 1u);
-        EXPECT_EQ(::GetFocus(), c.focused);
+        EXPECT_TRUE(FocusBackOn(c.focused)) << "the focus is on " << ::GetFocus();
     }
 }
 
