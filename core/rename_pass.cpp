@@ -85,7 +85,7 @@ public:
         // a short pass flushes as often as it renames and a long one seldom.
         std::size_t groupSize = 1;
         try {
-            while (list_.Count() > unsaid_) {
+            while (list_.Count() > unsaid_ && !list_.StopAsked()) {
                 // Another copy waiting gets its turn between two groups, once
                 // the renames made are said (their folders flushed).
                 if (session_.OthersWait()) {

@@ -26,10 +26,11 @@ std::optional<Notice> WhyNotRenamed(const PendingRow& row, std::u16string_view s
 const std::u16string& FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps,
                                    FileOperations& files, bool lookOnDisk, std::u16string& newName);
 
-// Works on the first row until the list is empty; stops at the first file it
-// cannot handle and says why. Success shows nothing. A file is renamed only
-// once its entry is on the disk. Throws AppError when the log file cannot
-// take an entry; that file's row is then kept, unrenamed.
+// Works on the first row until the list is empty or asks it to stop, which
+// it looks at before each group of files; stops at the first file it cannot
+// handle and says why. Success shows nothing. A file is renamed only once
+// its entry is on the disk. Throws AppError when the log file cannot take an
+// entry; that file's row is then kept, unrenamed.
 void RunRenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps, MessageSink& messages);
 
 }  // namespace dtm

@@ -21,7 +21,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
     PendingRow row;
     std::u16string source;
     std::u16string target;
-    while (list.Count() > 0) {
+    while (list.Count() > 0 && !list.StopAsked()) {
         if (!session) session.emplace(log);
         // Another copy waiting gets its turn between two files.
         session->LetOthersIn();

@@ -7,9 +7,10 @@
 
 namespace dtm {
 
-// Works on the first row until the list is empty. Stops at a name the log
-// does not know; a file that cannot be renamed back is reported and skipped,
-// its entry kept so it can be restored later.
+// Works on the first row until the list is empty or asks it to stop, which
+// it looks at before each file. Stops at a name the log does not know; a
+// file that cannot be renamed back is reported and skipped, its entry kept
+// so it can be restored later.
 void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages);
 
 }  // namespace dtm

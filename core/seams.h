@@ -53,6 +53,9 @@ public:
     // is flushed, later and for many files at once. The list is unchanged
     // meanwhile: a front end may answer its messages here.
     virtual void Renaming() {}
+    // True once the pass is asked to stop (the window is being closed): it
+    // stops before its next group of files, and the rows left stay.
+    virtual bool StopAsked() const { return false; }
 };
 
 class MessageSink {

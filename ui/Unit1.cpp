@@ -178,8 +178,22 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         WMDropFiles(DropOf(wParam));
         return 0;
     case WM_COMMAND:
+        // During a pass or a wait for the log no control's handler runs:
+        // the buttons are off, and a click sent to them all the same (a
+        // BM_CLICK, a command, a key) is dropped.
+        if (!pass_.idle()) return 0;
+        return ToSender(message, wParam, lParam);
     case WM_NOTIFY:
         return ToSender(message, wParam, lParam);
+    case WM_ACTIVATE:
+        // As a dialog does: the control with the focus is remembered when
+        // the window loses activation (to a message box, say) and given the
+        // focus again when it regains it, through WM_SETFOCUS.
+        if (LOWORD(wParam) == WA_INACTIVE) RememberFocus();
+        return Default(message, wParam, lParam);
+    case WM_SETFOCUS:
+        FocusControl();
+        return 0;
     case WM_DPICHANGED: {
         const DpiChange change = DpiChangeOf(wParam, lParam);
         OnDpiChanged(change.dpi, change.suggested);
@@ -194,13 +208,26 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TForm1::OnClose() {
-    // A pass under way, or a wait for the lock, finishes first.
+    // A pass under way stops before its next group of files (see RunPass),
+    // and a wait for the lock finishes; the close is carried out then.
     if (!pass_.idle()) {
         closeRequested_ = true;
         return;
     }
     // The shutdown work runs when the window is destroyed after the loop.
     if (Handle() == Application.MainWindow()) Application.Terminate();
+}
+
+void TForm1::RememberFocus() noexcept {
+    const HWND focus = ::GetFocus();
+    if (focus && ::IsChild(Handle(), focus)) focus_ = focus;
+}
+
+void TForm1::FocusControl() const noexcept {
+    // The first control of the tab order when none was remembered, or the
+    // one remembered is off (a button during a pass).
+    const bool usable = focus_ && ::IsWindow(focus_) && ::IsChild(Handle(), focus_) && ::IsWindowEnabled(focus_);
+    ::SetFocus(usable ? focus_ : ListView1->Handle());
 }
 
 void TForm1::OnDpiChanged(int dpi, const RECT& suggested) {
@@ -292,7 +319,7 @@ void TForm1::RunPass(const std::function<void(PendingList&)>& pass) {
         TForm1& form;
         ~Busy() { form.EndBusy(); }
     } busy{*this};
-    ListViewRows rows(*ListView1, [this] { OnRowDone(); });
+    ListViewRows rows(*ListView1, [this] { OnRowDone(); }, [this] { return closeRequested_; });
     ChangingTheLog([&] { pass(rows); });
 }
 

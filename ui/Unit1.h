@@ -93,7 +93,8 @@ private:
     // Runs a pass over the list with the window kept alive: its buttons and
     // drop intake are off until the pass ends, and every so often the list,
     // the caption and the taskbar button show how far it has got, and
-    // waiting messages are handled.
+    // waiting messages are handled. A close among them stops the pass at its
+    // next group of files.
     void RunPass(const std::function<void(PendingList&)>& pass);
     void BeginBusy();
     void EndBusy() noexcept;
@@ -113,6 +114,9 @@ private:
     void Over() noexcept override;
 
     void OnClose();
+    // The keyboard focus kept on a control across the window's activations.
+    void RememberFocus() noexcept;
+    void FocusControl() const noexcept;
     void OnDpiChanged(int dpi, const RECT& suggested);
     // The one place the designed layout is pushed into the controls.
     void ApplyLayout(int dpi);
@@ -126,7 +130,7 @@ private:
 
     PassState pass_;
     std::optional<TaskbarProgress> taskbar_;  // during a pass
-    bool closeRequested_ = false;  // asked for while busy: done when the pass ends
+    bool closeRequested_ = false;  // asked for while busy: stops the pass, done when it ends
     bool quitRequested_ = false;
     // During a pass: waiting messages are handled every 50 ms; the progress
     // is drawn every 250 ms to 1 s, less often the more a drawing costs,
@@ -134,6 +138,7 @@ private:
     Pacer pump_{clock_, {50, 50}};
     Pacer progress_{clock_, {250, 250, 40, 1000}};
     HWND focusBeforePass_ = nullptr;
+    HWND focus_ = nullptr;  // the control that had the focus when the window was last deactivated
 };
 
 extern std::unique_ptr<TForm1> Form1;

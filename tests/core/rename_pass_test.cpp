@@ -166,6 +166,20 @@ TEST_F(RenamePassTest, AFailedRenameIsReportedAndLeavesNoEntry) {
     EXPECT_EQ(test::ReadFile(dir.Path(u"blocked.txt")), "mine");
 }
 
+// A stop asked for during a group (the window closed) ends the pass once
+// that group is renamed: groups of 1, 2 and 4 files, asked for during the
+// second. The files after it keep their names and rows, with no entry.
+TEST_F(RenamePassTest, AStopEndsThePassAfterTheGroupUnderWay) {
+    for (int i = 0; i < 10; ++i) Drop(u"f" + DecimalText(i) + u".txt");
+    list.stopWhenLeft = 8;
+    Run();
+    EXPECT_TRUE(messages.texts.empty());
+    ASSERT_EQ(list.Count(), 7u);
+    EXPECT_EQ(list.rows.front().name, u"f3.txt");
+    EXPECT_EQ(log.Count(), 3 * 3);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(test::Exists(dir.Path(u"f" + DecimalText(i) + u".txt")), i >= 3) << i;
+}
+
 TEST_F(RenamePassTest, AnEmptyListDoesNothing) {
     Run();
     EXPECT_TRUE(messages.texts.empty());

@@ -64,6 +64,22 @@ TEST_F(RestorePassTest, RoundTripGivesBackEveryOldNameAndEmptiesTheLog) {
     EXPECT_FALSE(test::Exists(dir.Path(newNames[0])));
 }
 
+// The restore pass looks for a stop before each file: the files after it
+// keep their new names and their entries.
+TEST_F(RestorePassTest, AStopEndsThePassBeforeTheNextFile) {
+    const Lines newNames = RenameAll({u"a.txt", u"b.txt", u"c.txt", u"d.txt", u"e.txt"});
+    ASSERT_EQ(newNames.size(), 5u);
+    for (const auto& n : newNames) Drop(dir.folder(), n);
+    list.stopWhenLeft = 3;
+    Restore();
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(list.Count(), 3u);
+    EXPECT_EQ(log.Count(), 3 * 3);
+    EXPECT_TRUE(test::Exists(dir.Path(u"a.txt")));
+    EXPECT_TRUE(test::Exists(dir.Path(u"b.txt")));
+    for (std::size_t i = 2; i < newNames.size(); ++i) EXPECT_TRUE(test::Exists(dir.Path(newNames[i]))) << i;
+}
+
 TEST_F(RestorePassTest, ANameNotInTheLogStopsThePassAndChangesNothing) {
     const Lines newNames = RenameAll({u"a.txt"});
     test::WriteFile(dir.Path(u"never.txt"), "n");

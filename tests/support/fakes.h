@@ -14,6 +14,8 @@ namespace dtm::test {
 class VectorList final : public PendingList {
 public:
     std::deque<PendingRow> rows;
+    // A stop is asked for once this many rows or fewer are left; never when 0.
+    std::size_t stopWhenLeft = 0;
 
     void Add(std::u16string folder, std::u16string name) { rows.push_back({std::move(name), std::move(folder)}); }
     std::size_t Count() const override { return rows.size(); }
@@ -21,6 +23,7 @@ public:
     void Renamed(std::u16string_view) override { RemoveFirst(); }
     void Restored(std::u16string_view) override { RemoveFirst(); }
     void RemoveFirst() override { rows.pop_front(); }
+    bool StopAsked() const override { return rows.size() <= stopWhenLeft; }
 };
 
 // Keeps each notice, and the window's words for it.

@@ -169,9 +169,8 @@ TEST_F(MainWindowTest, APathTooLongForTheRenameFailsWithTheUsualMessage) {
 }
 
 // A long pass keeps the window alive: from another thread the caption shows
-// progress and the buttons are off; a close asked for meanwhile waits for
-// the pass to end.
-TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
+// progress and the buttons are off (a close meanwhile: see long_pass_test).
+TEST_F(MainWindowTest, ALongPassShowsProgressWithItsInputOff) {
     constexpr int kFiles = 600;
     std::vector<std::u16string> paths;
     for (int i = 0; i < kFiles; ++i) paths.push_back(File(u"写真" + DecimalText(i) + u".jpg"));
@@ -182,7 +181,6 @@ TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
     std::vector<std::u16string> captions;
     bool buttonsOffWhileBusy = true;
     bool dropsOffWhileBusy = true;
-    bool closeSent = false;
     std::thread watcher([&] {
         while (!done) {
             // With a time limit: once the pass is over, the window's thread
@@ -210,7 +208,6 @@ TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
                     if (buttonOn) buttonsOffWhileBusy = false;
                     if (dropsOn) dropsOffWhileBusy = false;
                 }
-                if (!closeSent) closeSent = ::PostMessageW(form->Handle(), WM_CLOSE, 0, 0) != 0;
             }
             ::Sleep(5);
         }
@@ -235,19 +232,6 @@ TEST_F(MainWindowTest, ALongPassShowsProgressAndFinishesBeforeClosing) {
         EXPECT_TRUE(::IsWindowEnabled(button->Handle()));
     }
     EXPECT_TRUE(::GetWindowLongW(form->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
-
-    // The close waited for the pass; it arrives now.
-    ASSERT_TRUE(closeSent);
-    bool quit = false;
-    MSG message;
-    for (int i = 0; i < 100 && !quit; ++i) {
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) quit = true;
-            ::DispatchMessageW(&message);
-        }
-        ::Sleep(5);
-    }
-    EXPECT_TRUE(quit);
 }
 
 }  // namespace

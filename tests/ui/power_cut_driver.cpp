@@ -8,7 +8,7 @@
 //     command line, as "Send To" hands them over: they are listed as a drop
 //     lists them (a drop itself cannot come from another process, its block
 //     being that process's memory). Then it presses 実行 or 復元 and asks
-//     the window to close once the pass is over, waits DELAY_MS
+//     the window to close once the pass is over, waits up to DELAY_MS
 //     milliseconds and ends the program with TerminateProcess, as a crash
 //     would; a negative delay waits for the program to end on its own.
 //     Prints "killed", or "ended MICROSECONDS EXIT_CODE" (the time since the
@@ -28,6 +28,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fileops/folder_flush.h"
@@ -78,12 +79,27 @@ int Run(const std::u16string& command, const std::u16string& workingFolder, cons
     }
     const ProgramCopy program;
     ProgramRun run(program.exe, workingFolder, files);
-    run.PressLater(command == u"restore" ? L"復元" : L"実行");
-    // Taken in turn once the pass is over: the exit, with its save of the log.
-    ::PostMessageW(run.Window(), WM_CLOSE, 0, 0);
     LARGE_INTEGER frequency, start, end;
     ::QueryPerformanceFrequency(&frequency);
     ::QueryPerformanceCounter(&start);
+    // The press is sent from a thread of its own, which the window answers
+    // once the pass is over; that thread then asks for the exit, with its
+    // save of the log (a close during the pass would stop it). A press cut
+    // short by the end of the program returns all the same.
+    const wchar_t* button = command == u"restore" ? L"復元" : L"実行";
+    std::thread presser([&run, button] {
+        try {
+            run.Press(button);
+        } catch (const std::exception& e) {
+            Say(std::string("failed: ") + e.what());
+            return;
+        }
+        ::PostMessageW(run.Window(), WM_CLOSE, 0, 0);
+    });
+    struct Joined {
+        std::thread& thread;
+        ~Joined() { thread.join(); }
+    } joined{presser};
     if (run.EndedWithin(delayMs < 0 ? 600000 : static_cast<DWORD>(delayMs))) {
         ::QueryPerformanceCounter(&end);
         const long long micros = (end.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart;

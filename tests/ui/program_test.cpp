@@ -166,5 +166,43 @@ TEST_F(ProgramTest, FilesOnTheCommandLineAreListedAsADropListsThem) {
     EXPECT_TRUE(fs::is_directory(test::FsPath(workDir.Path(u"folder"))));
 }
 
+// Whether the keyboard focus of the window's thread comes to control within a few seconds.
+bool FocusComesTo(HWND window, HWND control) {
+    const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+    for (int i = 0; i < 500; ++i) {
+        GUITHREADINFO info{sizeof info};
+        if (::GetGUIThreadInfo(thread, &info) && info.hwndFocus == control) return true;
+        ::Sleep(10);
+    }
+    return false;
+}
+
+// The keyboard starts on the list, the first control of the tab order,
+// however the program was started, and is back there after the About box.
+TEST_F(ProgramTest, TheKeyboardFocusStartsOnTheListAndComesBackToIt) {
+    test::WriteFile(workDir.Path(u"a.txt"), "x");
+    struct Start {
+        const char* what;
+        std::vector<std::u16string> args;
+        std::size_t boxesAtStart;
+    };
+    const Start starts[] = {
+        {"no files", {}, 0},
+        {"a file", {workDir.Path(u"a.txt")}, 0},
+        {"a file and a refused one", {u"nul.txt", workDir.Path(u"a.txt")}, 1},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.what);
+        test::ProgramRun run(exe, workDir.folder(), start.args);
+        const HWND list = ::FindWindowExW(run.Window(), nullptr, L"SysListView32", nullptr);
+        ASSERT_TRUE(list);
+        EXPECT_TRUE(FocusComesTo(run.Window(), list));
+        run.Press(L"バージョン情報");
+        EXPECT_TRUE(FocusComesTo(run.Window(), list));
+        EXPECT_EQ(run.Close(), 0u);
+        EXPECT_EQ(run.boxes->Take().size(), start.boxesAtStart + 1);
+    }
+}
+
 }  // namespace
 }  // namespace dtm
