@@ -14,16 +14,24 @@ namespace dtm::test {
 class VectorList final : public PendingList {
 public:
     std::deque<PendingRow> rows;
-    // A stop is asked for once this many rows or fewer are left; never when 0.
+    // A stop is asked for once this many files or fewer are left to be
+    // done (renamed ones count as done before they are said); never when 0.
     std::size_t stopWhenLeft = 0;
 
     void Add(std::u16string folder, std::u16string name) { rows.push_back({std::move(name), std::move(folder)}); }
     std::size_t Count() const override { return rows.size(); }
     void CopyRow(std::size_t i, PendingRow& row) const override { row = rows[i]; }
-    void Renamed(std::u16string_view) override { RemoveFirst(); }
+    void Renamed(std::u16string_view) override {
+        --unsaid_;
+        RemoveFirst();
+    }
+    void Renaming() override { ++unsaid_; }
     void Restored(std::u16string_view) override { RemoveFirst(); }
     void RemoveFirst() override { rows.pop_front(); }
-    bool StopAsked() const override { return rows.size() <= stopWhenLeft; }
+    bool StopAsked() const override { return rows.size() - unsaid_ <= stopWhenLeft; }
+
+private:
+    std::size_t unsaid_ = 0;  // files renamed and not yet said to be
 };
 
 // Keeps each notice, and the window's words for it.
