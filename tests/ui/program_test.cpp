@@ -167,14 +167,26 @@ TEST_F(ProgramTest, FilesOnTheCommandLineAreListedAsADropListsThem) {
 }
 
 // Whether the keyboard focus of the window's thread comes to control within a few seconds.
-bool FocusComesTo(HWND window, HWND control) {
+bool FocusComesTo(HWND window, HWND control, int tenthsOfASecond = 50) {
     const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 10 * tenthsOfASecond; ++i) {
         GUITHREADINFO info{sizeof info};
         if (::GetGUIThreadInfo(thread, &info) && info.hwndFocus == control) return true;
         ::Sleep(10);
     }
     return false;
+}
+
+// Whether control has the focus once the window is active again. A box's
+// end activates it, but now and then under Xvfb, with no window manager,
+// the X server's focus falls back to the root and Wine activates the
+// desktop instead: the window is then activated as a click on its caption
+// would.
+bool FocusBackOn(HWND window, HWND control) {
+    if (FocusComesTo(window, control, 20)) return true;
+    if (::GetForegroundWindow() == window) return false;
+    ::SetForegroundWindow(window);
+    return FocusComesTo(window, control);
 }
 
 // The keyboard starts on the list, the first control of the tab order,
@@ -198,7 +210,7 @@ TEST_F(ProgramTest, TheKeyboardFocusStartsOnTheListAndComesBackToIt) {
         ASSERT_TRUE(list);
         EXPECT_TRUE(FocusComesTo(run.Window(), list));
         run.Press(L"バージョン情報");
-        EXPECT_TRUE(FocusComesTo(run.Window(), list));
+        EXPECT_TRUE(FocusBackOn(run.Window(), list));
         EXPECT_EQ(run.Close(), 0u);
         EXPECT_EQ(run.boxes->Take().size(), start.boxesAtStart + 1);
     }
