@@ -255,6 +255,15 @@ void RestoreAgainstLogs(int files, int entries, int rounds) {
     Report(what, Median(large), Median(small), Median(large) / Median(small), 1.10);
 }
 
+// The median time a drop of paths on a new window takes to be listed.
+void TimeDrop(const std::string& what, const std::vector<std::u16string>& paths, int rounds) {
+    Folder work("work");
+    std::vector<double> times;
+    Window w(work);
+    for (int round = 0; round < rounds; ++round) times.push_back(w.Drop(paths));
+    std::printf("%-52s %8.3f s  (goal < 1 s) %s\n", what.c_str(), Median(times), Median(times) < 1.0 ? "met" : "NOT MET");
+}
+
 void DropListing(int files, int rounds) {
     // Spread over folders of 1,000: under Wine a look-up costs time in
     // proportion to the size of its folder, which measures Wine.
@@ -265,12 +274,20 @@ void DropListing(int files, int rounds) {
         const auto some = MakeFilePaths(*folders.back(), std::min(1000, files - made));
         paths.insert(paths.end(), some.begin(), some.end());
     }
-    Folder work("work");
-    std::vector<double> times;
-    Window w(work);
-    for (int round = 0; round < rounds; ++round) times.push_back(w.Drop(paths));
-    std::printf("%-52s %8.3f s  (goal < 1 s) %s\n", ("drop of " + std::to_string(files) + " files listed").c_str(),
-                Median(times), Median(times) < 1.0 ? "met" : "NOT MET");
+    TimeDrop("drop of " + std::to_string(files) + " files listed", paths, rounds);
+}
+
+// Files named as a camera names them, in one folder: each name could be a
+// short name, so each needs its long form looked up.
+void CameraDropListing(int files, int rounds) {
+    Folder camera("camera");
+    std::vector<std::u16string> shots;
+    for (int i = 1; i <= files; ++i) {
+        const std::u16string number = DecimalText(10000 + i).substr(1);
+        shots.push_back(camera.Path(u"IMG_" + number + u".JPG"));
+        std::ofstream(fs::path(shots.back()));
+    }
+    TimeDrop("drop of " + std::to_string(files) + " camera files (IMG_0001.JPG...) listed", shots, rounds);
 }
 
 // What the process holds: its private bytes and working set, now and at
@@ -356,6 +373,7 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     DropListing(5000, rounds);
+    CameraDropListing(5000, rounds);
     RenameAndRestore(files, rounds);
     if (entries > 0) RestoreAgainstLogs(files, entries, rounds);
     fs::current_path(previous);

@@ -62,8 +62,18 @@ private:
             return std::hash<std::u16string_view>()(text);
         }
     };
-    // Folders as written, and their full paths.
-    std::unordered_map<std::u16string, std::u16string, ViewHash, std::equal_to<>> folders_;
+    // A folder as this intake knows it: its full path, and on Windows, once
+    // enough of its files were looked up one by one that one listing of the
+    // folder costs less, the long name of each of its files by the key
+    // (FileNameKey) of its long name and of its short one.
+    struct FolderSeen {
+        std::u16string resolved;
+        int lookups = 0;
+        bool listed = false;
+        std::unordered_map<std::string, std::u16string> longNames;
+    };
+    // Folders as written, and what is known of them.
+    std::unordered_map<std::u16string, FolderSeen, ViewHash, std::equal_to<>> folders_;
 };
 
 }  // namespace dtm

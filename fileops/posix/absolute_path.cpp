@@ -72,10 +72,11 @@ std::optional<std::u16string> PathIntake::Take(std::u16string_view given) {
     if (found == folders_.end()) {
         // Resolved as the folder of any plain name in it is; empty when it cannot be spelt.
         std::u16string written(folder);
-        found = folders_.emplace(written, path::Folder(AbsolutePath(written + u"_"))).first;
+        found = folders_.emplace(written, FolderSeen{path::Folder(AbsolutePath(written + u"_"))}).first;
     }
-    if (found->second.empty()) return std::u16string();
-    return path::Concat(found->second, name);
+    const std::u16string& resolved = found->second.resolved;
+    if (resolved.empty()) return std::u16string();
+    return path::Concat(resolved, name);
 }
 
 }  // namespace dtm

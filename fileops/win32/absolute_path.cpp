@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "fileops/case_folding.h"
 #include "fileops/path_rules.h"
 #include "fileops/win32/unique_handle.h"
 #include "fileops/win32/wide.h"
@@ -59,6 +60,15 @@ std::u16string LongPath(const std::u16string& full) {
     return Plain(*found);
 }
 
+// The first file a search pattern finds, past MAX_PATH too; none when it finds nothing.
+win32::UniqueFind FindFirst(const std::u16string& pattern, FINDEX_INFO_LEVELS level, WIN32_FIND_DATAW& found) {
+    win32::UniqueFind search(::FindFirstFileExW(Wide(pattern), level, &found, FindExSearchNameMatch, nullptr, 0));
+    if (search) return search;
+    const std::optional<std::u16string> extended = Extended(pattern);
+    if (extended) search.reset(::FindFirstFileExW(Wide(*extended), level, &found, FindExSearchNameMatch, nullptr, 0));
+    return search;
+}
+
 // Whether a name can be the short (8.3) name of a longer one: eight units at
 // most, then at most a dot and three more, and none of the characters a
 // short name never holds. Generous on purpose: a name that is its own short
@@ -79,15 +89,8 @@ std::u16string LongName(const std::u16string& full, std::size_t nameStart) {
     std::u16string name = full.substr(nameStart);
     if (!CanBeShortName(name)) return name;
     WIN32_FIND_DATAW found;
-    win32::UniqueFind search(
-        ::FindFirstFileExW(Wide(full), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
-    if (!search) {
-        const std::optional<std::u16string> extended = Extended(full);
-        if (!extended) return name;
-        search.reset(::FindFirstFileExW(Wide(*extended), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
-        if (!search) return name;
-    }
-    return win32::FromWide(found.cFileName);
+    const win32::UniqueFind search = FindFirst(full, FindExInfoBasic, found);
+    return search ? win32::FromWide(found.cFileName) : name;
 }
 
 // GetFullPathNameW's answer, read at full length: a path cut short could
@@ -160,9 +163,36 @@ std::u16string AbsolutePath(std::u16string_view path) {
     return LongPath(full.substr(0, nameStart)) + LongName(full, nameStart);
 }
 
+namespace {
+
+// The long names of a folder's files, each by the key of its long name and
+// of its short one, from one listing; false when the folder cannot be listed.
+bool ListLongNames(const std::u16string& folder, std::unordered_map<std::string, std::u16string>& longNames) {
+    WIN32_FIND_DATAW found;
+    const win32::UniqueFind search = FindFirst(folder + u"*", FindExInfoStandard, found);
+    if (!search) return false;
+    do {
+        const std::u16string name = win32::FromWide(found.cFileName);
+        longNames.emplace(FileNameKey(name), name);
+        if (found.cAlternateFileName[0] != L'\0') {
+            longNames.emplace(FileNameKey(win32::FromWide(found.cAlternateFileName)), name);
+        }
+    } while (::FindNextFileW(search.get(), &found));
+    return true;
+}
+
+// After this many look-ups of names in one folder, the folder is listed once
+// instead: a drop of a camera's IMG_0001.JPG to IMG_5000.JPG would otherwise
+// search a folder of 5,000 files 5,000 times.
+constexpr int kLookUpsBeforeListing = 16;
+
+}  // namespace
+
 // The folder's long form is looked up once for all its files, and a file's
 // own name only where it can be a short one: under Wine each component
-// looked up costs a search of its folder.
+// looked up costs a search of its folder, so a folder from which many such
+// names come is listed once. A name the listing does not hold (a file made
+// since) is looked up on its own.
 std::optional<std::u16string> PathIntake::Take(std::u16string_view given) {
     if (!TakenAsWritten(given)) return std::nullopt;
     const std::u16string full = FullPathAtLength(given);
@@ -172,9 +202,25 @@ std::optional<std::u16string> PathIntake::Take(std::u16string_view given) {
     if (folder == folders_.end()) {
         std::u16string written = full.substr(0, nameStart);
         std::u16string resolved = LongPath(written);
-        folder = folders_.emplace(std::move(written), std::move(resolved)).first;
+        folder = folders_.emplace(std::move(written), FolderSeen{std::move(resolved)}).first;
     }
-    std::u16string absolute = folder->second + LongName(full, nameStart);
+    FolderSeen& seen = folder->second;
+    std::u16string absolute = seen.resolved;
+    const std::u16string_view name = std::u16string_view(full).substr(nameStart);
+    if (!CanBeShortName(name)) {
+        absolute += name;
+    } else {
+        if (!seen.listed && ++seen.lookups > kLookUpsBeforeListing) {
+            seen.listed = true;
+            if (!ListLongNames(seen.resolved, seen.longNames)) seen.longNames.clear();
+        }
+        const auto known = seen.longNames.find(FileNameKey(name));
+        if (known != seen.longNames.end()) {
+            absolute += known->second;
+        } else {
+            absolute += LongName(full, nameStart);
+        }
+    }
     // A long name on the way that holds a delimiter would read as more names.
     if (DelimiterCount(absolute) != DelimiterCount(full) || !TakenAsWritten(absolute)) return std::nullopt;
     return absolute;

@@ -1,12 +1,14 @@
 // What the window takes in from a drop and its command line: the file's own
 // long name, whatever form it was handed over in, and never a path the
 // system would read as another file's.
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
 #include "core/app_error.h"
 #include "core/user_texts.h"
 #include "drop.h"
+#include "fileops/decimal_text.h"
 #include "fileops/path_rules.h"
 #include "fileops/utf.h"
 #include "fileops/win32/wide.h"
@@ -88,6 +90,50 @@ TEST_F(IntakeTest, AShortNameIsListedLoggedAndRestoredUnderItsLongName) {
 
 // Each such file stands beside the neighbour the clean-up would make of its
 // path; neither is listed, renamed or changed.
+// Many names from one folder, each of the shape of a short name (as a
+// camera names its files), are listed as each would be alone: by the file's
+// own long name, in its own letter case, a short name by the long one.
+TEST_F(IntakeTest, ManyNamesFromOneFolderAreListedByTheirOwnLongNames) {
+    for (const bool onCommandLine : {false, true}) {
+        SCOPED_TRACE(onCommandLine ? "command line" : "drop");
+        const std::u16string folder = dir.Path(onCommandLine ? u"line\\" : u"drop\\");
+        std::filesystem::create_directory(test::FsPath(folder));
+        std::vector<std::u16string> handed;
+        Rows expected;
+        for (int i = 1; i <= 40; ++i) {
+            const std::u16string name = u"IMG_" + DecimalText(1000 + i).substr(1) + u".JPG";
+            test::WriteFile(folder + name, "shot");
+            // Every fourth handed over in small letters, every seventh by a
+            // long name's short one.
+            if (i % 7 == 0) {
+                const std::u16string longName = u"Holiday picture " + DecimalText(i) + u".jpeg";
+                test::WriteFile(folder + longName, "long");
+                const std::u16string shortPath = test::ShortPath(folder + longName);
+                if (shortPath.empty()) GTEST_SKIP() << "the file system gives no short names";
+                ASSERT_NE(path::Name(shortPath), longName);
+                handed.push_back(shortPath);
+                expected.push_back({longName, folder});
+            }
+            std::u16string given = name;
+            if (i % 4 == 0) std::transform(given.begin(), given.end(), given.begin(), [](char16_t c) {
+                return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+            });
+            handed.push_back(folder + given);
+            expected.push_back({name, folder});
+        }
+        if (onCommandLine) {
+            std::u16string line = u"dovetailmoss.exe";
+            for (const std::u16string& path : handed) line += u" " + test::Quoted(path);
+            form->ListFiles(ui::CommandLineFiles(win32::Wide(line)));
+        } else {
+            test::DropFiles(form->Handle(), handed);
+        }
+        EXPECT_EQ(Listed(), expected);
+        EXPECT_TRUE(Shown().empty());
+        Click(*form->Button4);
+    }
+}
+
 TEST_F(IntakeTest, ANameEndingInADotOrASpaceIsRefusedAndNothingIsTouched) {
     odd.Folder(dir.Path(u"sub."));
     odd.File(dir.Path(u"sub.\\a.txt"), "odd folder");
