@@ -61,10 +61,9 @@ LockAttempt FileLock::Acquire(std::u16string_view lockPath, const LockWaitPlan& 
             return attempt;
         }
         if (!waiting) waiting = OpenToWait(lockPath);
-        if (!marked) {
-            MarkWaiting(waiting);
-            marked = true;
-        }
+        // Tried at every look until it is made: the holder's own look for
+        // marks can keep it out for a moment.
+        if (!marked) marked = MarkWaiting(waiting);
         if (plan.waiting && looks <= kLooksForHolder) {
             const LockHolder holder = ReadHolder(waiting);
             if (holder.kind != HolderKind::kUnknown || looks == kLooksForHolder) plan.waiting(holder);

@@ -88,7 +88,6 @@ public:
     // the lock, for whoever holds it).
     bool OthersWaiting() const noexcept { return MarkedByOthers(file_); }
 
-private:
     // The byte every holder locks in the lock file, on every platform: a
     // Windows build's lock on it (under Wine a record lock the Wine server
     // takes on the file) and a native one's record lock exclude each other.
@@ -96,8 +95,11 @@ private:
     // it holds the byte, and inside what a 32-bit file offset reaches.
     static constexpr unsigned long long kLockedByte = 0x7FFFFFF0;
     // The byte every waiting copy holds a shared lock on while it waits:
-    // the waiting mark, which its holder can test without taking.
+    // the waiting mark, which a native holder tests without taking it and a
+    // Windows one by taking it for a moment.
     static constexpr unsigned long long kWaitingByte = kLockedByte + 1;
+
+private:
     // Where the holder's record lies: after the token, a record of
     // kHolderBytes that starts with kHolderTag, binary like the token, so
     // that the lock file never reads as text, let alone as a log.
@@ -110,7 +112,10 @@ private:
     // The platform's parts of the wait, on a file opened by OpenToWait: the
     // lock file opened beside its holder, or none when it cannot be.
     static UniqueFileHandle OpenToWait(std::u16string_view lockPath);
-    static void MarkWaiting(const UniqueFileHandle& file) noexcept;
+    // False when the mark could not be made now: a holder on Windows looks
+    // for marks by locking their byte for a moment, and the mark is then
+    // made at the next look.
+    static bool MarkWaiting(const UniqueFileHandle& file) noexcept;
     // Whether a waiting mark other than one made through file is there.
     static bool MarkedByOthers(const UniqueFileHandle& file) noexcept;
     static bool ReadAt(const UniqueFileHandle& file, unsigned long long at, unsigned char* bytes, unsigned size) noexcept;

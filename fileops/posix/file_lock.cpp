@@ -79,11 +79,11 @@ UniqueFileHandle FileLock::OpenToWait(std::u16string_view lockPath) {
     return posix::Shared(std::move(fd));
 }
 
-void FileLock::MarkWaiting(const UniqueFileHandle& file) noexcept {
+bool FileLock::MarkWaiting(const UniqueFileHandle& file) noexcept {
     // Shared, so that any number of copies can wait at once; one of the
     // open file's own, so that it goes with the waiter however it ends.
     struct flock byte = OneByte(F_RDLCK, kWaitingByte);
-    if (file) ::fcntl(posix::Fd(file), F_OFD_SETLK, &byte);
+    return file && ::fcntl(posix::Fd(file), F_OFD_SETLK, &byte) == 0;
 }
 
 bool FileLock::MarkedByOthers(const UniqueFileHandle& file) noexcept {

@@ -94,11 +94,11 @@ UniqueFileHandle FileLock::OpenToWait(std::u16string_view lockPath) {
     return win32::Shared(std::move(file));
 }
 
-void FileLock::MarkWaiting(const UniqueFileHandle& file) noexcept {
+bool FileLock::MarkWaiting(const UniqueFileHandle& file) noexcept {
     // Shared, so that any number of copies can wait at once; it goes with
     // the handle, so with the waiter however it ends.
     OVERLAPPED at = At(kWaitingByte);
-    if (file) ::LockFileEx(win32::Handle(file), LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+    return file && ::LockFileEx(win32::Handle(file), LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
 }
 
 bool FileLock::MarkedByOthers(const UniqueFileHandle& file) noexcept {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "cli_fixture.h"
 #include "fileops/file_lock.h"
 #include "lock_wait_fixture.h"
+#include "support/held_byte.h"
 
 namespace dtm {
 namespace {
@@ -63,6 +65,30 @@ TEST_F(LockWaitTest, AWaitingCopySaysWhomItWaitsForAndGivesUpAsToldTo) {
         EXPECT_TRUE(Holds(u"a.txt")) << c.wait.back();
         std::cout << "rename " << c.wait.front() << ": gave up after " << took << " ms\n";
     }
+}
+
+// A holder on Windows looks for waiting copies by locking the mark's byte
+// for a moment: a copy whose first mark meets that look marks itself at
+// its next one, and is seen.
+TEST_F(LockWaitTest, ACopyWhoseMarkMeetsTheHoldersLookMarksItselfThereafter) {
+    Make(u"a.txt");
+    FileLock held = Hold();
+    auto look = std::make_unique<test::HeldByte>(dir.Path(u"dovetailmoss_rename.txt.lock"), FileLock::kWaitingByte);
+    test::CliResult result;
+    std::thread copy([&] { result = Run({"rename", "--wait", "8", "a.txt"}); });
+    // Long enough for the copy to start and begin to wait meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    look.reset();
+    const auto start = Clock::now();
+    bool marked = false;
+    while (!marked && MsSince(start) < 4000) {
+        marked = held.OthersWaiting();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    held.Release();
+    copy.join();
+    EXPECT_TRUE(marked) << "the holder never saw the copy that waited";
+    EXPECT_EQ(result.status, 0) << result.err;
 }
 
 TEST_F(LockWaitTest, WaitTakesOnlyAWholeNumberOfSecondsWithinItsRange) {
