@@ -359,7 +359,7 @@ void RenameLogFile::SaveAtExit() {
         Rewrite(session.lock_);
     } else if (files_.IsPresent(fileName_)) {
         // The result is not looked at; the shell reports a failed delete itself.
-        files_.ShellDelete(PathPair(FullPath(fileName_)));
+        (void)files_.ShellDelete(PathPair(FullPath(fileName_)));
         FlushFolderOf(fileName_);
     }
     session.Finish();

@@ -7,6 +7,7 @@
 #include "fileops/folder_flush.h"
 #include "fileops/path_rules.h"
 #include "fileops/shell_operations.h"
+#include "fileops/system_error_text.h"
 #include "fileops/utf.h"
 #include "support/temp_dir.h"
 
@@ -112,6 +113,38 @@ TEST_F(FileOpsTest, ShellRenameNeverMovesAFileToAnotherFolder) {
     // The same folder written another way is still the same folder.
     const std::u16string sameFolder = path::Join(dir.Path(u"."), u"b.txt");
     EXPECT_EQ(ShellRename(PathPair(from, sameFolder)), 0);
+    EXPECT_EQ(ReadFile(dir.Path(u"b.txt")), "a");
+}
+
+// A refused rename's answer carries the system's code with it: on the file
+// it was asked to rename, in the system's words.
+TEST_F(FileOpsTest, ShellRenameAnswersWithTheReasonForARefusal) {
+    test::TempDir other;
+    const auto from = dir.Path(u"a.txt");
+    WriteFile(from, "a");
+    WriteFile(dir.Path(u"taken.txt"), "taken");
+    struct Case {
+        const char* what;
+        std::u16string to;
+    } cases[] = {
+        {"taken target", dir.Path(u"taken.txt")},
+        {"another folder", other.Path(u"a.txt")},
+        {"overlong name", dir.Path(std::u16string(PathPair::kMaxPathUnits, u'b'))},
+    };
+    for (const Case& c : cases) {
+        const FileAnswer refused = ShellRenameAnswer(PathPair(from, c.to));
+        EXPECT_EQ(refused.answer, 1) << c.what;
+        ASSERT_TRUE(refused.failure) << c.what;
+        EXPECT_EQ(refused.failure.operation(), FileOperation::kRename) << c.what;
+        EXPECT_EQ(refused.failure.path(), from) << c.what;
+        EXPECT_NE(refused.failure.code(), 0u) << c.what;
+        EXPECT_EQ(refused.Reason(), SystemErrorText(refused.failure.code())) << c.what;
+        EXPECT_EQ(ReadFile(from), "a") << c.what;
+    }
+    const FileAnswer done = ShellRenameAnswer(PathPair(from, dir.Path(u"b.txt")));
+    EXPECT_EQ(done.answer, 0);
+    EXPECT_FALSE(done.failure) << done.failure.code();
+    EXPECT_EQ(done.Reason(), u"");
     EXPECT_EQ(ReadFile(dir.Path(u"b.txt")), "a");
 }
 
