@@ -8,6 +8,7 @@
 #include "core/app_error.h"
 #include "core/notice.h"
 #include "core/log_format.h"
+#include "core/scope_exit.h"
 #include "core/stamp.h"
 #include "fileops/absolute_path.h"
 #include "fileops/case_folding.h"
@@ -64,13 +65,10 @@ void RenameLogFile::TakeLock(FileLock& lock, unsigned yieldMs) {
     // A preview reads without the lock, as the file stands.
     if (onPaper_) return;
     bool waited = false;
-    struct Over {
-        LockWait& wait;
-        const bool& waited;
-        ~Over() {
-            if (waited) wait.Over();
-        }
-    } over{*wait_, waited};
+    LockWait& wait = *wait_;
+    const ScopeExit over([&] {
+        if (waited) wait.Over();
+    });
     LockWaitPlan plan;
     plan.timeoutMs = lockTimeoutMs_;
     plan.yieldMs = yieldMs;

@@ -8,6 +8,7 @@
 #include "fileops/path_rules.h"
 #include "fileops/shell_operations.h"
 #include "fileops/system_error_text.h"
+#include "fileops/unique_handle.h"
 #include "fileops/utf.h"
 #include "support/temp_dir.h"
 
@@ -146,6 +147,38 @@ TEST_F(FileOpsTest, ShellRenameAnswersWithTheReasonForARefusal) {
     EXPECT_FALSE(done.failure) << done.failure.code();
     EXPECT_EQ(done.Reason(), u"");
     EXPECT_EQ(ReadFile(dir.Path(u"b.txt")), "a");
+}
+
+// Handles whose close reports nothing (a search, a drop) and ones whose
+// close says whether it went cleanly close alike.
+int closedHandles = 0;
+struct SilentCloseTraits {
+    using Type = int;
+    static int Invalid() noexcept { return -1; }
+    static void Close(int) noexcept { ++closedHandles; }
+};
+struct ReportedCloseTraits {
+    using Type = int;
+    static int Invalid() noexcept { return -1; }
+    // Odd handles fail to close.
+    static bool Close(int handle) noexcept {
+        ++closedHandles;
+        return handle % 2 == 0;
+    }
+};
+
+TEST(UniqueHandleTest, CloseSaysWhetherTheCloseWentCleanlyWhateverItsTraitsReturn) {
+    closedHandles = 0;
+    UniqueHandle<SilentCloseTraits> silent(3);
+    EXPECT_TRUE(silent.Close());
+    EXPECT_FALSE(silent);
+    EXPECT_FALSE(silent.Close());  // nothing left to close
+    EXPECT_EQ(closedHandles, 1);
+    UniqueHandle<ReportedCloseTraits> clean(2), failing(5);
+    EXPECT_TRUE(clean.Close());
+    EXPECT_FALSE(failing.Close());
+    EXPECT_FALSE(failing);
+    EXPECT_EQ(closedHandles, 3);
 }
 
 }  // namespace
