@@ -35,6 +35,10 @@ FileError FileOperations::FlushFolder(std::u16string_view folder) { return dtm::
 
 FileVersion FileOperations::VersionOf(std::u16string_view name) { return dtm::VersionOf(name); }
 
+std::optional<FileIdentity> FileOperations::IdentityOf(std::u16string_view path) { return dtm::IdentityOf(path); }
+
+void FileOperations::RemoveLeftoverTemporaries(std::u16string_view name) { dtm::RemoveLeftoverTemporaries(name); }
+
 FileError FileOperations::ReadWholeFile(std::u16string_view name, std::u16string& units, std::size_t& bytes,
                                         unsigned long long maxBytes) {
     return dtm::ReadWholeFile(name, units, bytes, maxBytes);

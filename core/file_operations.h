@@ -5,6 +5,7 @@
 // a file system with coarse times).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,10 @@ public:
     virtual FileError CreateNewFile(std::u16string_view name, std::string_view bytes);
     virtual FileError FlushFolder(std::u16string_view folder);
     virtual FileVersion VersionOf(std::u16string_view name);
+    // The identity of what the path itself names, or none (see fileops).
+    virtual std::optional<FileIdentity> IdentityOf(std::u16string_view path);
+    // Deletes what a replacement of name cut short left behind (see fileops).
+    virtual void RemoveLeftoverTemporaries(std::u16string_view name);
     // The whole file read into UTF-16 units (see fileops).
     virtual FileError ReadWholeFile(std::u16string_view name, std::u16string& units, std::size_t& bytes,
                                     unsigned long long maxBytes);

@@ -31,5 +31,6 @@ FileError PaperFiles::TruncateTo(AppendingFile&, unsigned long long) { return {}
 FileError PaperFiles::ReplaceFileContent(std::u16string_view, const ContentWriter&) { return {}; }
 FileError PaperFiles::CreateNewFile(std::u16string_view, std::string_view) { return {}; }
 FileError PaperFiles::FlushFolder(std::u16string_view) { return {}; }
+void PaperFiles::RemoveLeftoverTemporaries(std::u16string_view) {}
 
 }  // namespace dtm

@@ -26,6 +26,7 @@ public:
     FileError ReplaceFileContent(std::u16string_view name, const ContentWriter& content) override;
     FileError CreateNewFile(std::u16string_view name, std::string_view bytes) override;
     FileError FlushFolder(std::u16string_view folder) override;
+    void RemoveLeftoverTemporaries(std::u16string_view name) override;
 
 private:
     // The paths the renames on paper changed, by the file system's key of
