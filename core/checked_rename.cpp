@@ -10,10 +10,8 @@ CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, s
     // first about the name that only this file can be under.
     PathPair pair(source, target);
     if (seen) pair.Expect(*seen);
-    const bool failed = files.ShellRename(pair) != 0;
-    std::u16string reason = failed ? files.FailureText() : std::u16string();
-    const unsigned long code = failed ? files.FailureCode() : 0;
-    const OwnRefusal refusal = failed ? files.FailureRefusal() : OwnRefusal::kNone;
+    const FileAnswer answer = files.ShellRename(pair);
+    const bool failed = answer.answer != 0;
     const bool atomic = files.ShellRenameIsAtomic();
     // An atomic rename that says it is done is done: the file was under its
     // target the moment it returned, and what happens to it after is
@@ -38,7 +36,7 @@ CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, s
             outcome = RenameOutcome::kRenamed;
         }
     }
-    return {outcome, std::move(reason), code, refusal};
+    return {outcome, answer.Reason(), answer.failure.code(), answer.failure.refusal()};
 }
 
 }  // namespace dtm

@@ -5,15 +5,15 @@
 
 namespace dtm {
 
-int FileOperations::IsLocked(std::u16string_view path) { return dtm::IsLocked(path); }
+FileAnswer FileOperations::IsLocked(std::u16string_view path) { return IsLockedAnswer(path); }
 
-int FileOperations::FileIsPresent(std::u16string_view name) { return dtm::FileIsPresent(name); }
+FileAnswer FileOperations::FileIsPresent(std::u16string_view name) { return {dtm::FileIsPresent(name), {}}; }
 
-int FileOperations::ShellRename(const PathPair& pair) { return dtm::ShellRename(pair); }
+FileAnswer FileOperations::ShellRename(const PathPair& pair) { return ShellRenameAnswer(pair); }
 
 bool FileOperations::ShellRenameIsAtomic() { return dtm::ShellRenameIsAtomic(); }
 
-int FileOperations::ShellDelete(const PathPair& pair) { return dtm::ShellDelete(pair); }
+FileAnswer FileOperations::ShellDelete(const PathPair& pair) { return ShellDeleteAnswer(pair); }
 
 FileError FileOperations::OpenAppending(AppendingFile& file, std::u16string_view name) { return file.Open(name); }
 
@@ -35,16 +35,14 @@ FileError FileOperations::FlushFolder(std::u16string_view folder) { return dtm::
 
 FileVersion FileOperations::VersionOf(std::u16string_view name) { return dtm::VersionOf(name); }
 
+std::optional<FileIdentity> FileOperations::IdentityOf(std::u16string_view path) { return dtm::IdentityOf(path); }
+
+void FileOperations::RemoveLeftoverTemporaries(std::u16string_view name) { dtm::RemoveLeftoverTemporaries(name); }
+
 FileError FileOperations::ReadWholeFile(std::u16string_view name, std::u16string& units, std::size_t& bytes,
                                         unsigned long long maxBytes) {
     return dtm::ReadWholeFile(name, units, bytes, maxBytes);
 }
-
-std::u16string FileOperations::FailureText() { return LastFailureText(); }
-
-unsigned long FileOperations::FailureCode() { return LastFailureCode(); }
-
-OwnRefusal FileOperations::FailureRefusal() { return LastFailureRefusal(); }
 
 FileOperations& SystemFileOperations() {
     static FileOperations system;

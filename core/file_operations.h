@@ -5,6 +5,7 @@
 // a file system with coarse times).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,16 +18,19 @@ class FileOperations {
 public:
     virtual ~FileOperations() = default;
 
-    virtual int IsLocked(std::u16string_view path);
-    virtual int FileIsPresent(std::u16string_view name);
+    // Each of these four answers as its routine in fileops does, with the
+    // reason for a 1 beside it where the system gave one.
+    virtual FileAnswer IsLocked(std::u16string_view path);
+    // Has no reason to give: a 1 is "not found".
+    virtual FileAnswer FileIsPresent(std::u16string_view name);
     // FileIsPresent's 0 ("found") as a yes.
-    bool IsPresent(std::u16string_view name) { return FileIsPresent(name) == 0; }
+    bool IsPresent(std::u16string_view name) { return FileIsPresent(name).answer == 0; }
     // The shell's own answer, which the passes check against the disk.
-    virtual int ShellRename(const PathPair& pair);
+    virtual FileAnswer ShellRename(const PathPair& pair);
     // Whether that answer is certain either way, a taken target refused
     // with it (see fileops).
     virtual bool ShellRenameIsAtomic();
-    virtual int ShellDelete(const PathPair& pair);
+    virtual FileAnswer ShellDelete(const PathPair& pair);
     virtual FileError OpenAppending(AppendingFile& file, std::u16string_view name);
     virtual FileError Append(AppendingFile& file, std::string_view bytes);
     virtual FileError Flush(AppendingFile& file);
@@ -36,14 +40,13 @@ public:
     virtual FileError CreateNewFile(std::u16string_view name, std::string_view bytes);
     virtual FileError FlushFolder(std::u16string_view folder);
     virtual FileVersion VersionOf(std::u16string_view name);
+    // The identity of what the path itself names, or none (see fileops).
+    virtual std::optional<FileIdentity> IdentityOf(std::u16string_view path);
+    // Deletes what a replacement of name cut short left behind (see fileops).
+    virtual void RemoveLeftoverTemporaries(std::u16string_view name);
     // The whole file read into UTF-16 units (see fileops).
     virtual FileError ReadWholeFile(std::u16string_view name, std::u16string& units, std::size_t& bytes,
                                     unsigned long long maxBytes);
-    // The system's words and code for why the last IsLocked or ShellRename
-    // failed; empty and 0 when it did not say.
-    virtual std::u16string FailureText();
-    virtual unsigned long FailureCode();
-    virtual OwnRefusal FailureRefusal();
 };
 
 // The one that only forwards.

@@ -15,9 +15,10 @@ namespace dtm {
 
 class PaperFiles final : public FileOperations {
 public:
-    int FileIsPresent(std::u16string_view name) override;
-    int ShellRename(const PathPair& pair) override;
-    int ShellDelete(const PathPair& pair) override;
+    FileAnswer FileIsPresent(std::u16string_view name) override;
+    // A rename refused on paper has no words of the system's.
+    FileAnswer ShellRename(const PathPair& pair) override;
+    FileAnswer ShellDelete(const PathPair& pair) override;
     FileError OpenAppending(AppendingFile& file, std::u16string_view name) override;
     FileError Append(AppendingFile& file, std::string_view bytes) override;
     FileError Flush(AppendingFile& file) override;
@@ -25,16 +26,12 @@ public:
     FileError ReplaceFileContent(std::u16string_view name, const ContentWriter& content) override;
     FileError CreateNewFile(std::u16string_view name, std::string_view bytes) override;
     FileError FlushFolder(std::u16string_view folder) override;
-    // A rename refused on paper has no words of the system's.
-    std::u16string FailureText() override;
-    unsigned long FailureCode() override;
-    OwnRefusal FailureRefusal() override;
+    void RemoveLeftoverTemporaries(std::u16string_view name) override;
 
 private:
     // The paths the renames on paper changed, by the file system's key of
     // their text: whether a file is under each now.
     std::unordered_map<std::string, bool> changed_;
-    bool failed_ = false;
 };
 
 }  // namespace dtm

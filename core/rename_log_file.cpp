@@ -8,6 +8,7 @@
 #include "core/app_error.h"
 #include "core/notice.h"
 #include "core/log_format.h"
+#include "core/scope_exit.h"
 #include "core/stamp.h"
 #include "fileops/absolute_path.h"
 #include "fileops/case_folding.h"
@@ -64,13 +65,10 @@ void RenameLogFile::TakeLock(FileLock& lock, unsigned yieldMs) {
     // A preview reads without the lock, as the file stands.
     if (onPaper_) return;
     bool waited = false;
-    struct Over {
-        LockWait& wait;
-        const bool& waited;
-        ~Over() {
-            if (waited) wait.Over();
-        }
-    } over{*wait_, waited};
+    LockWait& wait = *wait_;
+    const ScopeExit over([&] {
+        if (waited) wait.Over();
+    });
     LockWaitPlan plan;
     plan.timeoutMs = lockTimeoutMs_;
     plan.yieldMs = yieldMs;
@@ -149,8 +147,8 @@ void RenameLogFile::EndSession() noexcept {
     // Our own changes are no news to us; but changes that never reached the
     // file (a commit that failed) leave the file, not memory, in the right:
     // it is read again next time.
-    if (pending_) everSynced_ = false;
-    if (everSynced_) synced_ = files_.VersionOf(fileName_);
+    if (pending_) synced_.reset();
+    if (synced_) synced_ = files_.VersionOf(fileName_);
     marked_ = false;
 }
 
@@ -189,18 +187,21 @@ void RenameLogFile::FlushFolderOf(std::u16string_view path) {
     }
 }
 
-void RenameLogFile::RenamedBackIn(std::u16string_view folder) {
+void RenameLogFile::RenamedBackIn(std::u16string_view folder) { renamedIn_.Note(folder); }
+
+void RenameLogFile::RenamedIn::Note(std::u16string_view folder) {
     // A pass renames many files back into one folder: the last one is
     // compared first, then looked up, then added.
-    if (lastRenamedBackIn_ && path::SameSpelling(*lastRenamedBackIn_, folder)) return;
-    auto found = renamedBackIn_.find(folder);
-    if (found == renamedBackIn_.end()) found = renamedBackIn_.emplace(folder).first;
-    lastRenamedBackIn_ = &*found;
+    if (last && path::SameSpelling(*last, folder)) return;
+    auto found = folders.find(folder);
+    if (found == folders.end()) found = folders.emplace(folder).first;
+    last = &*found;
 }
 
 void RenameLogFile::FlushRenamedIn() {
-    lastRenamedBackIn_ = nullptr;
-    for (auto folder = renamedBackIn_.begin(); folder != renamedBackIn_.end(); folder = renamedBackIn_.erase(folder)) {
+    std::set<std::u16string, std::less<>>& folders = renamedIn_.folders;
+    renamedIn_.last = nullptr;
+    for (auto folder = folders.begin(); folder != folders.end(); folder = folders.erase(folder)) {
         // The folder of a file, not the log, is what could not be opened:
         // the log stays as it was, and the flush is tried again next time.
         if (const FileError error = files_.FlushFolder(*folder)) {
@@ -223,17 +224,16 @@ void RenameLogFile::Sync(const FileLock& lock) {
     if (!cleaned_ && !onPaper_) {
         // Once a run: a rewrite killed before it replaced the file leaves
         // its temporary file, and only the lock's holder ever writes one.
-        RemoveLeftoverTemporaries(fileName_);
+        files_.RemoveLeftoverTemporaries(fileName_);
         cleaned_ = true;
     }
     const FileVersion now = files_.VersionOf(fileName_);
-    if (everSynced_ && now == synced_ && lock.ReadToken() == token_) return;
+    if (synced_ == now && lock.ReadToken() == token_) return;
     token_ = lock.ReadToken();
     if (!now.exists) {
         log_.Clear();
         pending_ = false;
         synced_ = now;
-        everSynced_ = true;
         return;
     }
     ReadFile(lock);
@@ -244,7 +244,7 @@ void RenameLogFile::ReadFile(const FileLock& lock) {
     std::u16string units;
     std::size_t size = 0;
     if (const FileError error = files_.ReadWholeFile(fileName_, units, size, MaxLogFileBytes())) {
-        everSynced_ = false;
+        synced_.reset();
         throw AppError(FileErrorNotice(error));
     }
     LogText decoded = DecodeLogText(units, size);
@@ -253,7 +253,7 @@ void RenameLogFile::ReadFile(const FileLock& lock) {
     const bool terminated = decoded.terminated && !decoded.fromUtf8;
     log_.Assign(std::move(decoded));
     pending_ = false;
-    everSynced_ = false;
+    synced_.reset();
     if (!complete && !onPaper_) KeepAside(std::string_view(reinterpret_cast<const char*>(units.data()), size));
     if (!complete || !terminated || log_.Count() % TRenameLog::kEntryLines != 0) {
         // Appended entries must start lines of their own at an entry's
@@ -264,7 +264,6 @@ void RenameLogFile::ReadFile(const FileLock& lock) {
     } else {
         synced_ = files_.VersionOf(fileName_);
     }
-    everSynced_ = true;
 }
 
 void RenameLogFile::Rewrite(const FileLock& lock) {
@@ -342,11 +341,10 @@ void RenameLogFile::TellNotices() {
 
 void RenameLogFile::LoadAtStart() {
     log_.Clear();
-    synced_ = {};
-    everSynced_ = false;
+    synced_.reset();
     pending_ = false;
     if (!files_.IsPresent(fileName_)) {
-        everSynced_ = true;
+        synced_ = FileVersion{};
         return;
     }
     Session(*this).Finish();
@@ -359,7 +357,7 @@ void RenameLogFile::SaveAtExit() {
         Rewrite(session.lock_);
     } else if (files_.IsPresent(fileName_)) {
         // The result is not looked at; the shell reports a failed delete itself.
-        files_.ShellDelete(PathPair(FullPath(fileName_)));
+        (void)files_.ShellDelete(PathPair(FullPath(fileName_)));
         FlushFolderOf(fileName_);
     }
     session.Finish();
@@ -379,9 +377,11 @@ int RenameLogFile::AddEntry(const FileLock& lock, std::u16string_view folder, st
         if (const FileError error = files_.OpenAppending(appends_.file, fileName_)) throw AppError(FileErrorNotice(error));
         ForgetOwnIdentities();
     }
-    // A file that is missing or empty starts with the byte-order mark.
-    const bool fresh = !synced_.exists || synced_.size == 0;
-    if (!synced_.exists) appends_.made = true;
+    // A file that is missing or empty starts with the byte-order mark. A
+    // session starts with the file matched; were it unread, the disk says.
+    const FileVersion known = synced_ ? *synced_ : files_.VersionOf(fileName_);
+    const bool fresh = !known.exists || known.size == 0;
+    if (!known.exists) appends_.made = true;
     const unsigned long long start = appends_.file.End();
     appends_.unflushed = true;
     // One buffer serves every entry of a pass.
@@ -393,7 +393,7 @@ int RenameLogFile::AddEntry(const FileLock& lock, std::u16string_view folder, st
         // that, read the file afresh next time.
         if (files_.TruncateTo(appends_.file, start)) {
             appends_.Close();
-            everSynced_ = false;
+            synced_.reset();
         }
         throw AppError(FileErrorNotice(error));
     }
@@ -420,11 +420,11 @@ void RenameLogFile::TakeBackFrom(int entry) {
 }
 
 void RenameLogFile::MarkIntake() {
-    intake_ = OwnFiles{IdentityOf(fileName_), IdentityOf(LockPath())};
+    intake_ = OwnFiles{files_.IdentityOf(fileName_), files_.IdentityOf(LockPath())};
 }
 
 bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<FileIdentity>& seen) {
-    if (!own_) own_ = OwnFiles{IdentityOf(fileName_), IdentityOf(LockPath())};
+    if (!own_) own_ = OwnFiles{files_.IdentityOf(fileName_), files_.IdentityOf(LockPath())};
     // What the intake saw under a path still tells whether it is an own
     // file, unless an own file that existed then has been made anew since:
     // a rewrite puts a new file under the log's name. An own file that did
@@ -435,7 +435,7 @@ bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<File
         return !then || then == now;
     };
     const bool seenHolds = seen && intake_ && same(intake_->log, own_->log) && same(intake_->lock, own_->lock);
-    const std::optional<FileIdentity> id = seenHolds ? seen : IdentityOf(path);
+    const std::optional<FileIdentity> id = seenHolds ? seen : files_.IdentityOf(path);
     if (!id) return false;
     if (id == own_->log || id == own_->lock) return true;
     // Temporary files and kept copies come and go: they are known by their
@@ -445,7 +445,8 @@ bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<File
     if (!ownName) return false;
     const std::u16string logFolder = path::Folder(FullPath(fileName_));
     const std::u16string folder = path::Folder(path);
-    return IdentityOf(folder.empty() ? u"." : folder) == IdentityOf(logFolder.empty() ? u"." : logFolder);
+    return files_.IdentityOf(folder.empty() ? u"." : folder) ==
+           files_.IdentityOf(logFolder.empty() ? u"." : logFolder);
 }
 
 void RenameLogFile::RemoveEntry(int entry) {

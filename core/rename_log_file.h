@@ -200,11 +200,11 @@ private:
 
     // What the object keeps, in parts that each have few states; every move
     // between them is made by the one member named beside it.
-    // - synced_, everSynced_: the file as the log last matched it. Unread
-    //   (everSynced_ false) at the start, after LoadAtStart and whenever a
-    //   change may not have reached the file (a commit or an append that
-    //   failed); matched again by Sync's read, by Rewrite, and by this copy's
-    //   own appends at the session's end (EndSession).
+    // - synced_: the file as the log last matched it. Unread (none) at the
+    //   start, after LoadAtStart and whenever a change may not have reached
+    //   the file (a commit or an append that failed); matched again by Sync's
+    //   read, by Rewrite, and by this copy's own appends at the session's end
+    //   (EndSession).
     // - appends_: a session's appends. Closed, or open from its first entry
     //   (AddEntry) until the session commits, rewrites or ends
     //   (Appends::Close); unflushed from an append to the next FlushEntries;
@@ -251,8 +251,7 @@ private:
     unsigned lockTimeoutMs_ = kLockTimeoutMs;
     HolderKind holderKind_ = HolderKind::kUnknown;
     std::vector<Notice> notices_;  // waiting for the lock to go
-    FileVersion synced_;
-    bool everSynced_ = false;
+    std::optional<FileVersion> synced_;  // none: unread
     // What every change writes into the lock file. File times can be too
     // coarse to show two quick rewrites of the same size apart; this cannot.
     unsigned long long token_ = 0;
@@ -265,9 +264,13 @@ private:
     std::optional<DamagedCopy> damaged_;
     bool cleaned_ = false;
     // Folders files went to new names or back to their old ones in: flushed
-    // before entries leave the file, or when a pass asks.
-    std::set<std::u16string, std::less<>> renamedBackIn_;
-    const std::u16string* lastRenamedBackIn_ = nullptr;  // the last one named, while it is there
+    // before entries leave the file, or when a pass asks (FlushRenamedIn).
+    struct RenamedIn {
+        std::set<std::u16string, std::less<>> folders;
+        const std::u16string* last = nullptr;  // the last one named, while it is there
+        void Note(std::u16string_view folder);
+    };
+    RenamedIn renamedIn_;
 };
 
 }  // namespace dtm

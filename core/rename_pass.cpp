@@ -34,9 +34,8 @@ bool Loggable(const PendingRow& row) {
 std::optional<Notice> WhyNotRenamed(const PendingRow& row, std::u16string_view source, RenameLogFile& log) {
     if (!Loggable(row)) return Notice{NoticeKind::kNameNotLoggable, std::u16string(source)};
     if (log.IsOwnFile(source, row.seen)) return Notice{NoticeKind::kOwnFile, std::u16string(source)};
-    FileOperations& files = log.Files();
-    if (files.IsLocked(source) != 0) {
-        return Notice{NoticeKind::kFileLocked, std::u16string(source), {}, files.FailureText(), files.FailureCode()};
+    if (const FileAnswer locked = log.Files().IsLocked(source); locked.answer != 0) {
+        return Notice{NoticeKind::kFileLocked, std::u16string(source), {}, locked.Reason(), locked.failure.code()};
     }
     return std::nullopt;
 }

@@ -26,6 +26,9 @@ enum class FileOperation : unsigned char {
     kLock,
     kWriteToken,
     kFlushFolder,
+    kProbe,   // the look whether a file can be had for writing
+    kRename,  // the shell's rename
+    kDelete,  // the shell's delete
 };
 
 class [[nodiscard]] FileError {

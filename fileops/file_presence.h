@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "fileops/system_error_text.h"
+#include "fileops/file_answer.h"
 
 namespace dtm {
 
@@ -13,6 +13,8 @@ namespace dtm {
 // Where files have no share modes (POSIX) nothing is opened and the answer
 // is 0: the rename itself says why it failed.
 int IsLocked(std::u16string_view path);
+// The same answer, and for a 1 the system's code for it.
+FileAnswer IsLockedAnswer(std::u16string_view path);
 
 // 0 when the name is in its folder, as a directory search would find it
 // (relative names use the working folder).
@@ -40,13 +42,5 @@ struct PathStatus {
     FileIdentity identity;  // as IdentityOf gives it, when kind is not kNone
 };
 PathStatus StatusOf(std::u16string_view path);
-
-// The system's words for why the last IsLocked or ShellRename of this thread
-// failed; empty when it did not say. And the system's code for it (0).
-std::u16string LastFailureText();
-unsigned long LastFailureCode();
-// Where that failure was a refusal of the program's own, which (the text
-// is then the window's words for it, and the code 0).
-OwnRefusal LastFailureRefusal();
 
 }  // namespace dtm

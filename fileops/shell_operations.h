@@ -1,5 +1,6 @@
 // The shell's rename and delete, and the pair of paths they are handed.
-// Each returns 0 for success and 1 for failure.
+// Each returns 0 for success and 1 for failure; its ...Answer form gives
+// the same answer with the reason for a failure beside it.
 #pragma once
 
 #include <array>
@@ -59,6 +60,9 @@ private:
 // handed over is renamed, as the shell renames one; the passes hand over
 // only what they found to be files.
 int ShellRename(const PathPair& pair);
+// The reason is the system's code, or where no rename could be made without
+// risking another file, that refusal of the program's own.
+FileAnswer ShellRenameAnswer(const PathPair& pair);
 
 // True where ShellRename's answer is certain either way and a taken target
 // is refused in the same step as the rename (renameat2 with
@@ -69,5 +73,6 @@ bool ShellRenameIsAtomic();
 
 // Deletes the pair's from-path outright, without confirmation or recycle bin.
 int ShellDelete(const PathPair& pair);
+FileAnswer ShellDeleteAnswer(const PathPair& pair);
 
 }  // namespace dtm

@@ -2,6 +2,7 @@
 // handle's type, its invalid value and its close function.
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 namespace dtm {
@@ -31,8 +32,17 @@ public:
         handle_ = handle;
     }
     // Closes now and says whether the system closed it cleanly: a close can
-    // be the first to report a write that failed.
-    bool Close() noexcept { return *this && Traits::Close(release()); }
+    // be the first to report a write that failed. A close that reports
+    // nothing counts as clean.
+    bool Close() noexcept {
+        if (!*this) return false;
+        if constexpr (std::is_void_v<decltype(Traits::Close(handle_))>) {
+            Traits::Close(release());
+            return true;
+        } else {
+            return Traits::Close(release());
+        }
+    }
 
 private:
     Type handle_ = Traits::Invalid();

@@ -6,6 +6,7 @@
 #include "core/intake.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
+#include "core/scope_exit.h"
 #include "core/user_texts.h"
 #include "fileops/absolute_path.h"
 #include "fileops/decimal_text.h"
@@ -275,10 +276,7 @@ void TForm1::ListFiles(const std::vector<std::u16string>& paths) {
     std::vector<std::u16string> refused;
     {
         ListView1->BeginUpdate();
-        struct EndUpdate {
-            TListView& list;
-            ~EndUpdate() { list.EndUpdate(); }
-        } endUpdate{*ListView1};
+        const ScopeExit endUpdate([this] { ListView1->EndUpdate(); });
         ListView1->Clear();
         PathIntake intake;
         for (const std::u16string& path : paths) {
@@ -315,10 +313,7 @@ void TForm1::restoreClick() {
 void TForm1::RunPass(const std::function<void(PendingList&)>& pass) {
     if (!pass_.idle()) return;
     BeginBusy();
-    struct Busy {
-        TForm1& form;
-        ~Busy() { form.EndBusy(); }
-    } busy{*this};
+    const ScopeExit busy([this] { EndBusy(); });
     ListViewRows rows(*ListView1, [this] { OnRowDone(); }, [this] { return closeRequested_; });
     ChangingTheLog([&] { pass(rows); });
 }

@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 
 #include "fileops/posix/held_folder.h"
-#include "fileops/posix/last_failure.h"
 #include "fileops/posix/system_calls.h"
 #include "fileops/posix/unique_fd.h"
-#include "fileops/system_error_text.h"
 
 namespace dtm {
 
@@ -20,6 +18,8 @@ int IsLocked(std::u16string_view) {
     // leads). The rename reports the real reason itself.
     return 0;
 }
+
+FileAnswer IsLockedAnswer(std::u16string_view path) { return {IsLocked(path), {}}; }
 
 int FileIsPresent(std::u16string_view name) {
     struct stat st;
@@ -59,12 +59,5 @@ PathStatus StatusOf(std::u16string_view path) {
     else if (S_ISLNK(st.st_mode)) kind = PathKind::kLink;
     return {kind, {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)}};
 }
-
-std::u16string LastFailureText() {
-    if (posix::LastRefusal() == OwnRefusal::kNoSafeRename) return std::u16string(kNoSafeRenameText);
-    return posix::LastFailure() == 0 ? std::u16string() : SystemErrorText(posix::LastFailure());
-}
-OwnRefusal LastFailureRefusal() { return posix::LastRefusal(); }
-unsigned long LastFailureCode() { return posix::LastFailure(); }
 
 }  // namespace dtm

@@ -11,7 +11,6 @@
 
 #include "fileops/path_rules.h"
 #include "fileops/posix/held_folder.h"
-#include "fileops/posix/last_failure.h"
 #include "fileops/posix/system_calls.h"
 #include "fileops/posix/unique_fd.h"
 #include "fileops/temporary_name.h"
@@ -127,8 +126,9 @@ bool SameFolder(std::u16string_view from, std::u16string_view to) {
 
 }  // namespace
 
-int ShellRename(const PathPair& pair) {
-    posix::NoteFailure(0);
+int ShellRename(const PathPair& pair) { return ShellRenameAnswer(pair).answer; }
+
+FileAnswer ShellRenameAnswer(const PathPair& pair) {
     const int failed = [&] {
         // The system's own limits hold here, not the Windows shell's buffer.
         const std::u16string_view fromPath = pair.FromPath();
@@ -150,20 +150,23 @@ int ShellRename(const PathPair& pair) {
         if (!sameSpelling && !SameFolder(fromPath, toPath)) return EXDEV;
         return RenameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
     }();
-    if (failed == kNoSafeRename) {
-        posix::NoteRefusal(OwnRefusal::kNoSafeRename);
-    } else {
-        posix::NoteFailure(failed);
-    }
-    return failed == 0 ? 0 : 1;
+    if (failed == 0) return {};
+    if (failed == kNoSafeRename) return {1, FileError(FileOperation::kRename, pair.FromPath(), OwnRefusal::kNoSafeRename)};
+    return {1, FileError(FileOperation::kRename, pair.FromPath(), static_cast<unsigned long>(failed))};
 }
 
 bool ShellRenameIsAtomic() { return true; }
 
-int ShellDelete(const PathPair& pair) {
+int ShellDelete(const PathPair& pair) { return ShellDeleteAnswer(pair).answer; }
+
+FileAnswer ShellDeleteAnswer(const PathPair& pair) {
     const std::u16string_view path = pair.FromPath();
-    if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return 1;
-    return ::unlink(NativePath(path).c_str()) == 0 ? 0 : 1;
+    if (path.empty() || path.find(u'\0') != std::u16string_view::npos) {
+        return {1, FileError(FileOperation::kDelete, path, static_cast<unsigned long>(EINVAL))};
+    }
+    if (::unlink(NativePath(path).c_str()) == 0) return {};
+    const int failure = errno;
+    return {1, FileError(FileOperation::kDelete, path, static_cast<unsigned long>(failure))};
 }
 
 }  // namespace dtm

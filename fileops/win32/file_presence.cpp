@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "fileops/system_error_text.h"
-#include "fileops/win32/last_failure.h"
 #include "fileops/win32/unique_handle.h"
 #include "fileops/win32/wide.h"
 
@@ -37,13 +35,16 @@ bool LinkTargetIsFile(const std::u16string& path) {
 
 }  // namespace
 
-int IsLocked(std::u16string_view path) {
+int IsLocked(std::u16string_view path) { return IsLockedAnswer(path).answer; }
+
+FileAnswer IsLockedAnswer(std::u16string_view path) {
     const std::u16string target(path);
     win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_READ | GENERIC_WRITE,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    win32::NoteFailure(file ? 0 : ::GetLastError());
-    return file ? 0 : 1;
+    if (file) return {};
+    const DWORD code = ::GetLastError();
+    return {1, code == 0 ? FileError() : FileError(FileOperation::kProbe, path, code)};
 }
 
 int FileIsPresent(std::u16string_view name) {
@@ -98,12 +99,5 @@ PathStatus StatusOf(std::u16string_view path) {
     return {kind, {info.dwVolumeSerialNumber,
                    (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow}};
 }
-
-std::u16string LastFailureText() {
-    return win32::LastFailure() == 0 ? std::u16string() : SystemErrorText(win32::LastFailure());
-}
-unsigned long LastFailureCode() { return win32::LastFailure(); }
-// The shell's rename has no refusal of the program's own.
-OwnRefusal LastFailureRefusal() { return OwnRefusal::kNone; }
 
 }  // namespace dtm

@@ -56,7 +56,9 @@ TEST_F(RenamePassTest, RenamesEveryRowToAStampedNameKeepingTheExtension) {
 class OneLockedFile final : public FileOperations {
 public:
     std::u16string locked;
-    int IsLocked(std::u16string_view path) override { return path == locked ? 1 : FileOperations::IsLocked(path); }
+    FileAnswer IsLocked(std::u16string_view path) override {
+        return path == locked ? FileAnswer{1, {}} : FileOperations::IsLocked(path);
+    }
 };
 
 TEST_F(RenamePassTest, StopsAtALockedFileKeepingItAndTheRowsAfterIt) {

@@ -7,6 +7,8 @@
 #include "fileops/folder_flush.h"
 #include "fileops/path_rules.h"
 #include "fileops/shell_operations.h"
+#include "fileops/system_error_text.h"
+#include "fileops/unique_handle.h"
 #include "fileops/utf.h"
 #include "support/temp_dir.h"
 
@@ -113,6 +115,70 @@ TEST_F(FileOpsTest, ShellRenameNeverMovesAFileToAnotherFolder) {
     const std::u16string sameFolder = path::Join(dir.Path(u"."), u"b.txt");
     EXPECT_EQ(ShellRename(PathPair(from, sameFolder)), 0);
     EXPECT_EQ(ReadFile(dir.Path(u"b.txt")), "a");
+}
+
+// A refused rename's answer carries the system's code with it: on the file
+// it was asked to rename, in the system's words.
+TEST_F(FileOpsTest, ShellRenameAnswersWithTheReasonForARefusal) {
+    test::TempDir other;
+    const auto from = dir.Path(u"a.txt");
+    WriteFile(from, "a");
+    WriteFile(dir.Path(u"taken.txt"), "taken");
+    struct Case {
+        const char* what;
+        std::u16string to;
+    } cases[] = {
+        {"taken target", dir.Path(u"taken.txt")},
+        {"another folder", other.Path(u"a.txt")},
+        {"overlong name", dir.Path(std::u16string(PathPair::kMaxPathUnits, u'b'))},
+    };
+    for (const Case& c : cases) {
+        const FileAnswer refused = ShellRenameAnswer(PathPair(from, c.to));
+        EXPECT_EQ(refused.answer, 1) << c.what;
+        ASSERT_TRUE(refused.failure) << c.what;
+        EXPECT_EQ(refused.failure.operation(), FileOperation::kRename) << c.what;
+        EXPECT_EQ(refused.failure.path(), from) << c.what;
+        EXPECT_NE(refused.failure.code(), 0u) << c.what;
+        EXPECT_EQ(refused.Reason(), SystemErrorText(refused.failure.code())) << c.what;
+        EXPECT_EQ(ReadFile(from), "a") << c.what;
+    }
+    const FileAnswer done = ShellRenameAnswer(PathPair(from, dir.Path(u"b.txt")));
+    EXPECT_EQ(done.answer, 0);
+    EXPECT_FALSE(done.failure) << done.failure.code();
+    EXPECT_EQ(done.Reason(), u"");
+    EXPECT_EQ(ReadFile(dir.Path(u"b.txt")), "a");
+}
+
+// Handles whose close reports nothing (a search, a drop) and ones whose
+// close says whether it went cleanly close alike.
+int closedHandles = 0;
+struct SilentCloseTraits {
+    using Type = int;
+    static int Invalid() noexcept { return -1; }
+    static void Close(int) noexcept { ++closedHandles; }
+};
+struct ReportedCloseTraits {
+    using Type = int;
+    static int Invalid() noexcept { return -1; }
+    // Odd handles fail to close.
+    static bool Close(int handle) noexcept {
+        ++closedHandles;
+        return handle % 2 == 0;
+    }
+};
+
+TEST(UniqueHandleTest, CloseSaysWhetherTheCloseWentCleanlyWhateverItsTraitsReturn) {
+    closedHandles = 0;
+    UniqueHandle<SilentCloseTraits> silent(3);
+    EXPECT_TRUE(silent.Close());
+    EXPECT_FALSE(silent);
+    EXPECT_FALSE(silent.Close());  // nothing left to close
+    EXPECT_EQ(closedHandles, 1);
+    UniqueHandle<ReportedCloseTraits> clean(2), failing(5);
+    EXPECT_TRUE(clean.Close());
+    EXPECT_FALSE(failing.Close());
+    EXPECT_FALSE(failing);
+    EXPECT_EQ(closedHandles, 3);
 }
 
 }  // namespace

@@ -93,14 +93,14 @@ FileError RecordingFiles::FlushFolder(std::u16string_view folder) {
     return result;
 }
 
-int RecordingFiles::ShellDelete(const PathPair& pair) {
+FileAnswer RecordingFiles::ShellDelete(const PathPair& pair) {
     calls.push_back("delete");
-    const int result = FileOperations::ShellDelete(pair);
+    FileAnswer result = FileOperations::ShellDelete(pair);
     if (!Exists(pair.from())) disk.Unlink(pair.from());
     return result;
 }
 
-int RecordingFiles::ShellRename(const PathPair& pair) {
+FileAnswer RecordingFiles::ShellRename(const PathPair& pair) {
     calls.push_back("rename");
     const std::u16string from(pair.from());
     const std::u16string to(pair.to());
@@ -112,16 +112,17 @@ int RecordingFiles::ShellRename(const PathPair& pair) {
         }
         if (!found) renamedWithoutEntry.push_back(to);
     }
-    if (from == refusedSource) return 1;
+    // A refusal of the stand-in's own has no reason of the system's.
+    if (from == refusedSource) return {1, {}};
     const bool targetWasThere = Exists(to);
-    int result = 1;
+    FileAnswer result{1, {}};
     switch (shell) {
     case Shell::kTruthful: result = FileOperations::ShellRename(pair); break;
-    case Shell::kSaysFailedAfterRenaming: FileOperations::ShellRename(pair); break;
-    case Shell::kSaysDoneWithoutRenaming: result = 0; break;
+    case Shell::kSaysFailedAfterRenaming: (void)FileOperations::ShellRename(pair); break;
+    case Shell::kSaysDoneWithoutRenaming: result = {}; break;
     case Shell::kSaysDoneAndLosesTheFile:
         std::filesystem::rename(FsPath(from), FsPath(from + u".elsewhere"));
-        result = 0;
+        result = {};
         break;
     case Shell::kRefuses: break;
     case Shell::kOldNameTakenAgain: result = FileOperations::ShellRename(pair); break;
@@ -131,7 +132,7 @@ int RecordingFiles::ShellRename(const PathPair& pair) {
     if (!targetWasThere && !Exists(from) && Exists(to)) disk.Rename(from, to);
     // Another program's new file under the old name is none of the journal's.
     if (shell == Shell::kOldNameTakenAgain) WriteFile(from, "written again");
-    if (shell == Shell::kMovedAwayAtOnce && result == 0) std::filesystem::rename(FsPath(to), FsPath(to + u".moved"));
+    if (shell == Shell::kMovedAwayAtOnce && result.answer == 0) std::filesystem::rename(FsPath(to), FsPath(to + u".moved"));
     return result;
 }
 

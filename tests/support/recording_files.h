@@ -40,11 +40,11 @@ public:
     std::string durable;  // the log file as a power cut would leave it
     DiskModel disk;
 
-    int ShellRename(const PathPair& pair) override;
+    FileAnswer ShellRename(const PathPair& pair) override;
     // As the system's, except that a shell which says done without doing it
     // is not atomic.
     bool ShellRenameIsAtomic() override;
-    int ShellDelete(const PathPair& pair) override;
+    FileAnswer ShellDelete(const PathPair& pair) override;
     FileError OpenAppending(AppendingFile& file, std::u16string_view name) override;
     FileError Append(AppendingFile& file, std::string_view bytes) override;
     FileError Flush(AppendingFile& file) override;

@@ -245,8 +245,8 @@ class InterruptedFiles final : public FileOperations {
 public:
     std::function<void()> afterFirst;
 
-    int ShellRename(const PathPair& pair) override {
-        const int failed = FileOperations::ShellRename(pair);
+    FileAnswer ShellRename(const PathPair& pair) override {
+        FileAnswer failed = FileOperations::ShellRename(pair);
         if (afterFirst) std::exchange(afterFirst, nullptr)();
         return failed;
     }

@@ -27,6 +27,10 @@ TEST(Win32FileOps, IsLockedFollowsTheSharingOfAnotherOpen) {
         auto held = test::HoldOpen(file, GENERIC_READ, FILE_SHARE_READ);
         ASSERT_TRUE(held);
         EXPECT_EQ(IsLocked(file), 1);
+        const FileAnswer locked = IsLockedAnswer(file);
+        EXPECT_EQ(locked.answer, 1);
+        EXPECT_EQ(locked.failure.code(), static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(locked.failure.path(), file);
     }
     {
         auto held = test::HoldOpen(file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
@@ -35,6 +39,8 @@ TEST(Win32FileOps, IsLockedFollowsTheSharingOfAnotherOpen) {
     }
     EXPECT_EQ(IsLocked(file), 0);
     EXPECT_EQ(IsLocked(dir.Path(u"missing.txt")), 1);
+    EXPECT_EQ(IsLockedAnswer(dir.Path(u"missing.txt")).failure.code(), static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(IsLockedAnswer(file).failure);
     EXPECT_EQ(IsLocked(dir.folder()), 1);
 }
 
