@@ -14,7 +14,7 @@
 #include "cli/texts.h"
 #include "core/app_error.h"
 #include "core/intake.h"
-#include "core/log_format.h"
+#include "core/log_view.h"
 #include "core/notice.h"
 #include "core/paper_files.h"
 #include "core/rename_log.h"
@@ -100,29 +100,6 @@ int RunOnLog(const Request& request, FileNames files) {
     return status;
 }
 
-// The log as the file holds it, read without the lock and without changing
-// anything: what a preview goes by. whole: false when only a part could be
-// read (the entries before a damage).
-bool PeekAtLog(TRenameLog& log, bool& whole) {
-    const std::u16string name(kRenameLogFileName);
-    if (!VersionOf(name).exists) return true;
-    // Read straight into units, as the log itself reads: a large log's text
-    // is then never held twice.
-    std::u16string units;
-    std::size_t size = 0;
-    if (const FileError error = ReadWholeFile(name, units, size, RenameLogFile::MaxLogFileBytes())) {
-        Report(NoticeText(FileErrorNotice(error)));
-        return false;
-    }
-    LogText text = DecodeLogText(units, size);
-    whole = text.complete;
-    log.Assign(std::move(text));
-    // An entry cut short at its end is shown with what it has; one cut by
-    // the damage is not an entry of the log's.
-    while (whole && log.Count() % TRenameLog::kEntryLines != 0) log.Add(u"");
-    return true;
-}
-
 void ReportWrongUsage(std::u16string_view message) {
     Report(message);
     WriteErrorLine(Texts().tryHelp);
@@ -149,9 +126,12 @@ int RunCommand(const std::vector<Argument>& args) {
         if (request.command == Command::kList) {
             // Read as it stands, like a preview: a list makes no file, not
             // even the lock, and needs no right to write in the folder.
-            TRenameLog log;
-            bool whole = true;
-            return PeekAtLog(log, whole) ? List(log, whole, request.options) : kNotAllDone;
+            LogView log;
+            if (const FileError error = log.Read(kRenameLogFileName)) {
+                Report(NoticeText(FileErrorNotice(error)));
+                return kNotAllDone;
+            }
+            return List(log, request.options);
         }
         return RunOnLog(request, std::move(files));
     } catch (const AppError& error) {

@@ -1,16 +1,16 @@
 #include "cli/log_browsing.h"
 
-#include <algorithm>
-
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/texts.h"
 #include "core/app_error.h"
 #include "core/hash_index.h"
 #include "core/intake.h"
+#include "core/log_view.h"
 #include "core/notice.h"
 #include "core/rename_log.h"
 #include "core/rename_log_file.h"
+#include "core/restore_pass.h"
 #include "fileops/absolute_path.h"
 #include "fileops/decimal_text.h"
 #include "fileops/file_presence.h"
@@ -25,11 +25,11 @@ struct Entry {
     std::u16string_view folder, oldName, newName;
 };
 
-// How many complete entries the log holds, and entry e of them.
-int EntryCount(const TRenameLog& log) { return std::min(log.LastEntry() + 1, log.Count() / TRenameLog::kEntryLines); }
-Entry EntryAt(const TRenameLog& log, int e) {
-    const int first = e * TRenameLog::kEntryLines;
-    return {e, log.Get(first), log.Get(first + 1), log.Get(first + 2)};
+// Entry e of the log, with its number.
+template <class Log>
+Entry EntryAt(const Log& log, int e) {
+    const LogEntry entry = log.Entry(e);
+    return {e, entry.folder, entry.oldName, entry.newName};
 }
 
 // What the disk says of an entry's file: under its new name, under neither,
@@ -63,11 +63,7 @@ FileState StateOf(const Entry& e, std::u16string& path) {
 bool Gone(FileState state) { return state == FileState::kMissing || state == FileState::kHome; }
 
 // Why an entry cannot be followed, as the restore pass says it.
-Notice NotReachable(const Entry& e) {
-    return {.kind = NoticeKind::kFolderNotReachable,
-            .path = std::u16string(e.folder) + std::u16string(e.newName),
-            .other = std::u16string(e.folder)};
-}
+Notice NotReachable(const Entry& e) { return FolderNotReachable(e.folder, e.newName); }
 
 // An entry as list shows it.
 Record EntryRecord(const Entry& e, FileState state) {
@@ -81,11 +77,10 @@ Record EntryRecord(const Entry& e, FileState state) {
 // A path in two pieces, folder and name, hashed and compared as the one
 // text they make, without making it.
 std::size_t PathHash(std::u16string_view folder, std::u16string_view name) {
-    std::size_t hash = 14695981039346656037ull;
-    for (const std::u16string_view piece : {folder, name}) {
-        for (const char16_t unit : piece) hash = (hash ^ unit) * 1099511628211ull;
-    }
-    return hash;
+    Fnv1a hash;
+    hash.Add(folder);
+    hash.Add(name);
+    return static_cast<std::size_t>(hash.Value());
 }
 bool SamePath(std::u16string_view folder, std::u16string_view name, std::u16string_view otherFolder,
               std::u16string_view otherName) {
@@ -102,7 +97,7 @@ RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& mis
     RowStore rows;
     // The old paths of the entries taken, by hash, as entry numbers.
     HashIndex willBeThere;
-    willBeThere.Reserve(static_cast<std::size_t>(EntryCount(log)));
+    willBeThere.Reserve(static_cast<std::size_t>(log.EntryCount()));
     const auto given = [&](const Entry& e) {
         bool found = false;
         willBeThere.ForEach(PathHash(e.folder, e.newName), [&](std::uint32_t taken) {
@@ -112,7 +107,7 @@ RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& mis
         return found;
     };
     std::u16string path;
-    for (int number = EntryCount(log) - 1; number >= 0; --number) {
+    for (int number = log.EntryCount() - 1; number >= 0; --number) {
         const Entry e = EntryAt(log, number);
         if (ReachedPath(path, e).empty()) {
             missing.push_back(NoticeText(NotReachable(e)));
@@ -143,18 +138,18 @@ void RemoveHome(RenameLogFile& log, const std::vector<HomeEntry>& home) {
     session.Finish();
 }
 
-int List(const TRenameLog& log, bool whole, const Options& options) {
+int List(const LogView& log, const Options& options) {
     const OutputForm form = FormOf(options);
     std::u16string path;
     std::size_t shown = 0;
-    for (int number = 0, count = EntryCount(log); number < count; ++number) {
+    for (int number = 0, count = log.Count(); number < count; ++number) {
         const Entry e = EntryAt(log, number);
         const FileState state = StateOf(e, path);
         if (options.missing && !Gone(state)) continue;
         WriteRecord(EntryRecord(e, state), form);
         ++shown;
     }
-    if (whole) return kDone;
+    if (log.Whole()) return kDone;
     Report(FormatText(Texts().logReadInPart, {FullPath(kRenameLogFileName), DecimalText(shown)}));
     return kNotAllDone;
 }
@@ -175,7 +170,7 @@ int Forget(RenameLogFile& log, const FileNames& names, const Options& options) {
         };
         if (options.missing) {
             std::u16string path;
-            for (int number = 0, count = EntryCount(inMemory); number < count; ++number) {
+            for (int number = 0, count = inMemory.EntryCount(); number < count; ++number) {
                 // Only a file known to be gone: one out of reach may be there.
                 const Entry e = EntryAt(inMemory, number);
                 const FileState state = StateOf(e, path);

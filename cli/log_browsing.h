@@ -10,6 +10,7 @@
 #include "cli/file_rows.h"
 
 namespace dtm {
+class LogView;
 class RenameLogFile;
 class TRenameLog;
 }  // namespace dtm
@@ -32,9 +33,9 @@ RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& mis
 // restored do: each one still in it, its file still home, under the lock.
 void RemoveHome(RenameLogFile& log, const std::vector<HomeEntry>& home);
 
-// whole: false when the log could be read only in part, which is said
-// after the entries read, with their number.
-int List(const TRenameLog& log, bool whole, const Options& options);
+// A log read only in part is said so after the entries read, with their
+// number.
+int List(const LogView& log, const Options& options);
 
 int Forget(RenameLogFile& log, const FileNames& names, const Options& options);
 
