@@ -20,16 +20,15 @@
 namespace dtm::cli {
 namespace {
 
-struct Entry {
+// An entry's lines, with its number.
+struct Entry : LogEntry {
     int number;
-    std::u16string_view folder, oldName, newName;
 };
 
 // Entry e of the log, with its number.
 template <class Log>
 Entry EntryAt(const Log& log, int e) {
-    const LogEntry entry = log.Entry(e);
-    return {e, entry.folder, entry.oldName, entry.newName};
+    return {log.Entry(e), e};
 }
 
 // What the disk says of an entry's file: under its new name, under neither,
@@ -133,7 +132,7 @@ void RemoveHome(RenameLogFile& log, const std::vector<HomeEntry>& home) {
     for (const HomeEntry& h : home) {
         const int entry = log.FindEntry(h.newName);
         if (entry < 0 || log.Folder(entry) != h.folder || log.OldName(entry) != h.oldName) continue;
-        if (StateOf({entry, h.folder, h.oldName, h.newName}, path) == FileState::kHome) session.Remove(entry);
+        if (StateOf({{h.folder, h.oldName, h.newName}, entry}, path) == FileState::kHome) session.Remove(entry);
     }
     session.Finish();
 }
@@ -184,7 +183,7 @@ int Forget(RenameLogFile& log, const FileNames& names, const Options& options) {
                     refusals.push_back(FormatText(Texts().notInLog, {name.text}));
                     return true;
                 }
-                const Entry e{entry, log.Folder(entry), log.OldName(entry), inMemory.EntryLine(entry, 2)};
+                const Entry e{{log.Folder(entry), log.OldName(entry), inMemory.EntryLine(entry, 2)}, entry};
                 std::u16string path;
                 const FileState state = StateOf(e, path);
                 if (!Gone(state) && !options.force) {

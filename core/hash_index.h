@@ -22,10 +22,8 @@ public:
     void Add(std::basic_string_view<Unit> units) noexcept {
         for (const Unit unit : units) Mix(static_cast<std::make_unsigned_t<Unit>>(unit));
     }
-    // A number's eight bytes, lowest first.
-    void AddNumber(std::uint64_t number) noexcept {
-        for (int byte = 0; byte < 8; ++byte) Mix(static_cast<unsigned char>(number >> (8 * byte)));
-    }
+    // A number, mixed in as one unit: HashIndex spreads the result again.
+    void AddNumber(std::uint64_t number) noexcept { Mix(number); }
     std::uint64_t Value() const noexcept { return value_; }
 
 private:
