@@ -1,5 +1,7 @@
 #include "cli/arguments.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "cli/texts.h"
@@ -22,19 +24,77 @@ std::optional<unsigned> Seconds(std::u16string_view text) {
     return seconds;
 }
 
-// Which options each command takes.
-struct Accepts {
-    bool dryRun, keepGoing, from, all, missing, force, wait;
+// The commands an option goes with, one bit each; kNoCommand: in place of
+// a command, as the first argument.
+constexpr unsigned Bit(Command command) { return 1u << static_cast<unsigned>(command); }
+constexpr unsigned kNoCommand = 1u << 31;
+constexpr unsigned kEveryCommand = Bit(Command::kRename) | Bit(Command::kRestore) | Bit(Command::kList) | Bit(Command::kForget);
+constexpr unsigned kOnFiles = Bit(Command::kRename) | Bit(Command::kRestore) | Bit(Command::kForget);
+
+enum class Option { kHelp, kVersion, kNull, kJson, kDryRun, kKeepGoing, kAll, kMissing, kForce, kFrom, kWait };
+// What follows an option: nothing, or a value (as the next argument, or
+// after "=" in the long form).
+enum class Takes { kNothing, kFile, kSeconds };
+
+struct OptionSpec {
+    Option option;
+    std::u16string_view name;  // after "--"
+    char16_t letter;           // after "-"; 0: no short form
+    Takes takes;
+    unsigned commands;
 };
 
-Accepts AcceptsFor(Command command) {
-    switch (command) {
-    case Command::kRename: return {true, true, true, false, false, false, true};
-    case Command::kRestore: return {true, true, true, true, false, false, true};
-    case Command::kList: return {false, false, false, false, true, false, false};
-    case Command::kForget: return {false, true, true, false, true, true, true};
-    default: return {};
+// Every option, named once.
+constexpr OptionSpec kOptions[] = {
+    {.option = Option::kHelp, .name = u"help", .letter = u'h', .takes = Takes::kNothing, .commands = kNoCommand | kEveryCommand},
+    {.option = Option::kVersion, .name = u"version", .letter = u'V', .takes = Takes::kNothing, .commands = kNoCommand},
+    {.option = Option::kNull, .name = u"null", .letter = u'0', .takes = Takes::kNothing, .commands = kEveryCommand},
+    {.option = Option::kJson, .name = u"json", .letter = 0, .takes = Takes::kNothing, .commands = kEveryCommand},
+    {.option = Option::kDryRun,
+     .name = u"dry-run",
+     .letter = u'n',
+     .takes = Takes::kNothing,
+     .commands = Bit(Command::kRename) | Bit(Command::kRestore)},
+    {.option = Option::kKeepGoing, .name = u"keep-going", .letter = u'k', .takes = Takes::kNothing, .commands = kOnFiles},
+    {.option = Option::kAll, .name = u"all", .letter = 0, .takes = Takes::kNothing, .commands = Bit(Command::kRestore)},
+    {.option = Option::kMissing,
+     .name = u"missing",
+     .letter = 0,
+     .takes = Takes::kNothing,
+     .commands = Bit(Command::kList) | Bit(Command::kForget)},
+    {.option = Option::kForce, .name = u"force", .letter = 0, .takes = Takes::kNothing, .commands = Bit(Command::kForget)},
+    {.option = Option::kFrom, .name = u"from", .letter = 0, .takes = Takes::kFile, .commands = kOnFiles},
+    {.option = Option::kWait, .name = u"wait", .letter = 0, .takes = Takes::kSeconds, .commands = kOnFiles},
+};
+
+struct CommandName {
+    std::u16string_view name;
+    Command command;
+};
+constexpr CommandName kCommands[] = {
+    {.name = u"rename", .command = Command::kRename},
+    {.name = u"restore", .command = Command::kRestore},
+    {.name = u"list", .command = Command::kList},
+    {.name = u"forget", .command = Command::kForget},
+};
+
+// An option as written, found among those of commands; value: what follows
+// its "=", if it has one.
+struct Found {
+    const OptionSpec* spec = nullptr;
+    std::optional<std::u16string_view> value;
+};
+
+Found FindOption(std::u16string_view text, unsigned commands) {
+    for (const OptionSpec& spec : kOptions) {
+        if ((spec.commands & commands) == 0) continue;
+        if (spec.letter != 0 && text.size() == 2 && text[0] == u'-' && text[1] == spec.letter) return {&spec, {}};
+        if (!text.starts_with(u"--") || !text.substr(2).starts_with(spec.name)) continue;
+        const std::u16string_view rest = text.substr(2 + spec.name.size());
+        if (rest.empty()) return {&spec, {}};
+        if (spec.takes != Takes::kNothing && rest.front() == u'=') return {&spec, rest.substr(1)};
     }
+    return {};
 }
 
 }  // namespace
@@ -43,22 +103,15 @@ std::variant<Request, UsageError> ParseArguments(const std::vector<Argument>& ar
     const CliTexts& say = Texts();
     if (args.empty()) return UsageError{std::u16string(say.noCommand)};
     const std::u16string& name = args.front().text;
-    if (name == u"--help" || name == u"-h") return Request{Command::kHelp, {}, {}};
-    if (name == u"--version" || name == u"-V") return Request{Command::kVersion, {}, {}};
-
-    Request request;
-    if (name == u"rename") {
-        request.command = Command::kRename;
-    } else if (name == u"restore") {
-        request.command = Command::kRestore;
-    } else if (name == u"list") {
-        request.command = Command::kList;
-    } else if (name == u"forget") {
-        request.command = Command::kForget;
-    } else {
-        return UsageError{FormatText(IsOption(args.front()) ? say.unknownOption : say.unknownCommand, {name})};
+    if (IsOption(args.front())) {
+        const Found found = FindOption(name, kNoCommand);
+        if (!found.spec) return UsageError{FormatText(say.unknownOption, {name})};
+        return Request{found.spec->option == Option::kVersion ? Command::kVersion : Command::kHelp, {}, {}};
     }
-    const Accepts accepts = AcceptsFor(request.command);
+    Request request;
+    const auto command = std::ranges::find(kCommands, name, &CommandName::name);
+    if (command == std::end(kCommands)) return UsageError{FormatText(say.unknownCommand, {name})};
+    request.command = command->command;
     Options& o = request.options;
 
     bool all = false;
@@ -72,36 +125,35 @@ std::variant<Request, UsageError> ParseArguments(const std::vector<Argument>& ar
         const std::u16string_view t = arg.text;
         if (t == u"--") {
             optionsEnded = true;
-        } else if (t == u"--help" || t == u"-h") {
-            return Request{Command::kHelp, {}, {}};
-        } else if (t == u"-0" || t == u"--null") {
-            o.null = true;
-        } else if (t == u"--json") {
-            o.json = true;
-        } else if (accepts.dryRun && (t == u"-n" || t == u"--dry-run")) {
-            o.dryRun = true;
-        } else if (accepts.keepGoing && (t == u"-k" || t == u"--keep-going")) {
-            o.keepGoing = true;
-        } else if (accepts.all && t == u"--all") {
-            all = true;
-        } else if (accepts.missing && t == u"--missing") {
-            o.missing = true;
-        } else if (accepts.force && t == u"--force") {
-            o.force = true;
-        } else if (accepts.from && (t == u"--from" || t.starts_with(u"--from="))) {
-            if (t == u"--from") {
-                if (i + 1 >= args.size()) return UsageError{FormatText(say.optionNeedsFile, {t})};
-                o.from = args[++i];
-            } else {
-                o.from = Argument{std::u16string(t.substr(7)), arg.encodable};
+            continue;
+        }
+        const Found found = FindOption(t, Bit(request.command));
+        if (!found.spec) return UsageError{FormatText(say.unknownOption, {t})};
+        // An option's value: after its "=", or the next argument.
+        std::optional<Argument> value;
+        if (found.value) {
+            value = Argument{std::u16string(*found.value), arg.encodable};
+        } else if (found.spec->takes != Takes::kNothing) {
+            if (i + 1 >= args.size()) {
+                return UsageError{FormatText(found.spec->takes == Takes::kFile ? say.optionNeedsFile : say.optionNeedsSeconds, {t})};
             }
-        } else if (accepts.wait && (t == u"--wait" || t.starts_with(u"--wait="))) {
-            if (t == u"--wait" && i + 1 >= args.size()) return UsageError{FormatText(say.optionNeedsSeconds, {t})};
-            const std::u16string_view given = t == u"--wait" ? std::u16string_view(args[++i].text) : t.substr(7);
-            o.waitSeconds = Seconds(given);
-            if (!o.waitSeconds) return UsageError{FormatText(say.optionNeedsSeconds, {u"--wait"})};
-        } else {
-            return UsageError{FormatText(say.unknownOption, {t})};
+            value = args[++i];
+        }
+        switch (found.spec->option) {
+        case Option::kHelp: return Request{Command::kHelp, {}, {}};
+        case Option::kVersion: return UsageError{FormatText(say.unknownOption, {t})};
+        case Option::kNull: o.null = true; break;
+        case Option::kJson: o.json = true; break;
+        case Option::kDryRun: o.dryRun = true; break;
+        case Option::kKeepGoing: o.keepGoing = true; break;
+        case Option::kAll: all = true; break;
+        case Option::kMissing: o.missing = true; break;
+        case Option::kForce: o.force = true; break;
+        case Option::kFrom: o.from = std::move(value); break;
+        case Option::kWait:
+            o.waitSeconds = Seconds(value->text);
+            if (!o.waitSeconds) return UsageError{FormatText(say.optionNeedsSeconds, {std::u16string(u"--").append(found.spec->name)})};
+            break;
         }
     }
     if (o.null && o.json) return UsageError{std::u16string(say.nullWithJson)};

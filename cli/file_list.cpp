@@ -21,28 +21,23 @@ bool Hand(const NameVisitor& each, std::u16string text, bool encodable) {
     return text.empty() || each(Argument{std::move(text), encodable});
 }
 
-void EachUtf16Name(std::string_view bytes, bool nullSeparated, const NameVisitor& each) {
-    const char16_t end = nullSeparated ? u'\0' : u'\n';
-    const std::size_t count = bytes.size() / 2;
-    std::u16string name;
-    for (std::size_t i = 0; i <= count; ++i) {
-        const char16_t unit = i < count ? static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                                                (static_cast<unsigned char>(bytes[2 * i + 1]) << 8))
-                                        : end;
-        if (unit != end) {
-            name += unit;
-            continue;
-        }
-        if (!nullSeparated && name.ends_with(u'\r')) name.pop_back();
-        if (!Hand(each, std::move(name), true)) return;
-        name.clear();
+void EachUtf16Name(std::string_view bytes, const NameVisitor& each) {
+    const std::u16string units = Utf16LeUnits(bytes);
+    const std::u16string_view text = units;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u'\n') continue;
+        std::u16string_view name = text.substr(start, i - start);
+        if (name.ends_with(u'\r')) name.remove_suffix(1);
+        if (!Hand(each, std::u16string(name), true)) return;
+        start = i + 1;
     }
 }
 
 // The names in a list's bytes, handed on one at a time (see NamesInList).
 void EachNameInList(std::string_view bytes, bool nullSeparated, const NameVisitor& each) {
     // NUL-separated names are bytes as the system gave them, mark or no mark.
-    if (!nullSeparated && bytes.starts_with("\xFF\xFE")) return EachUtf16Name(bytes.substr(2), nullSeparated, each);
+    if (!nullSeparated && bytes.starts_with("\xFF\xFE")) return EachUtf16Name(bytes.substr(2), each);
     if (!nullSeparated && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     const char end = nullSeparated ? '\0' : '\n';
     std::size_t start = 0;

@@ -20,11 +20,12 @@ namespace dtm::cli {
 
 namespace {
 
-struct IdentityHash {
-    std::size_t operator()(const FileIdentity& id) const noexcept {
-        return std::hash<unsigned long long>{}(id.file * 0x9E3779B97F4A7C15ull ^ id.volume);
-    }
-};
+std::size_t IdentityHash(const FileIdentity& id) noexcept {
+    Fnv1a hash;
+    hash.AddNumber(id.volume);
+    hash.AddNumber(id.file);
+    return static_cast<std::size_t>(hash.Value());
+}
 // The files taken so far, by the hash of their identity, as their rows' numbers.
 using Taken = HashIndex;
 
@@ -62,7 +63,7 @@ std::u16string Refusal(const Argument& file, PathIntake& paths, HandedPath& hand
     }
     if (handed.seen) {
         bool twice = false;
-        taken.ForEach(IdentityHash{}(*handed.seen), [&](std::uint32_t other) {
+        taken.ForEach(IdentityHash(*handed.seen), [&](std::uint32_t other) {
             twice = twice || (rows.Seen(other) == handed.seen && SameEntry(rows, other, handed.path));
         });
         if (twice) return FormatText(say.namedTwice, {handed.path});
@@ -103,7 +104,7 @@ Intake TakeFiles(const FileNames& files, bool keepGoing) {
             intake.refusals.push_back(std::move(refusal));
             return keepGoing;
         }
-        if (handed.seen) taken.Insert(IdentityHash{}(*handed.seen), static_cast<std::uint32_t>(intake.rows.size()));
+        if (handed.seen) taken.Insert(IdentityHash(*handed.seen), static_cast<std::uint32_t>(intake.rows.size()));
         const std::u16string_view full = handed.path;
         const std::size_t name = path::AfterLastDelimiter(full);
         intake.rows.Add(full.substr(0, name), full.substr(name), handed.seen);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "cli/arguments.h"
 #include "cli/console.h"
 #include "fileops/path_rules.h"
 #include "fileops/unit_words.h"
@@ -104,6 +105,11 @@ void AppendRecord(std::u16string& line, std::span<const Field> record, OutputFor
 }
 
 }  // namespace
+
+OutputForm FormOf(const Options& options) {
+    if (options.json) return OutputForm::kJson;
+    return options.null ? OutputForm::kNull : OutputForm::kText;
+}
 
 std::u16string Escaped(std::u16string_view field) {
     std::u16string out;

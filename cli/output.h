@@ -14,6 +14,10 @@ namespace dtm::cli {
 
 enum class OutputForm { kText, kNull, kJson };
 
+struct Options;
+// The form the options ask for.
+OutputForm FormOf(const Options& options);
+
 // A field with its JSON key, and a record's fields.
 using Field = std::pair<std::string_view, std::u16string_view>;
 using Record = std::vector<Field>;

@@ -8,10 +8,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace dtm {
+
+// FNV-1a, fed piece by piece: pieces hash as the one text they make.
+class Fnv1a {
+public:
+    template <class Unit>
+    void Add(std::basic_string_view<Unit> units) noexcept {
+        for (const Unit unit : units) Mix(static_cast<std::make_unsigned_t<Unit>>(unit));
+    }
+    // A number, mixed in as one unit: HashIndex spreads the result again.
+    void AddNumber(std::uint64_t number) noexcept { Mix(number); }
+    std::uint64_t Value() const noexcept { return value_; }
+
+private:
+    void Mix(std::uint64_t unit) noexcept { value_ = (value_ ^ unit) * 1099511628211ull; }
+    std::uint64_t value_ = 14695981039346656037ull;
+};
 
 class HashIndex {
 public:

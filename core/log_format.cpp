@@ -78,6 +78,8 @@ void CutLines(LogText& decoded, std::size_t from, std::size_t end) {
 
 }  // namespace
 
+std::u16string Utf16LeUnits(std::string_view bytes) { return UnitsAt(bytes, 0, bytes.size() / 2); }
+
 LogText DecodeLogText(std::string_view bytes) {
     LogText decoded;
     std::size_t offset = 0;

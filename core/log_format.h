@@ -44,6 +44,9 @@ LogText DecodeLogText(std::string_view bytes);
 // for a copy to be kept aside.
 LogText DecodeLogText(std::u16string& units, std::size_t bytes);
 
+// The UTF-16LE units the bytes hold, an odd last byte left out.
+std::u16string Utf16LeUnits(std::string_view bytes);
+
 // The byte-order mark, then every line followed by CR LF.
 std::string EncodeLog(const std::vector<std::u16string>& lines);
 // The lines alone, each followed by CR LF: what is appended to a log file.

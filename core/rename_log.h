@@ -3,6 +3,7 @@
 // kept in memory during a run and carried between runs in a UTF-16 file.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,6 +15,11 @@
 namespace dtm {
 
 inline constexpr std::u16string_view kRenameLogFileName = u"dovetailmoss_rename.txt";
+
+// One entry of the log, by its three lines.
+struct LogEntry {
+    std::u16string_view folder, oldName, newName;
+};
 
 // The lines are held in one piece of text, not a string each, so that a log
 // of many thousand entries loads and saves in single linear passes. A line
@@ -46,6 +52,13 @@ public:
     int FindEntry(std::u16string_view newName) const;
     std::u16string_view EntryLine(int entry, int line) const {
         return Line(static_cast<std::size_t>(entry * kEntryLines + line));
+    }
+    // How many complete entries the log holds, and entry e of them, removed
+    // entries skipped (as Get counts lines).
+    int EntryCount() const noexcept { return std::min(LastEntry() + 1, Count() / kEntryLines); }
+    LogEntry Entry(int e) const {
+        const int first = e * kEntryLines;
+        return {Get(first), Get(first + 1), Get(first + 2)};
     }
     void RemoveEntry(int entry);
     // Drops entry and every one after it outright, with any lines after

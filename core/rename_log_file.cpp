@@ -288,9 +288,9 @@ namespace {
 // Tells one file's content from another's (FNV-1a), so that the same damaged
 // content is not kept aside twice.
 unsigned long long Fingerprint(std::string_view bytes) {
-    unsigned long long hash = 14695981039346656037ull;
-    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return hash ^ bytes.size();
+    Fnv1a hash;
+    hash.Add(bytes);
+    return hash.Value() ^ bytes.size();
 }
 
 }  // namespace

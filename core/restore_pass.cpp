@@ -40,8 +40,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
         const std::u16string_view oldName = log.OldName(entry);
         // The other build's folders too: Wine's and the native program's paths.
         if (!ReachableFolderIn(log.Folder(entry), target)) {
-            std::u16string logged = std::u16string(log.Folder(entry)).append(log.InMemory().EntryLine(entry, 2));
-            show({NoticeKind::kFolderNotReachable, std::move(logged), std::u16string(log.Folder(entry))});
+            show(FolderNotReachable(log.Folder(entry), log.InMemory().EntryLine(entry, 2)));
             list.RemoveFirst();
             continue;
         }
@@ -68,6 +67,10 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
         session->Remove(entry);
     }
     if (session) session->Finish();
+}
+
+Notice FolderNotReachable(std::u16string_view folder, std::u16string_view newName) {
+    return {NoticeKind::kFolderNotReachable, std::u16string(folder).append(newName), std::u16string(folder)};
 }
 
 }  // namespace dtm

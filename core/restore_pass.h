@@ -13,4 +13,8 @@ namespace dtm {
 // so it can be restored later.
 void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages);
 
+// Why an entry cannot be followed (its folder is another system's): its
+// logged path, and its folder.
+Notice FolderNotReachable(std::u16string_view folder, std::u16string_view newName);
+
 }  // namespace dtm

@@ -85,6 +85,61 @@ TEST_F(CliTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_FALSE(test::Exists(log));
 }
 
+TEST_F(CliTest, EachOptionGoesWithItsOwnCommandsOnly) {
+    // The commands that take each option, by a letter each: rename (n),
+    // restore (s), list (l), forget (f).
+    const struct {
+        const char* option;
+        std::string takenBy;
+    } cases[] = {
+        {"-n", "ns"},          {"--dry-run", "ns"},   {"-k", "nsf"},       {"--keep-going", "nsf"},
+        {"--all", "s"},        {"--missing", "lf"},   {"--force", "f"},    {"--from=list.txt", "nsf"},
+        {"--wait=0", "nsf"},   {"-0", "nslf"},        {"--null", "nslf"},  {"--json", "nslf"},
+        {"-V", ""},            {"--version", ""},     {"--null=1", ""},    {"--force=x", ""},
+        {"--json=", ""},       {"--dry", ""},         {"--all-", ""},      {"-nk", ""},
+    };
+    const std::pair<char, const char*> commands[] = {{'n', "rename"}, {'s', "restore"}, {'l', "list"}, {'f', "forget"}};
+    for (const auto& c : cases) {
+        for (const auto& [letter, command] : commands) {
+            SCOPED_TRACE(std::string(command) + " " + c.option);
+            const test::CliResult result = Run({command, c.option});
+            const std::string refused = "dovetailmoss-cli: " + Say(say.unknownOption, {FromUtf8(c.option)});
+            if (c.takenBy.find(letter) == std::string::npos) {
+                EXPECT_EQ(result.status, 2);
+                EXPECT_EQ(result.out, "");
+                EXPECT_EQ(Lines(result.err), (std::vector<std::string>{refused, Say(say.tryHelp)}));
+            } else {
+                EXPECT_EQ(result.err.find(refused), std::string::npos) << result.err;
+            }
+        }
+    }
+    // An option's value, missing or not a number of seconds, is said with the option.
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } values[] = {
+        {{"forget", "--from"}, Say(say.optionNeedsFile, {u"--from"})},
+        {{"restore", "--wait"}, Say(say.optionNeedsSeconds, {u"--wait"})},
+        {{"rename", "--wait=x"}, Say(say.optionNeedsSeconds, {u"--wait"})},
+        {{"rename", "--wait", "4000001"}, Say(say.optionNeedsSeconds, {u"--wait"})},
+        {{"list", "--from"}, Say(say.unknownOption, {u"--from"})},
+    };
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.says);
+        const test::CliResult result = Run(v.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(Lines(result.err), (std::vector<std::string>{"dovetailmoss-cli: " + v.says, Say(say.tryHelp)}));
+    }
+    // Help is taken after any command.
+    for (const auto& [letter, command] : commands) {
+        for (const char* help : {"-h", "--help"}) {
+            const test::CliResult result = Run({command, help, "a.txt"});
+            EXPECT_EQ(result.status, 0) << command << " " << help;
+            EXPECT_EQ(Lines(result.out), Lines(Say(say.usage)));
+        }
+    }
+}
+
 TEST_F(CliTest, RenamedFilesComeBackByRestoreAndTheEmptyLogIsDeleted) {
     fs::create_directory(test::FsPath(dir.Path(u"sub")));
     const std::u16string names[] = {u"report.final.pdf", u"README", u".config", u"日本語 ファイル.txt",
