@@ -181,12 +181,15 @@ bool FocusComesTo(HWND window, HWND control, int tenthsOfASecond = 50) {
 // end activates it, but now and then under Xvfb, with no window manager,
 // the X server's focus falls back to the root and Wine activates the
 // desktop instead: the window is then activated as a click on its caption
-// would.
+// would, again while the X server, slow on a busy machine, hands the focus
+// elsewhere. A window that is active with the focus elsewhere fails.
 bool FocusBackOn(HWND window, HWND control) {
-    if (FocusComesTo(window, control, 20)) return true;
-    if (::GetForegroundWindow() == window) return false;
-    ::SetForegroundWindow(window);
-    return FocusComesTo(window, control);
+    for (int tries = 0; tries < 6; ++tries) {
+        if (FocusComesTo(window, control, 20)) return true;
+        if (::GetForegroundWindow() == window) return FocusComesTo(window, control, 20);
+        ::SetForegroundWindow(window);
+    }
+    return false;
 }
 
 // The keyboard starts on the list, the first control of the tab order,
