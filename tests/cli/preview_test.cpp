@@ -191,10 +191,14 @@ TEST_F(PreviewTest, APreviewSaysWhatTheCommandThenDoesAndChangesNothing) {
                 to.insert(f[1]);
             }
             for (const std::string& path : from) {
-                if (!to.count(path)) EXPECT_FALSE(test::Exists(FromUtf8(path))) << path;
+                if (!to.count(path)) {
+                    EXPECT_FALSE(test::Exists(FromUtf8(path))) << path;
+                }
             }
             for (const std::string& path : to) {
-                if (!from.count(path)) EXPECT_TRUE(test::Exists(FromUtf8(path))) << path;
+                if (!from.count(path)) {
+                    EXPECT_TRUE(test::Exists(FromUtf8(path))) << path;
+                }
             }
             EXPECT_EQ(Entries(d) + expected.done, entries);
         }
