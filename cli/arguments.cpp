@@ -36,7 +36,7 @@ enum class Option { kHelp, kVersion, kNull, kJson, kDryRun, kKeepGoing, kAll, kM
 // after "=" in the long form).
 enum class Takes { kNothing, kFile, kSeconds };
 
-struct OptionSpec {
+struct OptionRow {
     Option option;
     std::u16string_view name;  // after "--"
     char16_t letter;           // after "-"; 0: no short form
@@ -45,7 +45,7 @@ struct OptionSpec {
 };
 
 // Every option, named once.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {.option = Option::kHelp, .name = u"help", .letter = u'h', .takes = Takes::kNothing, .commands = kNoCommand | kEveryCommand},
     {.option = Option::kVersion, .name = u"version", .letter = u'V', .takes = Takes::kNothing, .commands = kNoCommand},
     {.option = Option::kNull, .name = u"null", .letter = u'0', .takes = Takes::kNothing, .commands = kEveryCommand},
@@ -81,18 +81,18 @@ constexpr CommandName kCommands[] = {
 // An option as written, found among those of commands; value: what follows
 // its "=", if it has one.
 struct Found {
-    const OptionSpec* spec = nullptr;
+    const OptionRow* row = nullptr;
     std::optional<std::u16string_view> value;
 };
 
 Found FindOption(std::u16string_view text, unsigned commands) {
-    for (const OptionSpec& spec : kOptions) {
-        if ((spec.commands & commands) == 0) continue;
-        if (spec.letter != 0 && text.size() == 2 && text[0] == u'-' && text[1] == spec.letter) return {&spec, {}};
-        if (!text.starts_with(u"--") || !text.substr(2).starts_with(spec.name)) continue;
-        const std::u16string_view rest = text.substr(2 + spec.name.size());
-        if (rest.empty()) return {&spec, {}};
-        if (spec.takes != Takes::kNothing && rest.front() == u'=') return {&spec, rest.substr(1)};
+    for (const OptionRow& row : kOptions) {
+        if ((row.commands & commands) == 0) continue;
+        if (row.letter != 0 && text.size() == 2 && text[0] == u'-' && text[1] == row.letter) return {&row, {}};
+        if (!text.starts_with(u"--") || !text.substr(2).starts_with(row.name)) continue;
+        const std::u16string_view rest = text.substr(2 + row.name.size());
+        if (rest.empty()) return {&row, {}};
+        if (row.takes != Takes::kNothing && rest.front() == u'=') return {&row, rest.substr(1)};
     }
     return {};
 }
@@ -105,8 +105,8 @@ std::variant<Request, UsageError> ParseArguments(const std::vector<Argument>& ar
     const std::u16string& name = args.front().text;
     if (IsOption(args.front())) {
         const Found found = FindOption(name, kNoCommand);
-        if (!found.spec) return UsageError{FormatText(say.unknownOption, {name})};
-        return Request{found.spec->option == Option::kVersion ? Command::kVersion : Command::kHelp, {}, {}};
+        if (!found.row) return UsageError{FormatText(say.unknownOption, {name})};
+        return Request{found.row->option == Option::kVersion ? Command::kVersion : Command::kHelp, {}, {}};
     }
     Request request;
     const auto command = std::ranges::find(kCommands, name, &CommandName::name);
@@ -128,18 +128,18 @@ std::variant<Request, UsageError> ParseArguments(const std::vector<Argument>& ar
             continue;
         }
         const Found found = FindOption(t, Bit(request.command));
-        if (!found.spec) return UsageError{FormatText(say.unknownOption, {t})};
+        if (!found.row) return UsageError{FormatText(say.unknownOption, {t})};
         // An option's value: after its "=", or the next argument.
         std::optional<Argument> value;
         if (found.value) {
             value = Argument{std::u16string(*found.value), arg.encodable};
-        } else if (found.spec->takes != Takes::kNothing) {
+        } else if (found.row->takes != Takes::kNothing) {
             if (i + 1 >= args.size()) {
-                return UsageError{FormatText(found.spec->takes == Takes::kFile ? say.optionNeedsFile : say.optionNeedsSeconds, {t})};
+                return UsageError{FormatText(found.row->takes == Takes::kFile ? say.optionNeedsFile : say.optionNeedsSeconds, {t})};
             }
             value = args[++i];
         }
-        switch (found.spec->option) {
+        switch (found.row->option) {
         case Option::kHelp: return Request{Command::kHelp, {}, {}};
         case Option::kVersion: return UsageError{FormatText(say.unknownOption, {t})};
         case Option::kNull: o.null = true; break;
@@ -152,7 +152,7 @@ std::variant<Request, UsageError> ParseArguments(const std::vector<Argument>& ar
         case Option::kFrom: o.from = std::move(value); break;
         case Option::kWait:
             o.waitSeconds = Seconds(value->text);
-            if (!o.waitSeconds) return UsageError{FormatText(say.optionNeedsSeconds, {std::u16string(u"--").append(found.spec->name)})};
+            if (!o.waitSeconds) return UsageError{FormatText(say.optionNeedsSeconds, {std::u16string(u"--").append(found.row->name)})};
             break;
         }
     }
