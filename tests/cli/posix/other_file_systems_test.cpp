@@ -23,6 +23,7 @@
 #include "cli/texts.h"
 #include "cli_fixture.h"
 #include "core/log_format.h"
+#include "fileops/posix/unique_fd.h"
 
 namespace dtm {
 namespace {
@@ -80,13 +81,11 @@ public:
         }
         const fs::path image = dir.root() / "stick.img";
         {
-            const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-            if (fd < 0 || ::ftruncate(fd, 32 << 20) != 0) {
+            const posix::UniqueFd fd(::open(image.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+            if (!fd || ::ftruncate(fd.get(), 32 << 20) != 0) {
                 why_ = "cannot make the image: " + std::string(std::strerror(errno));
-                if (fd >= 0) ::close(fd);
                 return;
             }
-            ::close(fd);
         }
         const test::CliResult made = test::RunProgram(dir.folder(), {Found(layer.mkfs), image.string()});
         if (made.status != 0) {
@@ -148,9 +147,7 @@ private:
 
 // Why FUSE layers cannot be mounted here at all, or empty.
 std::string FuseUnusable(const Layer& layer) {
-    const int fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
-    if (fd < 0) return "/dev/fuse: " + std::string(std::strerror(errno));
-    ::close(fd);
+    if (!posix::UniqueFd(::open("/dev/fuse", O_RDWR | O_CLOEXEC))) return "/dev/fuse: " + std::string(std::strerror(errno));
     if (Found("fusermount").empty()) return "no fusermount (package fuse3)";
     for (const char* tool : {layer.mkfs, layer.mount}) {
         if (tool && Found(tool).empty()) return std::string("no ") + tool + " (packages " + layer.package + ")";
