@@ -85,13 +85,15 @@ int Run(const std::u16string& command, const std::u16string& workingFolder, cons
     // The press is sent from a thread of its own, which the window answers
     // once the pass is over; that thread then asks for the exit, with its
     // save of the log (a close during the pass would stop it). A press cut
-    // short by the end of the program returns all the same.
+    // short by the end of the program returns all the same; a cut made
+    // before the press, while this thread was still starting, leaves no
+    // window to press in, which is no failure either.
     const wchar_t* button = command == u"restore" ? L"復元" : L"実行";
     std::thread presser([&run, button] {
         try {
             run.Press(button);
         } catch (const std::exception& e) {
-            Say(std::string("failed: ") + e.what());
+            if (::IsWindow(run.Window())) Say(std::string("failed: ") + e.what());
             return;
         }
         ::PostMessageW(run.Window(), WM_CLOSE, 0, 0);
