@@ -143,6 +143,7 @@ public:
     int FindEntry(std::u16string_view name) const { return log_.FindEntry(name); }
     std::u16string_view Folder(int entry) const { return log_.EntryLine(entry, 0); }
     std::u16string_view OldName(int entry) const { return log_.EntryLine(entry, 1); }
+    std::u16string_view NewName(int entry) const { return log_.EntryLine(entry, 2); }
 
     // Whether path is one of the files the log lives by: the log, its lock,
     // a rewrite's temporary file or a damaged log's kept copy, whatever the
