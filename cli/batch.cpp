@@ -5,8 +5,11 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/console_messages.h"
+#include "cli/file_rows.h"
 #include "cli/output.h"
 #include "cli/progress.h"
+#include "cli/report.h"
 #include "core/rename_log_file.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "cli/arguments.h"
-#include "cli/file_rows.h"
+#include "cli/row_store.h"
+#include "cli/taken_files.h"
 
 namespace dtm {
 class RenameLogFile;

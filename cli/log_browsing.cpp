@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/report.h"
 #include "cli/texts.h"
 #include "core/app_error.h"
 #include "core/hash_index.h"

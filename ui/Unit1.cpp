@@ -19,6 +19,7 @@
 #include "ui/framework/message_params.h"
 #include "ui/framework/placement.h"
 #include "ui/list_view_rows.h"
+#include "ui/message_box_sink.h"
 
 namespace dtm::ui {
 

@@ -15,6 +15,7 @@
 #include "fileops/win32/unique_handle.h"
 #include "form_fixture.h"
 #include "other_copy.h"
+#include "ui/message_box_sink.h"
 #include "support/fakes.h"
 #include "support/log_lines.h"
 #include "support/win32/held_open.h"
