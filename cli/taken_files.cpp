@@ -41,7 +41,7 @@ bool SameEntry(const RowStore& rows, std::size_t row, std::u16string_view full) 
 
 // Why the file cannot be a row; empty when it can, with handed what the
 // path names.
-std::u16string Refusal(const Argument& file, PathIntake& paths, HandedPath& handed, const Taken& taken,
+std::u16string Refusal(const Argument& file, HandedPathResolver& paths, HandedPath& handed, const Taken& taken,
                        const RowStore& rows) {
     const CliTexts& say = Texts();
     if (!file.encodable) return FormatText(say.notUtf8, {file.text});
@@ -74,7 +74,7 @@ std::u16string Refusal(const Argument& file, PathIntake& paths, HandedPath& hand
 
 Intake TakeFiles(const FileNames& files, bool keepGoing) {
     Intake intake;
-    PathIntake paths;
+    HandedPathResolver paths;
     Taken taken;
     taken.Reserve(files.MostNames());
     // A row's name is the last part of what was given, so the given texts

@@ -34,7 +34,7 @@ struct HandedPath {
 // seen is looked for only when asked for: the look that tells it costs a
 // handle a file on Windows, which a drop of thousands of files feels.
 enum class Seen { kNotNeeded, kNeeded };
-HandedPath TakeHandedPath(PathIntake& paths, std::u16string_view given, Seen seen);
+HandedPath TakeHandedPath(HandedPathResolver& paths, std::u16string_view given, Seen seen);
 
 // Whether path is a file as FileExists tells one, and what it names (none
 // when that cannot be told), mostly from one look.
