@@ -91,16 +91,16 @@ private:
 
 }  // namespace
 
-int Rename(RenameLogFile& log, Intake intake, const Options& options) {
+int Rename(RenameLogFile& log, TakenFiles named, const Options& options) {
     const OutputForm form = FormOf(options);
     std::u16string oldPath, newPath;
-    Batch batch(std::move(intake.rows),
+    Batch batch(std::move(named.rows),
                 {[&, form](std::u16string_view folder, std::u16string_view name, std::u16string_view newName) {
                      WriteRecord({{"old", Joined(oldPath, folder, name)}, {"new", Joined(newPath, folder, newName)}}, form);
                  },
                  nullptr, nullptr});
     batch.Run([&] { RunRenamePass(batch.rows(), log, batch.stamps(), batch.messages()); }, options.keepGoing);
-    return batch.Status(intake.refusals);
+    return batch.Status(named.refusals);
 }
 
 int Restore(RenameLogFile& log, RowStore rows, const std::vector<std::u16string>& refusals,

@@ -73,16 +73,16 @@ int RunOnLog(const Request& request, FileNames files) {
     const std::optional<unsigned> seconds = request.options.waitSeconds;
     log.WaitUpTo(seconds ? *seconds * 1000 : LockWaitPlan::kNoTimeout);
     log.MarkIntake();
-    Intake intake;
+    TakenFiles named;
     if (request.command == Command::kRename || request.command == Command::kRestore) {
         const FileNames taken = std::move(files);
-        intake = TakeFiles(taken, request.options.keepGoing);
+        named = TakeFiles(taken, request.options.keepGoing);
     }
     log.LoadAtStart();
     int status = kDone;
     switch (request.command) {
-    case Command::kRename: status = Rename(log, std::move(intake), request.options); break;
-    case Command::kRestore: status = Restore(log, std::move(intake.rows), intake.refusals, request.options); break;
+    case Command::kRename: status = Rename(log, std::move(named), request.options); break;
+    case Command::kRestore: status = Restore(log, std::move(named.rows), named.refusals, request.options); break;
     case Command::kRestoreAll: {
         std::vector<std::u16string> missing;
         std::vector<HomeEntry> home;

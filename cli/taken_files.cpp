@@ -72,28 +72,28 @@ std::u16string Refusal(const Argument& file, HandedPathResolver& paths, HandedPa
 
 }  // namespace
 
-Intake TakeFiles(const FileNames& files, bool keepGoing) {
-    Intake intake;
+TakenFiles TakeFiles(const FileNames& files, bool keepGoing) {
+    TakenFiles named;
     HandedPathResolver paths;
     Taken taken;
     taken.Reserve(files.MostNames());
     // A row's name is the last part of what was given, so the given texts
     // bound the room the names take.
-    intake.rows.Reserve(files.MostNames(), files.MostUnits());
+    named.rows.Reserve(files.MostNames(), files.MostUnits());
     files.ForEach([&](const Argument& file) {
         HandedPath handed{Handed::kMissing};
-        std::u16string refusal = Refusal(file, paths, handed, taken, intake.rows);
+        std::u16string refusal = Refusal(file, paths, handed, taken, named.rows);
         if (!refusal.empty()) {
-            intake.refusals.push_back(std::move(refusal));
+            named.refusals.push_back(std::move(refusal));
             return keepGoing;
         }
-        if (handed.seen) taken.Insert(IdentityHash(*handed.seen), static_cast<std::uint32_t>(intake.rows.size()));
+        if (handed.seen) taken.Insert(IdentityHash(*handed.seen), static_cast<std::uint32_t>(named.rows.size()));
         const std::u16string_view full = handed.path;
         const std::size_t name = path::AfterLastDelimiter(full);
-        intake.rows.Add(full.substr(0, name), full.substr(name), handed.seen);
+        named.rows.Add(full.substr(0, name), full.substr(name), handed.seen);
         return true;
     });
-    return intake;
+    return named;
 }
 
 }  // namespace dtm::cli

@@ -15,10 +15,10 @@ namespace dtm::cli {
 // name the log cannot hold, a path the system would not take as written) is
 // refused with the text saying why: the first one ends the intake, unless
 // keepGoing, which goes on and refuses each.
-struct Intake {
+struct TakenFiles {
     RowStore rows;
     std::vector<std::u16string> refusals;
 };
-Intake TakeFiles(const FileNames& files, bool keepGoing);
+TakenFiles TakeFiles(const FileNames& files, bool keepGoing);
 
 }  // namespace dtm::cli
