@@ -72,7 +72,7 @@ int RunOnLog(const Request& request, FileNames files) {
     log.HoldAs(HolderKind::kConsole);
     const std::optional<unsigned> seconds = request.options.waitSeconds;
     log.WaitUpTo(seconds ? *seconds * 1000 : LockWaitPlan::kNoTimeout);
-    log.MarkIntake();
+    log.NoteOwnFilesBeforeIntake();
     TakenFiles named;
     if (request.command == Command::kRename || request.command == Command::kRestore) {
         const FileNames taken = std::move(files);

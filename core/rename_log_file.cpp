@@ -419,8 +419,8 @@ void RenameLogFile::TakeBackFrom(int entry) {
     for (int e = log_.LastEntry(); e >= entry; --e) RemoveEntry(e);
 }
 
-void RenameLogFile::MarkIntake() {
-    intake_ = OwnFiles{files_.IdentityOf(fileName_), files_.IdentityOf(LockPath())};
+void RenameLogFile::NoteOwnFilesBeforeIntake() {
+    ownBeforeIntake_ = OwnFiles{files_.IdentityOf(fileName_), files_.IdentityOf(LockPath())};
 }
 
 bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<FileIdentity>& seen) {
@@ -434,7 +434,8 @@ bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<File
     const auto same = [](const std::optional<FileIdentity>& then, const std::optional<FileIdentity>& now) {
         return !then || then == now;
     };
-    const bool seenHolds = seen && intake_ && same(intake_->log, own_->log) && same(intake_->lock, own_->lock);
+    const bool seenHolds = seen && ownBeforeIntake_ && same(ownBeforeIntake_->log, own_->log) &&
+                           same(ownBeforeIntake_->lock, own_->lock);
     const std::optional<FileIdentity> id = seenHolds ? seen : files_.IdentityOf(path);
     if (!id) return false;
     if (id == own_->log || id == own_->lock) return true;

@@ -149,11 +149,11 @@ public:
     // a rewrite's temporary file or a damaged log's kept copy, whatever the
     // path that leads to it (compared by identity, not by text). seen is
     // what the path named when its row was taken; it stands in for a look
-    // at the disk when the rows were taken after MarkIntake and neither the
-    // log nor its lock has been made anew since.
+    // at the disk when the rows were taken after NoteOwnFilesBeforeIntake
+    // and neither the log nor its lock has been made anew since.
     bool IsOwnFile(std::u16string_view path, const std::optional<FileIdentity>& seen = std::nullopt);
     // Notes which files the log and its lock are, before rows are taken.
-    void MarkIntake();
+    void NoteOwnFilesBeforeIntake();
 
     std::u16string LockPath() const;
     // Which program this is, as the lock file tells those who wait for it.
@@ -215,8 +215,9 @@ private:
     // - marked_: the change mark written this session (MarkChange), until
     //   the session ends.
     // - own_: the own files' identities, looked up by IsOwnFile and
-    //   forgotten whenever the files may have been made anew; intake_: the
-    //   same at the intake (MarkIntake).
+    //   forgotten whenever the files may have been made anew;
+    //   ownBeforeIntake_: the same before the intake
+    //   (NoteOwnFilesBeforeIntake).
     // - damaged_: the damaged content this run tried to keep aside
     //   (KeepAside), and why that failed, which then refuses every change
     //   until the file changes.
@@ -261,7 +262,7 @@ private:
     Appends appends_;
     bool pending_ = false;
     std::optional<OwnFiles> own_;
-    std::optional<OwnFiles> intake_;
+    std::optional<OwnFiles> ownBeforeIntake_;
     std::optional<DamagedCopy> damaged_;
     bool cleaned_ = false;
     // Folders files went to new names or back to their old ones in: flushed

@@ -90,7 +90,7 @@ TEST_F(RefusedRowsTest, WhatTheIntakeSawStandsForTheFileOnlyWhileTheLogIsTheFile
     const char16_t separator = dir.folder().back();
     const std::u16string alias = dir.Path(u"sub") + separator + u".." + separator;
     test::WriteFile(dir.Path(u"plain.txt"), "plain");
-    logFile.MarkIntake();
+    logFile.NoteOwnFilesBeforeIntake();
     const auto seen = [&](std::u16string_view name, const std::u16string& folder) {
         return PendingRow{std::u16string(name), folder, IdentityOf(folder + std::u16string(name))};
     };
