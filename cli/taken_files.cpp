@@ -45,7 +45,7 @@ std::u16string Refusal(const Argument& file, HandedPathResolver& paths, HandedPa
                        const RowStore& rows) {
     const CliTexts& say = Texts();
     if (!file.encodable) return FormatText(say.notUtf8, {file.text});
-    handed = TakeHandedPath(paths, file.text, Seen::kNeeded);
+    handed = TakeHandedPath(paths, file.text, IdentityLook::kNeeded);
     switch (handed.what) {
     case Handed::kFile: break;
     case Handed::kNotAFile: return FormatText(say.notAFile, {handed.path});

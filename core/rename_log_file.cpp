@@ -111,17 +111,17 @@ void RenameLogFile::Session::Commit() { file_.Commit(lock_); }
 
 bool RenameLogFile::Session::OthersWait() {
     if (!held_ || file_.onPaper_) return false;
-    if (othersSeen_) return true;
+    if (othersWaiting_) return true;
     const auto now = std::chrono::steady_clock::now();
     if (now - heldSince_ < kHoldAtLeastMs || now - lastLook_ < kLookForOthersMs) return false;
     lastLook_ = now;
-    othersSeen_ = lock_.OthersWaiting();
-    return othersSeen_;
+    othersWaiting_ = lock_.OthersWaiting();
+    return othersWaiting_;
 }
 
 void RenameLogFile::Session::LetOthersIn() {
     if (!OthersWait()) return;
-    othersSeen_ = false;
+    othersWaiting_ = false;
     file_.Commit(lock_);
     file_.EndSession();
     held_ = false;

@@ -131,7 +131,7 @@ public:
         bool held_ = true;
         std::chrono::steady_clock::time_point heldSince_;  // since the lock was last taken
         std::chrono::steady_clock::time_point lastLook_{};
-        bool othersSeen_ = false;  // OthersWait said so, and they have not had their turn yet
+        bool othersWaiting_ = false;  // OthersWait said so, and they have not had their turn yet
     };
 
     // The lines as this run holds them, to read; they change only through

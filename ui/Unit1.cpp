@@ -281,7 +281,7 @@ void TForm1::ListFiles(const std::vector<std::u16string>& paths) {
         ListView1->Clear();
         HandedPathResolver resolver;
         for (const std::u16string& path : paths) {
-            const HandedPath handed = TakeHandedPath(resolver, path, Seen::kNotNeeded);
+            const HandedPath handed = TakeHandedPath(resolver, path, IdentityLook::kNotNeeded);
             switch (handed.what) {
             case Handed::kFile: ListView1->AddRow(path::Name(handed.path), path::Folder(handed.path)); break;
             // Folders and paths gone by now take no row, and need no word.
