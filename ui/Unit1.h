@@ -81,6 +81,8 @@ public:
     void Button3Click();
 
     std::unique_ptr<TListView> ListView1;
+    // Button3 shows the About text (バージョン情報), Button4 clears the list
+    // (クリア): the designer's names, which the layout and its tests keep.
     std::unique_ptr<TButton> Button3;
     std::unique_ptr<TButton> Button4;
     std::unique_ptr<TButton> execute;
