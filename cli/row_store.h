@@ -1,5 +1,5 @@
-// The files named on the command line, held compactly as the rows the
-// renaming passes take.
+// The rows a console pass takes (the files named, or the entries restore
+// --all brings back), held compactly.
 #pragma once
 
 #include <cstddef>
