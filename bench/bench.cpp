@@ -28,6 +28,7 @@
 #include "bench_util.h"
 #include "core/checked_rename.h"
 #include "core/log_format.h"
+#include "core/log_view.h"
 #include "core/rename_log.h"
 #include "core/rename_log_file.h"
 #include "core/rename_pass.h"
@@ -38,6 +39,7 @@
 #include "fileops/folder_flush.h"
 #include "fileops/utf.h"
 #include "support/fakes.h"
+#include "support/log_lines.h"
 
 namespace dtm::bench {
 namespace {
@@ -76,17 +78,21 @@ void LoadAndSave(int entries) {
     Must(CreateNewFile(file, bytes));
     std::printf("log of %d entries, %.1f MB\n", entries, static_cast<double>(bytes.size()) / (1024 * 1024));
 
-    TRenameLog log;
+    LogView view;
     std::string raw;
-    const double load = Time([] {}, [&] { log.Load(file); }, 5);
+    const double load = Time([] {}, [&] { Must(view.Read(file)); }, 5);
     const double read = Time([] {}, [&] { Must(ReadWholeFile(file, raw)); }, 5);
     Report("load the log / read its bytes", load, read, 3.0);
 
+    // Written as the log's rewrite writes it.
+    TRenameLog log;
+    log.Assign(DecodeLogText(raw));
+    const auto save = [&] { Must(ReplaceFileContent(file, [&](const PieceWriter& write) { return log.WriteTo(write); })); };
     int n = 0;
-    const double save = Time([] {}, [&] { log.Save(file); }, 5);
+    const double saved = Time([] {}, save, 5);
     // The raw write reaches the disk too, as the log's save does.
     const double write = Time([] {}, [&] { Must(CreateNewFile(folder.Path(u"raw" + DecimalText(n++)), raw)); }, 5);
-    Report("save the log / write its bytes", save, write, 3.0);
+    Report("save the log / write its bytes", saved, write, 3.0);
 }
 
 struct Batch {

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "core/log_format.h"
+#include "support/log_lines.h"
 #include "dialog_catcher.h"
 #include "drop.h"
 #include "fileops/decimal_text.h"

@@ -5,8 +5,11 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/console_messages.h"
+#include "cli/file_rows.h"
 #include "cli/output.h"
 #include "cli/progress.h"
+#include "cli/report.h"
 #include "core/rename_log_file.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
@@ -88,16 +91,16 @@ private:
 
 }  // namespace
 
-int Rename(RenameLogFile& log, Intake intake, const Options& options) {
+int Rename(RenameLogFile& log, TakenFiles named, const Options& options) {
     const OutputForm form = FormOf(options);
     std::u16string oldPath, newPath;
-    Batch batch(std::move(intake.rows),
+    Batch batch(std::move(named.rows),
                 {[&, form](std::u16string_view folder, std::u16string_view name, std::u16string_view newName) {
                      WriteRecord({{"old", Joined(oldPath, folder, name)}, {"new", Joined(newPath, folder, newName)}}, form);
                  },
                  nullptr, nullptr});
     batch.Run([&] { RunRenamePass(batch.rows(), log, batch.stamps(), batch.messages()); }, options.keepGoing);
-    return batch.Status(intake.refusals);
+    return batch.Status(named.refusals);
 }
 
 int Restore(RenameLogFile& log, RowStore rows, const std::vector<std::u16string>& refusals,

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "cli/arguments.h"
-#include "cli/file_rows.h"
+#include "cli/row_store.h"
+#include "cli/taken_files.h"
 
 namespace dtm {
 class RenameLogFile;
@@ -15,7 +16,7 @@ class RenameLogFile;
 
 namespace dtm::cli {
 
-int Rename(RenameLogFile& log, Intake intake, const Options& options);
+int Rename(RenameLogFile& log, TakenFiles named, const Options& options);
 // refusals: the files refused before the pass, reported after it.
 int Restore(RenameLogFile& log, RowStore rows, const std::vector<std::u16string>& refusals,
             const Options& options);

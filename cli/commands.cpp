@@ -5,12 +5,15 @@
 
 #include "cli/batch.h"
 #include "cli/console.h"
+#include "cli/console_messages.h"
 #include "cli/file_list.h"
-#include "cli/file_rows.h"
 #include "cli/language.h"
 #include "cli/lock_wait.h"
 #include "cli/log_browsing.h"
 #include "cli/output.h"
+#include "cli/report.h"
+#include "cli/row_store.h"
+#include "cli/taken_files.h"
 #include "cli/texts.h"
 #include "core/app_error.h"
 #include "core/intake.h"
@@ -69,17 +72,17 @@ int RunOnLog(const Request& request, FileNames files) {
     log.HoldAs(HolderKind::kConsole);
     const std::optional<unsigned> seconds = request.options.waitSeconds;
     log.WaitUpTo(seconds ? *seconds * 1000 : LockWaitPlan::kNoTimeout);
-    log.MarkIntake();
-    Intake intake;
+    log.NoteOwnFilesBeforeIntake();
+    TakenFiles named;
     if (request.command == Command::kRename || request.command == Command::kRestore) {
         const FileNames taken = std::move(files);
-        intake = TakeFiles(taken, request.options.keepGoing);
+        named = TakeFiles(taken, request.options.keepGoing);
     }
     log.LoadAtStart();
     int status = kDone;
     switch (request.command) {
-    case Command::kRename: status = Rename(log, std::move(intake), request.options); break;
-    case Command::kRestore: status = Restore(log, std::move(intake.rows), intake.refusals, request.options); break;
+    case Command::kRename: status = Rename(log, std::move(named), request.options); break;
+    case Command::kRestore: status = Restore(log, std::move(named.rows), named.refusals, request.options); break;
     case Command::kRestoreAll: {
         std::vector<std::u16string> missing;
         std::vector<HomeEntry> home;

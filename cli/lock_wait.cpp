@@ -1,6 +1,6 @@
 #include "cli/lock_wait.h"
 
-#include "cli/file_rows.h"
+#include "cli/report.h"
 #include "cli/texts.h"
 #include "core/app_error.h"
 #include "fileops/decimal_text.h"

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/report.h"
 #include "cli/texts.h"
 #include "core/app_error.h"
 #include "core/hash_index.h"
@@ -183,7 +184,7 @@ int Forget(RenameLogFile& log, const FileNames& names, const Options& options) {
                     refusals.push_back(FormatText(Texts().notInLog, {name.text}));
                     return true;
                 }
-                const Entry e{{log.Folder(entry), log.OldName(entry), inMemory.EntryLine(entry, 2)}, entry};
+                const Entry e{{log.Folder(entry), log.OldName(entry), log.NewName(entry)}, entry};
                 std::u16string path;
                 const FileState state = StateOf(e, path);
                 if (!Gone(state) && !options.force) {

@@ -7,7 +7,7 @@
 
 #include "cli/arguments.h"
 #include "cli/file_list.h"
-#include "cli/file_rows.h"
+#include "cli/row_store.h"
 
 namespace dtm {
 class LogView;

@@ -14,11 +14,11 @@ FileLook LookAtFile(std::u16string_view path) {
     return {true, status.kind != PathKind::kNone ? std::optional<FileIdentity>(status.identity) : IdentityOf(path)};
 }
 
-HandedPath TakeHandedPath(PathIntake& paths, std::u16string_view given, Seen seen) {
-    std::optional<std::u16string> full = paths.Take(given);
+HandedPath TakeHandedPath(HandedPathResolver& paths, std::u16string_view given, IdentityLook identity) {
+    std::optional<std::u16string> full = paths.Resolve(given);
     if (!full) return {RefusedForADevice(given) ? Handed::kDeviceName : Handed::kNotTakenAsWritten, {}, {}};
     if (full->empty()) return {Handed::kUnspellable, {}, {}};
-    const FileLook look = seen == Seen::kNeeded ? LookAtFile(*full) : FileLook{FileExists(*full), std::nullopt};
+    const FileLook look = identity == IdentityLook::kNeeded ? LookAtFile(*full) : FileLook{FileExists(*full), std::nullopt};
     if (look.isFile) return {Handed::kFile, std::move(*full), look.seen};
     const bool there = VersionOf(*full).exists;
     return {there ? Handed::kNotAFile : Handed::kMissing, std::move(*full), {}};

@@ -1,4 +1,5 @@
-// What a path handed in names, decided in one place for every front end: a
+// The intake: the step in which the paths handed in become rows. What a
+// path handed in names is decided here, in one place for every front end: a
 // drop and the window's command line, and the console program's arguments
 // and lists, all come through here. Each front end then does with it what
 // it does (the window lists files and passes over folders and vanished
@@ -31,10 +32,11 @@ struct HandedPath {
     std::optional<FileIdentity> seen;
 };
 
-// seen is looked for only when asked for: the look that tells it costs a
-// handle a file on Windows, which a drop of thousands of files feels.
-enum class Seen { kNotNeeded, kNeeded };
-HandedPath TakeHandedPath(PathIntake& paths, std::u16string_view given, Seen seen);
+// Whether the intake looks for what a file names (its seen) or only whether
+// it is one: the look that tells it costs a handle a file on Windows, which a
+// drop of thousands of files feels.
+enum class IdentityLook { kNotNeeded, kNeeded };
+HandedPath TakeHandedPath(HandedPathResolver& paths, std::u16string_view given, IdentityLook identity);
 
 // Whether path is a file as FileExists tells one, and what it names (none
 // when that cannot be told), mostly from one look.

@@ -124,17 +124,6 @@ void AppendLine(std::string& out, std::u16string_view line) {
     PutUnits(PutUnits(out.data() + at, line), u"\r\n");
 }
 
-std::string EncodeLines(const std::vector<std::u16string>& lines) {
-    std::size_t size = 0;
-    for (const auto& line : lines) size += 2 * line.size() + 4;
-    std::string out;
-    out.reserve(size);
-    for (const auto& line : lines) AppendLine(out, line);
-    return out;
-}
-
-std::string EncodeLog(const std::vector<std::u16string>& lines) { return "\xFF\xFE" + EncodeLines(lines); }
-
 LogWriter::LogWriter(const PieceWriter& write) : write_(write), buffer_(kPieceBytes, '\0') { Put(u"\uFEFF"); }
 
 void LogWriter::Line(std::u16string_view line) {

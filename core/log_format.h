@@ -47,14 +47,12 @@ LogText DecodeLogText(std::u16string& units, std::size_t bytes);
 // The UTF-16LE units the bytes hold, an odd last byte left out.
 std::u16string Utf16LeUnits(std::string_view bytes);
 
-// The byte-order mark, then every line followed by CR LF.
-std::string EncodeLog(const std::vector<std::u16string>& lines);
-// The lines alone, each followed by CR LF: what is appended to a log file.
-std::string EncodeLines(const std::vector<std::u16string>& lines);
-// One line and its CR LF, added at the end of out.
+// One line and its CR LF, added at the end of out: what is appended to a
+// log file.
 void AppendLine(std::string& out, std::u16string_view line);
 
-// The same bytes as EncodeLog, written in pieces: each fills one buffer,
+// The byte-order mark, then every line followed by CR LF, written in
+// pieces: each fills one buffer,
 // reused for the next, and goes to write as soon as it is full, so that a
 // log of any size needs no buffer of its own size. (Memory touched for the
 // first time is slow under Wine, and a large log's would be all new.)

@@ -5,11 +5,8 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "core/app_error.h"
 #include "core/log_format.h"
-#include "core/notice.h"
 #include "fileops/case_folding.h"
-#include "fileops/file_io.h"
 
 namespace dtm {
 namespace {
@@ -63,15 +60,6 @@ std::size_t TRenameLog::Position(int i) const {
 std::u16string_view TRenameLog::Get(int i) const {
     if (i < 0 || i >= Count()) throw std::out_of_range("rename log line index");
     return Line(Position(i));
-}
-
-std::vector<std::u16string> TRenameLog::Lines() const {
-    std::vector<std::u16string> lines;
-    lines.reserve(static_cast<std::size_t>(Count()));
-    for (std::size_t i = 0; i < text_.lines.size(); ++i) {
-        if (!Removed(i)) lines.emplace_back(Line(i));
-    }
-    return lines;
 }
 
 FileError TRenameLog::WriteTo(const PieceWriter& write) const {
@@ -152,17 +140,6 @@ void TRenameLog::DropFrom(int entry) {
     text_.units.resize(text_.lines[first].start);
     text_.lines.resize(first);
     removedEntry_.resize(static_cast<std::size_t>(entry));
-}
-
-void TRenameLog::Load(std::u16string_view fileName) {
-    std::string bytes;
-    if (const FileError error = ReadWholeFile(fileName, bytes)) throw AppError(FileErrorNotice(error));
-    Assign(DecodeLogText(bytes));
-}
-
-void TRenameLog::Save(std::u16string_view fileName) const {
-    const FileError error = ReplaceFileContent(fileName, [this](const PieceWriter& write) { return WriteTo(write); });
-    if (error) throw AppError(FileErrorNotice(error));
 }
 
 }  // namespace dtm

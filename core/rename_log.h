@@ -70,15 +70,6 @@ public:
     // entries.
     void Compact();
 
-    // Replaces the contents with the file's lines. Throws AppError with the
-    // "cannot open" text when the file cannot be read; the contents then stay.
-    void Load(std::u16string_view fileName);
-    // Writes every line to the file, replacing it. Throws AppError with the
-    // "cannot create" text when that fails.
-    void Save(std::u16string_view fileName) const;
-
-    // The lines in order, as strings of their own.
-    std::vector<std::u16string> Lines() const;
     // Writes the log file's bytes for these lines, in pieces, through write;
     // returns write's first failure.
     FileError WriteTo(const PieceWriter& write) const;

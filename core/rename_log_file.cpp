@@ -111,17 +111,17 @@ void RenameLogFile::Session::Commit() { file_.Commit(lock_); }
 
 bool RenameLogFile::Session::OthersWait() {
     if (!held_ || file_.onPaper_) return false;
-    if (othersSeen_) return true;
+    if (othersWaiting_) return true;
     const auto now = std::chrono::steady_clock::now();
     if (now - heldSince_ < kHoldAtLeastMs || now - lastLook_ < kLookForOthersMs) return false;
     lastLook_ = now;
-    othersSeen_ = lock_.OthersWaiting();
-    return othersSeen_;
+    othersWaiting_ = lock_.OthersWaiting();
+    return othersWaiting_;
 }
 
 void RenameLogFile::Session::LetOthersIn() {
     if (!OthersWait()) return;
-    othersSeen_ = false;
+    othersWaiting_ = false;
     file_.Commit(lock_);
     file_.EndSession();
     held_ = false;
@@ -419,8 +419,8 @@ void RenameLogFile::TakeBackFrom(int entry) {
     for (int e = log_.LastEntry(); e >= entry; --e) RemoveEntry(e);
 }
 
-void RenameLogFile::MarkIntake() {
-    intake_ = OwnFiles{files_.IdentityOf(fileName_), files_.IdentityOf(LockPath())};
+void RenameLogFile::NoteOwnFilesBeforeIntake() {
+    ownBeforeIntake_ = OwnFiles{files_.IdentityOf(fileName_), files_.IdentityOf(LockPath())};
 }
 
 bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<FileIdentity>& seen) {
@@ -434,7 +434,8 @@ bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<File
     const auto same = [](const std::optional<FileIdentity>& then, const std::optional<FileIdentity>& now) {
         return !then || then == now;
     };
-    const bool seenHolds = seen && intake_ && same(intake_->log, own_->log) && same(intake_->lock, own_->lock);
+    const bool seenHolds = seen && ownBeforeIntake_ && same(ownBeforeIntake_->log, own_->log) &&
+                           same(ownBeforeIntake_->lock, own_->lock);
     const std::optional<FileIdentity> id = seenHolds ? seen : files_.IdentityOf(path);
     if (!id) return false;
     if (id == own_->log || id == own_->lock) return true;

@@ -131,7 +131,7 @@ public:
         bool held_ = true;
         std::chrono::steady_clock::time_point heldSince_;  // since the lock was last taken
         std::chrono::steady_clock::time_point lastLook_{};
-        bool othersSeen_ = false;  // OthersWait said so, and they have not had their turn yet
+        bool othersWaiting_ = false;  // OthersWait said so, and they have not had their turn yet
     };
 
     // The lines as this run holds them, to read; they change only through
@@ -143,16 +143,17 @@ public:
     int FindEntry(std::u16string_view name) const { return log_.FindEntry(name); }
     std::u16string_view Folder(int entry) const { return log_.EntryLine(entry, 0); }
     std::u16string_view OldName(int entry) const { return log_.EntryLine(entry, 1); }
+    std::u16string_view NewName(int entry) const { return log_.EntryLine(entry, 2); }
 
     // Whether path is one of the files the log lives by: the log, its lock,
     // a rewrite's temporary file or a damaged log's kept copy, whatever the
     // path that leads to it (compared by identity, not by text). seen is
     // what the path named when its row was taken; it stands in for a look
-    // at the disk when the rows were taken after MarkIntake and neither the
-    // log nor its lock has been made anew since.
+    // at the disk when the rows were taken after NoteOwnFilesBeforeIntake
+    // and neither the log nor its lock has been made anew since.
     bool IsOwnFile(std::u16string_view path, const std::optional<FileIdentity>& seen = std::nullopt);
     // Notes which files the log and its lock are, before rows are taken.
-    void MarkIntake();
+    void NoteOwnFilesBeforeIntake();
 
     std::u16string LockPath() const;
     // Which program this is, as the lock file tells those who wait for it.
@@ -214,8 +215,9 @@ private:
     // - marked_: the change mark written this session (MarkChange), until
     //   the session ends.
     // - own_: the own files' identities, looked up by IsOwnFile and
-    //   forgotten whenever the files may have been made anew; intake_: the
-    //   same at the intake (MarkIntake).
+    //   forgotten whenever the files may have been made anew;
+    //   ownBeforeIntake_: the same before the intake
+    //   (NoteOwnFilesBeforeIntake).
     // - damaged_: the damaged content this run tried to keep aside
     //   (KeepAside), and why that failed, which then refuses every change
     //   until the file changes.
@@ -260,7 +262,7 @@ private:
     Appends appends_;
     bool pending_ = false;
     std::optional<OwnFiles> own_;
-    std::optional<OwnFiles> intake_;
+    std::optional<OwnFiles> ownBeforeIntake_;
     std::optional<DamagedCopy> damaged_;
     bool cleaned_ = false;
     // Folders files went to new names or back to their old ones in: flushed

@@ -40,7 +40,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
         const std::u16string_view oldName = log.OldName(entry);
         // The other build's folders too: Wine's and the native program's paths.
         if (!ReachableFolderIn(log.Folder(entry), target)) {
-            show(FolderNotReachable(log.Folder(entry), log.InMemory().EntryLine(entry, 2)));
+            show(FolderNotReachable(log.Folder(entry), log.NewName(entry)));
             list.RemoveFirst();
             continue;
         }

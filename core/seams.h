@@ -25,7 +25,7 @@ struct PendingRow {
     std::u16string name;
     std::u16string folder;
     // What the path named when the row was taken, where that was looked at
-    // moments before the pass (see RenameLogFile::MarkIntake).
+    // moments before the pass (see RenameLogFile::NoteOwnFilesBeforeIntake).
     std::optional<FileIdentity> seen;
 };
 

@@ -4,7 +4,7 @@
 
 namespace dtm {
 
-std::optional<std::u16string> IntakePath(std::u16string_view given) {
+std::optional<std::u16string> ResolveHandedPath(std::u16string_view given) {
     if (!TakenAsWritten(given)) return std::nullopt;
     // A short name read back as the long one can end in a dot or a space too.
     std::u16string absolute = AbsolutePath(given);

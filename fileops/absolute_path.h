@@ -38,21 +38,21 @@ bool TakenAsWritten(std::u16string_view path);
 // system would not take the path given, or the file's own name, as written
 // (a long name on the way that holds a delimiter among them): such a file
 // could be neither renamed nor given its name back exactly.
-std::optional<std::u16string> IntakePath(std::u16string_view given);
+std::optional<std::u16string> ResolveHandedPath(std::u16string_view given);
 
-// Why IntakePath refused a path it was given: true when the path's own
-// name, as given or in its long form, is a device's (path::IsDeviceName);
+// Why ResolveHandedPath refused a path it was given: true when the path's
+// own name, as given or in its long form, is a device's (path::IsDeviceName);
 // false when a name on the way ends in a dot or a space.
 bool RefusedForADevice(std::u16string_view given);
 
 // Many paths handed in at once (a drop, a command line, a list of names),
-// each taken as IntakePath takes it. A folder shared by many is resolved
-// once: for one intake, while the working folder and the links on the way
-// stay put. On Windows a file's own name is looked up for its long form
+// each resolved as ResolveHandedPath resolves it. A folder shared by many is
+// resolved once by one resolver, while the working folder and the links on
+// the way stay put. On Windows a file's own name is looked up for its long form
 // only where it can be a short (8.3) name.
-class PathIntake {
+class HandedPathResolver {
 public:
-    std::optional<std::u16string> Take(std::u16string_view given);
+    std::optional<std::u16string> Resolve(std::u16string_view given);
 
 private:
     // Looked up by a view of the path given, with no copy of it made.
@@ -62,18 +62,18 @@ private:
             return std::hash<std::u16string_view>()(text);
         }
     };
-    // A folder as this intake knows it: its full path, and on Windows, once
+    // A folder as this resolver knows it: its full path, and on Windows, once
     // enough of its files were looked up one by one that one listing of the
     // folder costs less, the long name of each of its files by the key
     // (FileNameKey) of its long name and of its short one.
-    struct FolderSeen {
+    struct KnownFolder {
         std::u16string resolved;
         int lookups = 0;
         bool listed = false;
         std::unordered_map<std::string, std::u16string> longNames;
     };
     // Folders as written, and what is known of them.
-    std::unordered_map<std::u16string, FolderSeen, ViewHash, std::equal_to<>> folders_;
+    std::unordered_map<std::u16string, KnownFolder, ViewHash, std::equal_to<>> folders_;
 };
 
 }  // namespace dtm

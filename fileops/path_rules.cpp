@@ -37,8 +37,6 @@ std::u16string Name(std::u16string_view path) { return std::u16string(NameIn(pat
 
 std::u16string Folder(std::u16string_view path) { return std::u16string(FolderIn(path)); }
 
-std::u16string Extension(std::u16string_view path) { return std::u16string(ExtensionIn(path)); }
-
 std::u16string Concat(std::u16string_view first, std::u16string_view second) {
     std::u16string both;
     both.reserve(first.size() + second.size());

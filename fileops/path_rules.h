@@ -20,12 +20,12 @@ std::size_t AfterLastDelimiter(std::u16string_view path);
 std::u16string Name(std::u16string_view path);
 // Everything up to and including the last delimiter; empty when there is none.
 std::u16string Folder(std::u16string_view path);
-// From the last dot to the end, dot included, when no delimiter follows that dot.
-std::u16string Extension(std::u16string_view path);
-// The same three as views into path, for the calls a pass makes for every
+// The same two as views into path, for the calls a pass makes for every
 // file: they copy nothing, and last only as long as path.
 std::u16string_view NameIn(std::u16string_view path);
 std::u16string_view FolderIn(std::u16string_view path);
+// From the last dot to the end, dot included, when no delimiter follows
+// that dot; a view into path, as the two above.
 std::u16string_view ExtensionIn(std::u16string_view path);
 
 // Whether the two are spelled with the same units, compared as bytes: the

@@ -19,6 +19,7 @@
 #include "ui/framework/message_params.h"
 #include "ui/framework/placement.h"
 #include "ui/list_view_rows.h"
+#include "ui/message_box_sink.h"
 
 namespace dtm::ui {
 
@@ -278,9 +279,9 @@ void TForm1::ListFiles(const std::vector<std::u16string>& paths) {
         ListView1->BeginUpdate();
         const ScopeExit endUpdate([this] { ListView1->EndUpdate(); });
         ListView1->Clear();
-        PathIntake intake;
+        HandedPathResolver resolver;
         for (const std::u16string& path : paths) {
-            const HandedPath handed = TakeHandedPath(intake, path, Seen::kNotNeeded);
+            const HandedPath handed = TakeHandedPath(resolver, path, IdentityLook::kNotNeeded);
             switch (handed.what) {
             case Handed::kFile: ListView1->AddRow(path::Name(handed.path), path::Folder(handed.path)); break;
             // Folders and paths gone by now take no row, and need no word.

@@ -70,10 +70,10 @@ public:
     void FormDestroy();
     void WMDropFiles(HDROP drop);
     // Replaces the list with the files among the paths given, in their
-    // order, each under its long name (see IntakePath); folders and missing
-    // paths are left out, and a path the system would not take as written
-    // (a name ending in a dot or a space, a device's name) is refused with a
-    // message. Drops and the command line both come in here.
+    // order, each under its long name (see ResolveHandedPath); folders and
+    // missing paths are left out, and a path the system would not take as
+    // written (a name ending in a dot or a space, a device's name) is refused
+    // with a message. Drops and the command line both come in here.
     void ListFiles(const std::vector<std::u16string>& paths);
     void executeClick();
     void restoreClick();
@@ -81,6 +81,8 @@ public:
     void Button3Click();
 
     std::unique_ptr<TListView> ListView1;
+    // Button3 shows the About text (バージョン情報), Button4 clears the list
+    // (クリア): the designer's names, which the layout and its tests keep.
     std::unique_ptr<TButton> Button3;
     std::unique_ptr<TButton> Button4;
     std::unique_ptr<TButton> execute;

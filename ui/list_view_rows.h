@@ -1,11 +1,9 @@
-// The window's list and message box as the renaming passes see them.
+// The window's list as the renaming passes see it.
 #pragma once
 
 #include <functional>
 
 #include "core/seams.h"
-#include "core/window_text.h"
-#include "ui/framework/application.h"
 #include "ui/framework/controls.h"
 
 namespace dtm::ui {
@@ -36,11 +34,6 @@ private:
     TListView& list_;
     std::function<void()> removed_;
     std::function<bool()> stopAsked_;
-};
-
-class MessageBoxSink final : public MessageSink {
-public:
-    void Tell(const Notice& notice) override { ShowMessage(WindowText(notice)); }
 };
 
 }  // namespace dtm::ui

@@ -64,15 +64,15 @@ std::u16string AbsolutePath(std::u16string_view path) {
 
 bool TakenAsWritten(std::u16string_view) { return true; }
 
-std::optional<std::u16string> PathIntake::Take(std::u16string_view given) {
+std::optional<std::u16string> HandedPathResolver::Resolve(std::u16string_view given) {
     const std::u16string_view name = path::NameIn(given);
-    if (name.empty() || name == u"." || name == u"..") return IntakePath(given);
+    if (name.empty() || name == u"." || name == u"..") return ResolveHandedPath(given);
     const std::u16string_view folder = path::FolderIn(given);
     auto found = folders_.find(folder);
     if (found == folders_.end()) {
         // Resolved as the folder of any plain name in it is; empty when it cannot be spelt.
         std::u16string written(folder);
-        found = folders_.emplace(written, FolderSeen{path::Folder(AbsolutePath(written + u"_"))}).first;
+        found = folders_.emplace(written, KnownFolder{path::Folder(AbsolutePath(written + u"_"))}).first;
     }
     const std::u16string& resolved = found->second.resolved;
     if (resolved.empty()) return std::u16string();

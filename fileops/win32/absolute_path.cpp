@@ -193,18 +193,18 @@ constexpr int kLookUpsBeforeListing = 16;
 // looked up costs a search of its folder, so a folder from which many such
 // names come is listed once. A name the listing does not hold (a file made
 // since) is looked up on its own.
-std::optional<std::u16string> PathIntake::Take(std::u16string_view given) {
+std::optional<std::u16string> HandedPathResolver::Resolve(std::u16string_view given) {
     if (!TakenAsWritten(given)) return std::nullopt;
     const std::u16string full = FullPathAtLength(given);
     const std::size_t nameStart = path::AfterLastDelimiter(full);
-    if (nameStart == 0 || nameStart == full.size()) return IntakePath(given);
+    if (nameStart == 0 || nameStart == full.size()) return ResolveHandedPath(given);
     auto folder = folders_.find(full.substr(0, nameStart));
     if (folder == folders_.end()) {
         std::u16string written = full.substr(0, nameStart);
         std::u16string resolved = LongPath(written);
-        folder = folders_.emplace(std::move(written), FolderSeen{std::move(resolved)}).first;
+        folder = folders_.emplace(std::move(written), KnownFolder{std::move(resolved)}).first;
     }
-    FolderSeen& seen = folder->second;
+    KnownFolder& seen = folder->second;
     std::u16string absolute = seen.resolved;
     const std::u16string_view name = std::u16string_view(full).substr(nameStart);
     if (!CanBeShortName(name)) {

@@ -162,7 +162,7 @@ TEST_F(CliTest, RenamedFilesComeBackByRestoreAndTheEmptyLogIsDeleted) {
     for (std::size_t i = 0; i < std::size(names); ++i) {
         const std::u16string full = dir.Path(names[i]);
         const std::u16string folder = path::Folder(full);
-        const std::u16string extension = path::Extension(names[i]);
+        const std::u16string extension(path::ExtensionIn(names[i]));
         EXPECT_EQ(pairs[i].first, ToUtf8(full));
         const std::u16string newPath = FromUtf8(pairs[i].second);
         EXPECT_EQ(path::Folder(newPath), folder);

@@ -48,7 +48,7 @@ TEST_F(CheckedRenameTest, TheRenamePassGoesByWhatTheDiskShows) {
         files.shell = c.shell;
 
         RunRenamePass(list, checked, stamps, messages);
-        EXPECT_EQ(LinesOnDisk(), log.Lines());
+        EXPECT_EQ(LinesOnDisk(), LinesOf(log));
         const bool renamed = c.happened == RenameOutcome::kRenamed;
         const Lines failure = {folder.Path(u"a.txt") + std::u16string(text::kCannotRename)};
         EXPECT_EQ(messages.texts, renamed ? Lines{} : failure);
@@ -83,14 +83,14 @@ TEST_F(CheckedRenameTest, TheRestorePassRemovesAnEntryOnlyWhenTheDiskShowsTheOld
         files.shell = c.shell;
 
         RunRestorePass(list, checked, messages);
-        EXPECT_EQ(LinesOnDisk(), log.Lines());
+        EXPECT_EQ(LinesOnDisk(), LinesOf(log));
         EXPECT_EQ(list.Count(), 0u);
         const bool restored = c.happened == RenameOutcome::kRenamed;
         const Lines failure = {folder.Path(newName) + std::u16string(text::kCannotRename)};
         EXPECT_EQ(messages.texts, restored ? Lines{} : failure);
         // The entry goes only with the file back under its old name.
         const Lines entry = {folder.folder(), u"a.txt", newName};
-        EXPECT_EQ(log.Lines(), restored ? Lines{} : entry);
+        EXPECT_EQ(LinesOf(log), restored ? Lines{} : entry);
         if (restored) {
             EXPECT_EQ(test::ReadFile(folder.Path(u"a.txt")), "a");
         } else if (c.happened == RenameOutcome::kNotRenamed) {

@@ -17,6 +17,7 @@
 #include "fileops/utf.h"
 #include "support/crash_states.h"
 #include "support/fakes.h"
+#include "support/log_lines.h"
 #include "support/recording_files.h"
 #include "support/temp_dir.h"
 
@@ -85,7 +86,7 @@ public:
     }
     void RestoreAll() {
         test::VectorList list;
-        const std::vector<std::u16string> lines = log.InMemory().Lines();
+        const std::vector<std::u16string> lines = LinesOf(log.InMemory());
         for (std::size_t i = 0; i + 2 < lines.size(); i += TRenameLog::kEntryLines) list.Add(lines[i], lines[i + 2]);
         RunRestorePass(list, log, messages);
     }

@@ -51,7 +51,7 @@ TEST_F(RefusedRowsTest, ALineBreakInANameOrAFolderStopsThePassBeforeTheFile) {
         EXPECT_EQ(list.Count(), 2u);
         EXPECT_EQ(log.Count(), entries + 3);  // before.txt's
         EXPECT_TRUE(test::Exists(dir.Path(u"after.txt")));
-        EXPECT_EQ(LinesOnDisk(), log.Lines());
+        EXPECT_EQ(LinesOnDisk(), LinesOf(log));
     }
 }
 
@@ -90,7 +90,7 @@ TEST_F(RefusedRowsTest, WhatTheIntakeSawStandsForTheFileOnlyWhileTheLogIsTheFile
     const char16_t separator = dir.folder().back();
     const std::u16string alias = dir.Path(u"sub") + separator + u".." + separator;
     test::WriteFile(dir.Path(u"plain.txt"), "plain");
-    logFile.MarkIntake();
+    logFile.NoteOwnFilesBeforeIntake();
     const auto seen = [&](std::u16string_view name, const std::u16string& folder) {
         return PendingRow{std::u16string(name), folder, IdentityOf(folder + std::u16string(name))};
     };
@@ -115,7 +115,7 @@ TEST_F(RefusedRowsTest, WhatTheIntakeSawStandsForTheFileOnlyWhileTheLogIsTheFile
     RunRenamePass(list, logFile, stamps, messages);
     EXPECT_EQ(messages.texts, Lines{FormatText(text::kOwnFile, {logPath})});
     EXPECT_EQ(test::ReadFile(logPath), before);
-    EXPECT_EQ(LinesOnDisk(), log.Lines());
+    EXPECT_EQ(LinesOnDisk(), LinesOf(log));
 }
 
 TEST_F(RefusedRowsTest, AFileWhoseOldNameIsTakenAgainAtOnceKeepsItsEntry) {
@@ -131,7 +131,7 @@ TEST_F(RefusedRowsTest, AFileWhoseOldNameIsTakenAgainAtOnceKeepsItsEntry) {
     const std::u16string newName(recreated.InMemory().Get(2));
     EXPECT_EQ(test::ReadFile(dir.Path(newName)), "data");
     EXPECT_EQ(test::ReadFile(dir.Path(u"app.log")), "written again");
-    EXPECT_EQ(LinesOnDisk(), recreated.InMemory().Lines());
+    EXPECT_EQ(LinesOnDisk(), LinesOf(recreated.InMemory()));
 }
 
 // Appends that fail part-way through a group: as on a full disk.
@@ -160,7 +160,7 @@ TEST_F(RefusedRowsTest, AGroupThatCannotBeWrittenWholeTakesBackEveryEntry) {
     const Lines lines = LinesOnDisk();
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[4], u"a.txt");
-    EXPECT_EQ(failing.InMemory().Lines(), lines);
+    EXPECT_EQ(LinesOf(failing.InMemory()), lines);
     EXPECT_EQ(test::ReadFile(dir.Path(kRenameLogFileName)).substr(0, before.size()), before);
 }
 

@@ -94,7 +94,7 @@ TEST_F(RenameLogFileTest, EveryKindOfFileLoadsWithNothingLost) {
         test::WriteFile(path, c.bytes);
 
         file.LoadAtStart();
-        EXPECT_EQ(log.Lines(), c.loaded);
+        EXPECT_EQ(LinesOf(log), c.loaded);
         const auto kept = KeptAside();
         ASSERT_EQ(kept.size(), c.keptAside ? 1u : 0u);
         if (c.keptAside) {
@@ -122,7 +122,7 @@ TEST_F(RenameLogFileTest, EveryKindOfFileLoadsWithNothingLost) {
         file.SaveAtExit();
         EXPECT_EQ(test::ReadFile(path), EncodeLog(expected));
         file.LoadAtStart();
-        EXPECT_EQ(log.Lines(), expected);
+        EXPECT_EQ(LinesOf(log), expected);
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(RenameLogFileTest, AFiftyMegabyteLogLoadsWhole) {
     test::WriteFile(path, bytes);
     file.LoadAtStart();
     ASSERT_EQ(log.Count(), static_cast<int>(lines.size()));
-    EXPECT_EQ(log.Lines().back(), lines.back());
+    EXPECT_EQ(LinesOf(log).back(), lines.back());
     EXPECT_EQ(file.FindEntry(lines.back()), log.Count() / 3 - 1);
     file.SaveAtExit();
     EXPECT_EQ(test::ReadFile(path), bytes);
@@ -310,7 +310,7 @@ TEST_F(RenameLogFileTest, ALockHeldByAnotherCopyIsWaitedFor) {
     file.LoadAtStart();
     EXPECT_EQ(wait.pauses, 3);
     EXPECT_EQ(wait.overs, 1);
-    EXPECT_EQ(log.Lines(), kEntry);
+    EXPECT_EQ(LinesOf(log), kEntry);
 }
 
 // A window that goes before the log must not be waited through afterwards.

@@ -3,10 +3,13 @@
 #include <random>
 
 #include "core/app_error.h"
+#include "core/notice.h"
 #include "core/rename_log.h"
 #include "fileops/case_folding.h"
+#include "fileops/file_io.h"
 #include "fileops/path_rules.h"
 #include "support/fakes.h"
+#include "support/log_lines.h"
 #include "support/temp_dir.h"
 
 namespace dtm {
@@ -18,17 +21,32 @@ TRenameLog LogOf(std::initializer_list<std::u16string> lines) {
     return log;
 }
 
+// The log read from and written to a file whole, as the log's own file
+// reads and rewrites it but without the lock: what the tests below check is
+// that the lines come back byte for byte, and the words a failed read or
+// write of the log is told in.
+void Load(TRenameLog& log, std::u16string_view fileName) {
+    std::string bytes;
+    if (const FileError error = ReadWholeFile(fileName, bytes)) throw AppError(FileErrorNotice(error));
+    log.Assign(DecodeLogText(bytes));
+}
+
+void Save(const TRenameLog& log, std::u16string_view fileName) {
+    const FileError error = ReplaceFileContent(fileName, [&](const PieceWriter& write) { return log.WriteTo(write); });
+    if (error) throw AppError(FileErrorNotice(error));
+}
+
 TEST(RenameLog, SaveAndLoadRoundTripByteForByte) {
     test::TempDir dir;
     const auto file = dir.Path(kRenameLogFileName);
     const TRenameLog log = LogOf({dir.folder(), u"請求書 2026年12月.xlsx", u"dovetailmoss20261215-120000-00012345.xlsx"});
-    log.Save(file);
+    Save(log, file);
     const std::string saved = test::ReadFile(file);
 
     TRenameLog loaded = LogOf({u"stale"});
-    loaded.Load(file);
-    EXPECT_EQ(loaded.Lines(), log.Lines());
-    loaded.Save(file);
+    Load(loaded, file);
+    EXPECT_EQ(LinesOf(loaded), LinesOf(log));
+    Save(loaded, file);
     EXPECT_EQ(test::ReadFile(file), saved);
 }
 
@@ -37,7 +55,7 @@ TEST(RenameLog, LoadFailureNamesTheFullPathAndKeepsTheLines) {
     TRenameLog log = LogOf({u"kept"});
     const std::u16string missing = dir.Path(kRenameLogFileName);
     try {
-        log.Load(missing);
+        Load(log, missing);
         FAIL() << "loading a missing file succeeded";
     } catch (const AppError& e) {
         const std::u16string head = u"ファイル " + missing + u" は開けません。 ";
@@ -45,14 +63,14 @@ TEST(RenameLog, LoadFailureNamesTheFullPathAndKeepsTheLines) {
         EXPECT_GT(test::Said(e).size(), head.size() + 1);  // the system's text follows
         EXPECT_EQ(test::Said(e).back(), u' ');
     }
-    EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"kept"});
+    EXPECT_EQ(LinesOf(log), std::vector<std::u16string>{u"kept"});
 }
 
 TEST(RenameLog, SaveFailureNamesTheFileInQuotes) {
     test::TempDir dir;
     const std::u16string target = path::Join(dir.Path(u"no such folder"), u"dovetailmoss_rename.txt");
     try {
-        LogOf({u"a", u"b", u"c"}).Save(target);
+        Save(LogOf({u"a", u"b", u"c"}), target);
         FAIL() << "saving into a missing folder succeeded";
     } catch (const AppError& e) {
         const std::u16string head = u"ファイル \"" + target + u"\" を作成できません。";
@@ -114,7 +132,7 @@ TEST(RenameLog, IndexedLookUpAnswersAsTheScanDoes) {
             if (line != u"\x1F") alive.push_back(line);
         }
         lines = alive;
-        ASSERT_EQ(log.Lines(), lines);
+        ASSERT_EQ(LinesOf(log), lines);
         addEntries(500);
     }
     log.Add(u"tail");  // an incomplete last entry is never a match

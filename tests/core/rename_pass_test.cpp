@@ -21,7 +21,7 @@ protected:
     void Run() {
         RunRenamePass(list, logFile, stamps, messages);
         // Whatever the pass did, the file holds the same entries as the log.
-        EXPECT_EQ(LinesOnDisk(), log.Lines());
+        EXPECT_EQ(LinesOnDisk(), LinesOf(log));
     }
 };
 
@@ -44,7 +44,7 @@ TEST_F(RenamePassTest, RenamesEveryRowToAStampedNameKeepingTheExtension) {
     Run();
     EXPECT_TRUE(messages.texts.empty());
     EXPECT_EQ(list.Count(), 0u);
-    EXPECT_EQ(log.Lines(), expectedLog);
+    EXPECT_EQ(LinesOf(log), expectedLog);
     for (const auto& c : cases) {
         EXPECT_FALSE(test::Exists(dir.Path(c.oldName)));
         EXPECT_EQ(test::ReadFile(dir.Path(c.newName)), test::Utf16Le(c.oldName));
@@ -70,12 +70,12 @@ TEST_F(RenamePassTest, StopsAtALockedFileKeepingItAndTheRowsAfterIt) {
     files.locked = dir.Path(u"2.txt");
     RunRenamePass(list, probed, stamps, messages);
     const TRenameLog& log = probed.InMemory();
-    EXPECT_EQ(LinesOnDisk(), log.Lines());
+    EXPECT_EQ(LinesOnDisk(), LinesOf(log));
     EXPECT_EQ(messages.texts, Lines{std::u16string(text::kFileLocked)});
     ASSERT_EQ(list.Count(), 2u);
     EXPECT_EQ(list.rows[0].name, u"2.txt");
     EXPECT_EQ(list.rows[1].name, u"3.txt");
-    EXPECT_EQ(log.Lines(), (Lines{dir.folder(), u"1.txt", u"dovetailmoss20261215-093000-00001000.txt"}));
+    EXPECT_EQ(LinesOf(log), (Lines{dir.folder(), u"1.txt", u"dovetailmoss20261215-093000-00001000.txt"}));
     EXPECT_TRUE(test::Exists(dir.Path(u"2.txt")));
     EXPECT_TRUE(test::Exists(dir.Path(u"3.txt")));
 
@@ -106,7 +106,7 @@ TEST_F(RenamePassTest, ANewNameTakenOnTheDiskIsNeverGiven) {
     test::WriteFile(dir.Path(u"dovetailmoss20261215-093000-00001000.txt"), "theirs");
     Run();
     EXPECT_TRUE(messages.texts.empty());
-    EXPECT_EQ(log.Lines(), (Lines{dir.folder(), u"mine.txt", u"dovetailmoss20261215-093000-00001001.txt"}));
+    EXPECT_EQ(LinesOf(log), (Lines{dir.folder(), u"mine.txt", u"dovetailmoss20261215-093000-00001001.txt"}));
     EXPECT_EQ(test::ReadFile(dir.Path(u"dovetailmoss20261215-093000-00001000.txt")), "theirs");
     EXPECT_EQ(test::ReadFile(dir.Path(u"dovetailmoss20261215-093000-00001001.txt")), "mine");
 }

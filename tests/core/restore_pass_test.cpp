@@ -33,7 +33,7 @@ protected:
     void Drop(const std::u16string& folder, const std::u16string& name) { list.Add(folder, name); }
     void Restore() {
         RunRestorePass(list, logFile, messages);
-        EXPECT_EQ(LinesOnDisk(), log.Lines());
+        EXPECT_EQ(LinesOnDisk(), LinesOf(log));
     }
     // Restores a file holding "kept" whose entry has oldName for its old
     // name; returns the file's name.
@@ -85,11 +85,11 @@ TEST_F(RestorePassTest, ANameNotInTheLogStopsThePassAndChangesNothing) {
     test::WriteFile(dir.Path(u"never.txt"), "n");
     Drop(dir.folder(), u"never.txt");
     Drop(dir.folder(), newNames[0]);
-    const Lines before = log.Lines();
+    const Lines before = LinesOf(log);
     Restore();
     EXPECT_EQ(messages.texts, Lines{u"メモリー上に保存されていません。中断します"});
     EXPECT_EQ(list.Count(), 2u);
-    EXPECT_EQ(log.Lines(), before);
+    EXPECT_EQ(LinesOf(log), before);
     EXPECT_TRUE(test::Exists(dir.Path(u"never.txt")));
     EXPECT_TRUE(test::Exists(dir.Path(newNames[0])));
 }
@@ -102,7 +102,7 @@ TEST_F(RestorePassTest, AnOldNameTakenAgainIsReportedSkippedAndKeptInTheLog) {
     Restore();
     EXPECT_EQ(messages.texts, Lines{Failed(dir.Path(newNames[0]))});
     EXPECT_EQ(list.Count(), 0u);
-    EXPECT_EQ(log.Lines(), (Lines{dir.folder(), u"first.txt", newNames[0]}));
+    EXPECT_EQ(LinesOf(log), (Lines{dir.folder(), u"first.txt", newNames[0]}));
     EXPECT_EQ(test::ReadFile(dir.Path(u"first.txt")), "newcomer");
     EXPECT_TRUE(test::Exists(dir.Path(newNames[0])));
     EXPECT_TRUE(test::Exists(dir.Path(u"second.txt")));
@@ -136,14 +136,14 @@ TEST_F(RestorePassTest, OnlyNewNameLinesMatch) {
     const Lines newNames = RenameAll({u"one.txt", u"two.txt"});
     test::WriteFile(dir.Path(u"two.txt"), "made later");
     test::WriteFile(dir.Path(u"one.txt"), "made later");
-    const Lines before = log.Lines();
+    const Lines before = LinesOf(log);
     for (const auto* name : {u"two.txt", u"one.txt"}) {
         messages.texts.clear();
         list.rows.clear();
         Drop(dir.folder(), name);
         Restore();
         EXPECT_EQ(messages.texts, Lines{std::u16string(text::kNotInLog)});
-        EXPECT_EQ(log.Lines(), before);
+        EXPECT_EQ(LinesOf(log), before);
         EXPECT_EQ(test::ReadFile(dir.Path(name)), "made later");
     }
 }
@@ -199,7 +199,7 @@ TEST_F(RestorePassTest, AnIncompleteTailIsNeverMatchedNorRemoved) {
     Restore();
     EXPECT_TRUE(test::Exists(dir.Path(u"a.txt")));
     // The stray lines stay, made up to a whole entry that matches no name.
-    EXPECT_EQ(log.Lines(), (Lines{dir.folder(), u"stray.txt", u""}));
+    EXPECT_EQ(LinesOf(log), (Lines{dir.folder(), u"stray.txt", u""}));
 }
 
 }  // namespace

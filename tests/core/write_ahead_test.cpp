@@ -31,7 +31,7 @@ protected:
         RunRenamePass(list, recorded, stamps, messages);
         EXPECT_TRUE(files.renamedWithoutEntry.empty())
             << files.renamedWithoutEntry.size() << " renames came before the flush of their entry";
-        EXPECT_EQ(DecodeLog(files.durable), log.Lines());
+        EXPECT_EQ(DecodeLog(files.durable), LinesOf(log));
     }
 };
 
@@ -53,7 +53,7 @@ TEST_F(WriteAheadTest, AnExistingLogStaysOnTheDiskAndTheNewEntriesFollowIt) {
     recorded.LoadAtStart();
     Drop(5);
     Run();
-    const Lines lines = log.Lines();
+    const Lines lines = LinesOf(log);
     ASSERT_EQ(lines.size(), 18u);
     EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3), earlier);
 }
@@ -71,7 +71,7 @@ TEST_F(WriteAheadTest, EntriesOfFilesNotRenamedAreTakenBack) {
     EXPECT_EQ(list.rows.front().name, u"写真8.jpg");
     ASSERT_EQ(log.Count(), 8 * 3);
     EXPECT_EQ(log.Get(log.Count() - 2), u"写真7.jpg");
-    EXPECT_EQ(LinesOnDisk(), log.Lines());
+    EXPECT_EQ(LinesOnDisk(), LinesOf(log));
     for (int i = 8; i < 12; ++i) EXPECT_EQ(test::ReadFile(dir.Path(u"写真" + DecimalText(i) + u".jpg")), "data");
 }
 

@@ -42,7 +42,7 @@ TEST(PathRules, SplitNameFolderAndExtension) {
         SCOPED_TRACE(ToUtf8(p));
         EXPECT_EQ(path::Name(p), Native(c.name));
         EXPECT_EQ(path::Folder(p), Native(c.folder));
-        EXPECT_EQ(path::Extension(p), c.extension);
+        EXPECT_EQ(path::ExtensionIn(p), c.extension);
         EXPECT_EQ(path::Folder(p) + path::Name(p), p);
         EXPECT_EQ(path::Join(path::Folder(p), path::Name(p)), p);
     }

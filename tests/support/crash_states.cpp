@@ -48,7 +48,7 @@ std::string Recover(const std::u16string& logPath) {
     try {
         log.LoadAtStart();
         VectorList list;
-        const std::vector<std::u16string> lines = log.InMemory().Lines();
+        const std::vector<std::u16string> lines = LinesOf(log.InMemory());
         for (std::size_t i = 0; i + 2 < lines.size(); i += TRenameLog::kEntryLines) {
             if (FileExists(lines[i] + lines[i + 2])) list.Add(lines[i], lines[i + 2]);
         }

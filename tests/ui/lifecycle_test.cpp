@@ -15,6 +15,7 @@
 #include "fileops/win32/unique_handle.h"
 #include "form_fixture.h"
 #include "other_copy.h"
+#include "ui/message_box_sink.h"
 #include "support/fakes.h"
 #include "support/log_lines.h"
 #include "support/win32/held_open.h"
@@ -67,11 +68,11 @@ TEST_F(LifecycleTest, ALogEmptiedByRestoringIsDeletedAtExit) {
 
 TEST_F(LifecycleTest, RenamesAreSavedAtExitAndLoadedByTheNextStart) {
     RenameOneFile();
-    const Lines renamed = renameLog->InMemory().Lines();
+    const Lines renamed = LinesOf(renameLog->InMemory());
     Close();
     EXPECT_EQ(DecodeLog(test::ReadFile(logFile())), renamed);
     Start();
-    EXPECT_EQ(renameLog->InMemory().Lines(), renamed);
+    EXPECT_EQ(LinesOf(renameLog->InMemory()), renamed);
 }
 
 TEST_F(LifecycleTest, AnUnreadableLogGetsThisRunsEntriesAddedOnceItCanBeRead) {
@@ -79,7 +80,7 @@ TEST_F(LifecycleTest, AnUnreadableLogGetsThisRunsEntriesAddedOnceItCanBeRead) {
     EXPECT_EQ(renameLog->InMemory().Count(), 0);
     // The first change reads the file, now that it can be read, and adds to it.
     RenameOneFile();
-    const Lines afterRename = renameLog->InMemory().Lines();
+    const Lines afterRename = LinesOf(renameLog->InMemory());
     ASSERT_EQ(afterRename.size(), 6u);
     EXPECT_EQ(Lines(afterRename.begin(), afterRename.begin() + 3), DecodeLog(earlier));
     EXPECT_EQ(afterRename[4], u"新しい.txt");

@@ -193,7 +193,7 @@ TEST_P(CloseDuringAPassTest, StopsThePassAfterItsGroupWithEveryRenameLogged) {
     EXPECT_TRUE(Shown().empty());
     // Every rename made is in the log's file already.
     const std::vector<std::u16string> lines = DecodeLog(test::ReadFile(logFile()));
-    EXPECT_EQ(lines, renameLog->InMemory().Lines());
+    EXPECT_EQ(lines, LinesOf(renameLog->InMemory()));
     EXPECT_EQ(lines.size(), 3 * renamed.size());
     for (const std::u16string& path : renamed) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), path::Name(path)), lines.end()) << "not in the log";

@@ -46,7 +46,7 @@ protected:
             int outcome = 0;
             try {
                 logFile.LoadAtStart();
-                if (log.Lines() != earlier) ::_exit(4);
+                if (LinesOf(log) != earlier) ::_exit(4);
                 list.Add(dir.folder(), u"photo.jpg");
                 RunRenamePass(list, logFile, stamps, messages);
                 outcome = 1;  // the entry cannot have reached the file
@@ -77,7 +77,7 @@ TEST_F(DiskFullTest, AFullDiskStopsThePassAndKeepsTheFileWhole) {
     EXPECT_EQ(test::ReadFile(dir.Path(u"photo.jpg")), "p");
     logFile.LoadAtStart();
     ASSERT_GE(log.Count(), 3);
-    const auto lines = log.Lines();
+    const auto lines = LinesOf(log);
     EXPECT_EQ(std::vector<std::u16string>(lines.begin(), lines.begin() + 3), earlier);
     EXPECT_EQ(log.Count() % 3, 0);
 }

@@ -41,7 +41,7 @@ TEST_F(HeldLogTest, ALogHeldOpenForWritingIsNeitherReadNorChanged) {
     // Once it is free, the same pass goes through and adds to it.
     RunRenamePass(list, logFile, stamps, messages);
     EXPECT_EQ(log.Count(), 6);
-    EXPECT_EQ(DecodeLog(test::ReadFile(dir.Path(kRenameLogFileName))), log.Lines());
+    EXPECT_EQ(DecodeLog(test::ReadFile(dir.Path(kRenameLogFileName))), LinesOf(log));
 }
 
 // A full disk: the test `full_disk_tests` runs this program with a limit on

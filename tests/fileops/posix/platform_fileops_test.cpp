@@ -39,7 +39,7 @@ TEST(PosixFileOps, FileExistsTakesLinksAsThemselves) {
 // Paths taken many at once resolve each folder once, and give what each
 // taken alone gives: through links, dots, missing folders, and the
 // absolute and relative spellings of one folder mixed.
-TEST(PosixFileOps, PathIntakeTakesEachPathAsIntakePathDoes) {
+TEST(PosixFileOps, HandedPathResolverResolvesEachPathAsResolveHandedPathDoes) {
     test::TempDir dir;
     fs::create_directories(dir.root() / "one" / "two");
     fs::create_directory_symlink(dir.root() / "one" / "two", dir.root() / "link");
@@ -51,9 +51,9 @@ TEST(PosixFileOps, PathIntakeTakesEachPathAsIntakePathDoes) {
         u"one/two/f.txt", u"link/f.txt",   u"./one/../link/g.txt", u"f.txt",    u"missing/f.txt",
         u"link/..",       u"one/two/.",    u"one/two/",            u"link/f.txt", root + u"link/f.txt",
         u"link/a\b.txt", u"one/two/x.txt"};
-    PathIntake intake;
+    HandedPathResolver resolver;
     for (const std::u16string& given : cases) {
-        EXPECT_EQ(intake.Take(given), IntakePath(given)) << ToUtf8(given);
+        EXPECT_EQ(resolver.Resolve(given), ResolveHandedPath(given)) << ToUtf8(given);
     }
     fs::current_path(was);
 }

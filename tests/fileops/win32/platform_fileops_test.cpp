@@ -150,7 +150,7 @@ TEST(Win32FileOps, AbsolutePathGivesEveryNameInItsLongForm) {
     const std::u16string shortPath = test::ShortPath(file);
     if (shortPath.empty()) GTEST_SKIP() << "the file system gives no short names";
     EXPECT_EQ(AbsolutePath(shortPath), file);
-    EXPECT_EQ(IntakePath(shortPath), file);
+    EXPECT_EQ(ResolveHandedPath(shortPath), file);
     EXPECT_EQ(AbsolutePath(deep + u"missing.txt"), deep + u"missing.txt");
 }
 
