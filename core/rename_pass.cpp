@@ -9,6 +9,7 @@
 #include "core/pacer.h"
 #include "fileops/file_presence.h"
 #include "fileops/path_rules.h"
+#include "fileops/unit_words.h"
 
 namespace dtm {
 namespace {
@@ -25,8 +26,11 @@ struct Planned {
 // with one would be cut into lines that belong to other entries.
 bool Loggable(const PendingRow& row) {
     constexpr std::u16string_view kBreaks(u"\r\n\0", 3);
-    return row.name.find_first_of(kBreaks) == std::u16string::npos &&
-           row.folder.find_first_of(kBreaks) == std::u16string::npos;
+    // Each is at most CR: words of four units above it are passed over whole.
+    const auto holdsBreak = [kBreaks](std::u16string_view text) {
+        return text.find_first_of(kBreaks, words::SkipUnitsNotBelow(text, u'\r' + 1)) != std::u16string_view::npos;
+    };
+    return !holdsBreak(row.name) && !holdsBreak(row.folder);
 }
 
 }  // namespace
