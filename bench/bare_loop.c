@@ -6,7 +6,8 @@
  *                                       flush per group of 1, 2, 4 … 256
  *                                       entries, the folder flush once the
  *                                       log is made, renameat2 without
- *                                       replacing, one lstat
+ *                                       replacing, one lstat, the files'
+ *                                       folder flushed at the end
  *   bare_loop restore LOG [LIST]        read the log (and the list of names),
  *                                       renameat2 back and one lstat a file,
  *                                       the folder flushed, one rewrite of
@@ -207,6 +208,10 @@ static void rename_all(const char *log, const char *folder, long count) {
             if (lstat(new_path, &st) != 0) die("lstat");
         }
     }
+    /* The renames are on the disk, and can be said to be done, once their
+     * folder is: one flush at the end, the least any renamer that reports
+     * its renames makes. */
+    if (count > 0) flush_folder(folder);
     if (close(fd) != 0) die("close");
 }
 

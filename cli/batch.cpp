@@ -93,10 +93,9 @@ private:
 
 int Rename(RenameLogFile& log, TakenFiles named, const Options& options) {
     const OutputForm form = FormOf(options);
-    std::u16string oldPath, newPath;
     Batch batch(std::move(named.rows),
-                {[&, form](std::u16string_view folder, std::u16string_view name, std::u16string_view newName) {
-                     WriteRecord({{"old", Joined(oldPath, folder, name)}, {"new", Joined(newPath, folder, newName)}}, form);
+                {[form](std::u16string_view folder, std::u16string_view name, std::u16string_view newName) {
+                     WriteRenameRecord(folder, name, newName, form);
                  },
                  nullptr, nullptr});
     batch.Run([&] { RunRenamePass(batch.rows(), log, batch.stamps(), batch.messages()); }, options.keepGoing);

@@ -17,19 +17,19 @@ namespace {
 using NameVisitor = std::function<bool(const Argument&)>;
 
 // Hands a name on unless it is empty; false once each wants no more.
-bool Hand(const NameVisitor& each, std::u16string text, bool encodable) {
-    return text.empty() || each(Argument{std::move(text), encodable});
-}
+bool Hand(const NameVisitor& each, const Argument& name) { return name.text.empty() || each(name); }
 
 void EachUtf16Name(std::string_view bytes, const NameVisitor& each) {
     const std::u16string units = Utf16LeUnits(bytes);
     const std::u16string_view text = units;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != u'\n') continue;
+    // One argument for every name in turn, its room kept.
+    Argument argument;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t i = std::min(text.find(u'\n', start), text.size());
         std::u16string_view name = text.substr(start, i - start);
         if (name.ends_with(u'\r')) name.remove_suffix(1);
-        if (!Hand(each, std::u16string(name), true)) return;
+        argument.text.assign(name);
+        if (!Hand(each, argument)) return;
         start = i + 1;
     }
 }
@@ -40,14 +40,15 @@ void EachNameInList(std::string_view bytes, bool nullSeparated, const NameVisito
     if (!nullSeparated && bytes.starts_with("\xFF\xFE")) return EachUtf16Name(bytes.substr(2), each);
     if (!nullSeparated && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     const char end = nullSeparated ? '\0' : '\n';
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= bytes.size(); ++i) {
-        if (i < bytes.size() && bytes[i] != end) continue;
+    // One argument for every name in turn, its room kept.
+    Argument argument;
+    for (std::size_t start = 0; start <= bytes.size();) {
+        const std::size_t i = std::min(bytes.find(end, start), bytes.size());
         std::string_view name = bytes.substr(start, i - start);
         if (!nullSeparated && name.ends_with('\r')) name.remove_suffix(1);
-        std::u16string text;
-        const bool exact = FromUtf8Exactly(name, text);
-        if (!Hand(each, exact ? std::move(text) : FromUtf8(name), exact)) return;
+        argument.encodable = FromUtf8Exactly(name, argument.text);
+        if (!argument.encodable) argument.text = FromUtf8(name);
+        if (!Hand(each, argument)) return;
         start = i + 1;
     }
 }

@@ -94,7 +94,12 @@ bool SamePath(std::u16string_view folder, std::u16string_view name, std::u16stri
 }  // namespace
 
 RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& missing, std::vector<HomeEntry>& home) {
+    // Room for a row of every entry, made once: grown as they come, the
+    // rows would be copied again and again.
     RowStore rows;
+    std::size_t units = 0;
+    for (int number = 0; number < log.EntryCount(); ++number) units += log.EntryLine(number, 2).size();
+    rows.Reserve(static_cast<std::size_t>(log.EntryCount()), units);
     // The old paths of the entries taken, by hash, as entry numbers.
     HashIndex willBeThere;
     willBeThere.Reserve(static_cast<std::size_t>(log.EntryCount()));

@@ -135,6 +135,29 @@ void WriteRecord(std::initializer_list<Field> record, OutputForm form) {
     WriteRecord(std::span<const Field>(record.begin(), record.size()), form);
 }
 
+void WriteRenameRecord(std::u16string_view folder, std::u16string_view name, std::u16string_view newName,
+                       OutputForm form) {
+    static std::u16string path, newPath;
+    if (form != OutputForm::kText) {
+        WriteRecord({{"old", path.assign(folder).append(name)}, {"new", newPath.assign(folder).append(newName)}}, form);
+        return;
+    }
+    // Each unit is escaped on its own: a path escaped is its folder escaped
+    // and its name escaped, one after the other.
+    static std::u16string lastFolder, escapedFolder, line;
+    if (folder != lastFolder || escapedFolder.empty()) {
+        lastFolder.assign(folder);
+        escapedFolder.clear();
+        AppendEscaped(escapedFolder, folder);
+    }
+    line.assign(escapedFolder);
+    AppendEscaped(line, name);
+    line += u'\t';
+    line += escapedFolder;
+    AppendEscaped(line, newName);
+    WriteOutputLine(line);
+}
+
 void WriteFormatted(std::u16string_view text, OutputForm form) {
     if (form == OutputForm::kNull) {
         WriteOutputText(text);

@@ -30,6 +30,11 @@ void WriteRecord(std::span<const Field> record, OutputForm form);
 void WriteRecord(std::initializer_list<Field> record, OutputForm form);
 // A record FormatRecord made, written out.
 void WriteFormatted(std::u16string_view text, OutputForm form);
+// A rename's record, its old and its new path, of a file in folder: the
+// same as WriteRecord of the two paths, with the folder's part of a text
+// line made once for the files of one folder.
+void WriteRenameRecord(std::u16string_view folder, std::u16string_view name, std::u16string_view newName,
+                       OutputForm form);
 
 // "\t", "\n", "\r" and "\\" for a tab, a line feed, a carriage return and a
 // backslash (where names may hold one: not on Windows, where it separates

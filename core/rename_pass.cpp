@@ -9,6 +9,7 @@
 #include "core/pacer.h"
 #include "fileops/file_presence.h"
 #include "fileops/path_rules.h"
+#include "fileops/unit_words.h"
 
 namespace dtm {
 namespace {
@@ -25,8 +26,11 @@ struct Planned {
 // with one would be cut into lines that belong to other entries.
 bool Loggable(const PendingRow& row) {
     constexpr std::u16string_view kBreaks(u"\r\n\0", 3);
-    return row.name.find_first_of(kBreaks) == std::u16string::npos &&
-           row.folder.find_first_of(kBreaks) == std::u16string::npos;
+    // Each is at most CR: words of four units above it are passed over whole.
+    const auto holdsBreak = [kBreaks](std::u16string_view text) {
+        return text.find_first_of(kBreaks, words::SkipUnitsNotBelow(text, u'\r' + 1)) != std::u16string_view::npos;
+    };
+    return !holdsBreak(row.name) && !holdsBreak(row.folder);
 }
 
 }  // namespace
@@ -182,9 +186,10 @@ private:
             const CheckedRename result = RenameAndLook(files_, file.source, file.target, UniqueName::kTarget, file.seen);
             if (result.outcome == RenameOutcome::kRenamed) {
                 session_.RenamedIn(path::FolderIn(file.target));
-                // The places are kept from group to group, like the group's.
-                if (unsaid_ == newNames_.size()) newNames_.emplace_back();
-                newNames_[unsaid_++].assign(path::NameIn(file.target));
+                // One piece of text for all of them, its room kept from group to group.
+                newNames_.append(path::NameIn(file.target));
+                newNameEnds_.push_back(newNames_.size());
+                ++unsaid_;
                 list_.Renaming();
                 // A long group does not keep a copy that waits out: the
                 // files not yet renamed take their entries back, and are
@@ -221,7 +226,13 @@ private:
     void Say() {
         if (unsaid_ == 0) return;
         session_.FlushRenamedIn();
-        for (std::size_t i = 0; i < unsaid_; ++i) list_.Renamed(newNames_[i]);
+        std::size_t start = 0;
+        for (const std::size_t end : newNameEnds_) {
+            list_.Renamed(std::u16string_view(newNames_).substr(start, end - start));
+            start = end;
+        }
+        newNames_.clear();
+        newNameEnds_.clear();
         unsaid_ = 0;
     }
 
@@ -233,8 +244,10 @@ private:
     bool lookOnDisk_;
     std::vector<Planned> group_;  // the group's files: the first planned_ of them
     std::size_t planned_ = 0;
-    // The new names of the files renamed and not yet said, in order: the first unsaid_ of them.
-    std::vector<std::u16string> newNames_;
+    // The new names of the files renamed and not yet said, in order, one
+    // after the other, and where each ends.
+    std::u16string newNames_;
+    std::vector<std::size_t> newNameEnds_;
     std::size_t unsaid_ = 0;
     SystemClock clock_;
     Pacer saying_{clock_, kSaying};

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
+#include "fileops/unit_words.h"
+
 namespace dtm {
 namespace {
 
-bool Storable(std::u16string_view path) {
-    return path.size() <= PathPair::kMaxPathUnits &&
-           path.find(u'\0') == std::u16string_view::npos;
+bool HoldsNul(std::u16string_view path) {
+    // Every path renamed comes through here: it is looked over a word of
+    // four units at a time.
+    return path.find(u'\0', words::SkipUnitsNotBelow(path, 1)) != std::u16string_view::npos;
 }
+
+bool Storable(std::u16string_view path) { return path.size() <= PathPair::kMaxPathUnits && !HoldsNul(path); }
 
 }  // namespace
 

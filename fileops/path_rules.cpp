@@ -14,10 +14,14 @@ std::size_t AfterLastDelimiter(std::u16string_view path) {
     const char16_t first = delimiters.front();
     const char16_t second = delimiters.back();
     std::size_t at = path.size();
-    while (at >= 4) {
-        const std::uint64_t word = words::At(path.data() + at - 4);
-        if (words::HoldsUnit(word, first) || words::HoldsUnit(word, second)) break;
-        at -= 4;
+    if (first == second) {
+        while (at >= 4 && !words::HoldsUnit(words::At(path.data() + at - 4), first)) at -= 4;
+    } else {
+        while (at >= 4) {
+            const std::uint64_t word = words::At(path.data() + at - 4);
+            if (words::HoldsUnit(word, first) || words::HoldsUnit(word, second)) break;
+            at -= 4;
+        }
     }
     while (at > 0 && path[at - 1] != first && path[at - 1] != second) --at;
     return at;

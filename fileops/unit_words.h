@@ -3,8 +3,10 @@
 // for with a few instructions. A lane is one unit, whatever the byte order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace dtm::words {
 
@@ -27,5 +29,14 @@ inline bool HoldsUnitBelow(std::uint64_t word, char16_t bound) {
 
 // Whether a unit of the word is unit: a zero unit of word ^ unit.
 inline bool HoldsUnit(std::uint64_t word, char16_t unit) { return HoldsUnitBelow(word ^ (kEveryUnit * unit), 1); }
+
+// Where in text a unit below bound may first be: the start of the first word
+// of four that holds one, or of the last units, fewer than four; a search
+// for such units need start no earlier.
+inline std::size_t SkipUnitsNotBelow(std::u16string_view text, char16_t bound) {
+    std::size_t at = 0;
+    while (at + 4 <= text.size() && !HoldsUnitBelow(At(text.data() + at), bound)) at += 4;
+    return at;
+}
 
 }  // namespace dtm::words

@@ -1,9 +1,18 @@
 #include "fileops/utf.h"
 
+#include <cstdint>
+#include <cstring>
+
+#include "fileops/unit_words.h"
+
 namespace dtm {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// The bits of a word of four units that are clear where each unit is ASCII.
+constexpr std::uint64_t kNotAscii = 0xFF80FF80FF80FF80ULL;
+// The bits of eight bytes that are clear where each byte is ASCII.
+constexpr std::uint64_t kNotAsciiBytes = 0x8080808080808080ULL;
 
 // Writes c as UTF-8 at out and returns the end.
 char* PutUtf8(char* out, char32_t c) {
@@ -40,9 +49,14 @@ bool Utf8Into(std::u16string_view text, std::string& out, bool exact) {
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size;) {
         // Paths are mostly ASCII: each run of it, before and after every
-        // other character, is copied four units a turn while it lasts.
-        while (i + 4 <= size && (text[i] | text[i + 1] | text[i + 2] | text[i + 3]) < 0x80) {
-            for (std::size_t k = 0; k < 4; ++k) at[k] = static_cast<char>(text[i + k]);
+        // other character, is copied four units a turn while it lasts, the
+        // four low bytes of a word moved side by side (in either byte order).
+        while (i + 4 <= size) {
+            const std::uint64_t word = words::At(text.data() + i);
+            if ((word & kNotAscii) != 0) break;
+            const std::uint64_t pairs = (word | (word >> 8)) & 0x0000FFFF0000FFFFULL;
+            const auto bytes = static_cast<std::uint32_t>(pairs | (pairs >> 16));
+            std::memcpy(at, &bytes, sizeof bytes);
             at += 4;
             i += 4;
         }
@@ -86,6 +100,16 @@ bool Utf16Into(std::string_view text, std::u16string& out, bool exact) {
     char16_t* at = out.data();
     std::size_t i = 0;
     while (i < text.size()) {
+        // Runs of ASCII, as most paths and lists of them are, eight bytes a turn.
+        while (i + 8 <= text.size()) {
+            std::uint64_t eight;
+            std::memcpy(&eight, text.data() + i, sizeof eight);
+            if ((eight & kNotAsciiBytes) != 0) break;
+            for (std::size_t k = 0; k < 8; ++k) at[k] = static_cast<unsigned char>(text[i + k]);
+            at += 8;
+            i += 8;
+        }
+        if (i == text.size()) break;
         const unsigned char lead = static_cast<unsigned char>(text[i]);
         int extra = 0;
         char32_t c = 0;

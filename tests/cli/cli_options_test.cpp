@@ -186,6 +186,35 @@ TEST_F(CliOptionsTest, ListOutputStaysOneLineOfFourFieldsWhateverTheNames) {
     EXPECT_EQ(renamed[0].substr(0, 8 + PathOf(u"j.txt").size()), "{\"old\":\"" + PathOf(u"j.txt"));
 }
 
+// A rename's line is its two paths escaped, whichever folder each file is
+// in and in whatever order the folders come.
+TEST_F(CliOptionsTest, RenameLinesAreTheEscapedPathsWhateverTheFolders) {
+    if (path::Separator() == u'\\') GTEST_SKIP() << "Windows names hold neither a tab nor a backslash";
+    const std::u16string tabbed = u"tab\there/";
+    const std::u16string plain = u"plain/";
+    std::filesystem::create_directory(std::filesystem::path(dir.Path(tabbed)));
+    std::filesystem::create_directory(std::filesystem::path(dir.Path(plain)));
+    const std::u16string files[] = {tabbed + u"a\\b.txt", plain + u"c.txt", tabbed + u"d\te.txt"};
+    std::vector<std::string> args{"rename"};
+    for (const auto& file : files) {
+        Make(file);
+        args.push_back(ToUtf8(file));
+    }
+    const test::CliResult renamed = Run(args);
+    ASSERT_EQ(renamed.status, 0) << renamed.err;
+    const auto lines = Lines(renamed.out);
+    ASSERT_EQ(lines.size(), 3u) << renamed.out;
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(ToUtf8(files[i]));
+        const auto fields = Fields(lines[i]);
+        ASSERT_EQ(fields.size(), 2u) << lines[i];
+        EXPECT_EQ(fields[0], ToUtf8(cli::Escaped(dir.Path(files[i]))));
+        const std::string folder = ToUtf8(cli::Escaped(dir.Path(path::FolderIn(files[i]))));
+        EXPECT_EQ(fields[1].substr(0, folder.size() + 12), folder + "dovetailmoss") << fields[1];
+        EXPECT_TRUE(fields[1].ends_with(".txt")) << fields[1];
+    }
+}
+
 // A field is scanned four units at a time: each of the four escaped units
 // at every place within and across words, beside units a word-wise test
 // could mistake for them (U+0001, U+000B, U+000E, U+005B, U+095C, U+5C5C).
