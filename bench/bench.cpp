@@ -38,6 +38,7 @@
 #include "fileops/folder_flush.h"
 #include "fileops/utf.h"
 #include "support/fakes.h"
+#include "texts/window_text.h"
 
 namespace dtm::bench {
 namespace {
@@ -59,7 +60,7 @@ double Time(const std::function<void()>& setup, const std::function<void()>& run
 // What is measured must have worked: a failure ends the run.
 void Must(const FileError& error) {
     if (!error) return;
-    std::fprintf(stderr, "%s\n", ToUtf8(error.Text()).c_str());
+    std::fprintf(stderr, "%s\n", ToUtf8(FailureText(error)).c_str());
     std::exit(1);
 }
 

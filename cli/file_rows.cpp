@@ -6,7 +6,6 @@
 
 #include "cli/console.h"
 #include "cli/texts.h"
-#include "core/app_error.h"
 #include "core/hash_index.h"
 #include "core/intake.h"
 #include "fileops/absolute_path.h"
@@ -15,6 +14,7 @@
 #include "fileops/file_presence.h"
 #include "fileops/path_rules.h"
 #include "fileops/utf.h"
+#include "texts/format_text.h"
 
 namespace dtm::cli {
 

@@ -3,7 +3,6 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/texts.h"
-#include "core/app_error.h"
 #include "core/hash_index.h"
 #include "core/intake.h"
 #include "core/log_view.h"
@@ -16,6 +15,7 @@
 #include "fileops/file_presence.h"
 #include "fileops/logged_folder.h"
 #include "fileops/path_rules.h"
+#include "texts/format_text.h"
 
 namespace dtm::cli {
 namespace {

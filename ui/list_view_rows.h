@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "core/seams.h"
-#include "core/window_text.h"
+#include "texts/window_text.h"
 #include "ui/framework/application.h"
 #include "ui/framework/controls.h"
 

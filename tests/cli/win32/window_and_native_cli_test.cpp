@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "cli/texts.h"
-#include "core/app_error.h"
 #include "core/rename_log.h"
 #include "fileops/decimal_text.h"
 #include "fileops/utf.h"
@@ -22,6 +21,7 @@
 #include "support/log_lines.h"
 #include "support/temp_dir.h"
 #include "support/win32/wine_host.h"
+#include "texts/format_text.h"
 
 namespace dtm {
 namespace {
