@@ -26,9 +26,9 @@ enum class Handed {
 struct HandedPath {
     Handed what;
     // The full path in its long form; empty when refused before it was had.
-    std::u16string path;
+    std::u16string path = {};
     // What the path named when it was looked at, for a file, where that can be told.
-    std::optional<FileIdentity> seen;
+    std::optional<FileIdentity> seen = {};
 };
 
 // seen is looked for only when asked for: the look that tells it costs a
@@ -40,7 +40,7 @@ HandedPath TakeHandedPath(PathIntake& paths, std::u16string_view given, Seen see
 // when that cannot be told), mostly from one look.
 struct FileLook {
     bool isFile = false;
-    std::optional<FileIdentity> seen;
+    std::optional<FileIdentity> seen = {};
 };
 FileLook LookAtFile(std::u16string_view path);
 

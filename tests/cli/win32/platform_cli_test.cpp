@@ -45,7 +45,8 @@ protected:
             const win32::UniqueFile out = open(u"out", GENERIC_READ, OPEN_EXISTING);
             const win32::UniqueFile errFile = open(u"err", GENERIC_WRITE, CREATE_ALWAYS);
             if (!out || !errFile) return -1;
-            STARTUPINFOW startup{sizeof startup};
+            STARTUPINFOW startup{};
+            startup.cb = sizeof startup;
             startup.dwFlags = STARTF_USESTDHANDLES;
             startup.hStdInput = out.get();
             startup.hStdOutput = out.get();

@@ -69,7 +69,8 @@ protected:
                                    "\n: > " + Quoted(UnixPath(outputs.Path(FromUtf8(name) + u".done"))) + "\n";
         test::WriteFile(outputs.Path(FromUtf8(name) + u".sh"), script);
         std::u16string commandLine = u"/bin/sh " + FromUtf8(UnixPath(outputs.Path(FromUtf8(name) + u".sh")));
-        STARTUPINFOW startup{sizeof startup};
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
         PROCESS_INFORMATION info{};
         if (!::CreateProcessW(L"Z:\\bin\\sh", reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr, FALSE,
                               0, nullptr, nullptr, &startup, &info)) {
