@@ -40,6 +40,7 @@
 #include "fileops/utf.h"
 #include "support/fakes.h"
 #include "support/log_lines.h"
+#include "texts/window_text.h"
 
 namespace dtm::bench {
 namespace {
@@ -61,7 +62,7 @@ double Time(const std::function<void()>& setup, const std::function<void()>& run
 // What is measured must have worked: a failure ends the run.
 void Must(const FileError& error) {
     if (!error) return;
-    std::fprintf(stderr, "%s\n", ToUtf8(error.Text()).c_str());
+    std::fprintf(stderr, "%s\n", ToUtf8(FailureText(error)).c_str());
     std::exit(1);
 }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "cli/texts.h"
-#include "core/app_error.h"
+#include "texts/format_text.h"
 
 namespace dtm::cli {
 namespace {

@@ -26,6 +26,7 @@
 #include "fileops/file_io.h"
 #include "fileops/file_presence.h"
 #include "fileops/utf.h"
+#include "texts/format_text.h"
 
 namespace dtm::cli {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "cli/report.h"
 #include "cli/texts.h"
-#include "core/app_error.h"
 #include "fileops/decimal_text.h"
 #include "fileops/path_rules.h"
+#include "texts/format_text.h"
 
 namespace dtm::cli {
 

@@ -4,7 +4,6 @@
 #include "cli/output.h"
 #include "cli/report.h"
 #include "cli/texts.h"
-#include "core/app_error.h"
 #include "core/hash_index.h"
 #include "core/intake.h"
 #include "core/log_view.h"
@@ -17,6 +16,7 @@
 #include "fileops/file_presence.h"
 #include "fileops/logged_folder.h"
 #include "fileops/path_rules.h"
+#include "texts/format_text.h"
 
 namespace dtm::cli {
 namespace {

@@ -1,8 +1,8 @@
 #include "cli/progress.h"
 
 #include "cli/texts.h"
-#include "core/app_error.h"
 #include "fileops/decimal_text.h"
+#include "texts/format_text.h"
 
 namespace dtm::cli {
 namespace {

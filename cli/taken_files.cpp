@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "cli/texts.h"
-#include "core/app_error.h"
+#include "texts/format_text.h"
 #include "core/hash_index.h"
 #include "core/intake.h"
 #include "fileops/absolute_path.h"

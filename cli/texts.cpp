@@ -1,7 +1,8 @@
 #include "cli/texts.h"
 
-#include "core/app_error.h"
-#include "core/user_texts.h"
+#include "fileops/system_error_text.h"
+#include "texts/format_text.h"
+#include "texts/user_texts.h"
 
 namespace dtm::cli {
 namespace {
@@ -81,8 +82,8 @@ const CliTexts kJapanese = {
         .logTooLarge = text::kLogTooLarge,
         .anotherUsersFile = u"ファイル %s はほかのユーザー (%s) のものです。ほかのユーザーの記録とロックは使わず、そのままにしました"
         u" (どうすればよいかは dovetailmoss-cli(1) の ANOTHER USER'S FILES にあります)",
-        .notARegularFile = kNotARegularFileText,
-        .hardLinked = kHardLinkedText,
+        .notARegularFile = text::kNotARegularFileText,
+        .hardLinked = text::kHardLinkedText,
         .noSafeRename = u"このファイルシステムは、新しい名前にすでにあるファイルを上書きしない名前の変更 (RENAME_NOREPLACE) も、ハードリンクもできません。"
         u"上書きするおそれなしに名前を変えられないため、このファイルはそのままにしました",
     },
@@ -181,25 +182,25 @@ const CliTexts& EnglishTexts() { return kEnglish; }
 
 namespace {
 
-// The system's words for the failure behind a notice, or the program's own
-// refusal in the chosen language.
-std::u16string_view Reason(const Notice& n, const CliTexts::Notices& say) {
+// The program's own refusal behind a notice in the chosen language, or the
+// system's words for its code, asked for here; empty where it has neither.
+std::u16string Reason(const Notice& n, const CliTexts::Notices& say) {
     switch (n.refusal) {
     case OwnRefusal::kNone: break;
-    case OwnRefusal::kNotARegularFile: return say.notARegularFile;
-    case OwnRefusal::kHardLinked: return say.hardLinked;
+    case OwnRefusal::kNotARegularFile: return std::u16string(say.notARegularFile);
+    case OwnRefusal::kHardLinked: return std::u16string(say.hardLinked);
     // Said by a notice of its own, which names the owner.
-    case OwnRefusal::kAnotherUsersFile: break;
-    case OwnRefusal::kNoSafeRename: return say.noSafeRename;
+    case OwnRefusal::kAnotherUsersFile: return {};
+    case OwnRefusal::kNoSafeRename: return std::u16string(say.noSafeRename);
     }
-    return n.system;
+    return n.code == 0 ? std::u16string() : SystemErrorText(n.code);
 }
 
 }  // namespace
 
 std::u16string NoticeText(const Notice& n) {
     const CliTexts::Notices& say = chosen->notices;
-    const std::u16string_view reason = Reason(n, say);
+    const std::u16string reason = Reason(n, say);
     const auto led = [&](std::u16string_view text) { return n.path + u": " + std::u16string(text); };
     std::u16string said;
     switch (n.kind) {
@@ -212,7 +213,7 @@ std::u16string NoticeText(const Notice& n) {
     case NoticeKind::kLogTooLarge: return FormatText(say.logTooLarge, {n.path});
     case NoticeKind::kAnotherUsersFile: return FormatText(say.anotherUsersFile, {n.path, n.other});
     // The window says only that the file is locked; here the system says why.
-    case NoticeKind::kFileLocked: return led(reason.empty() ? say.fileLocked : reason);
+    case NoticeKind::kFileLocked: return led(reason.empty() ? say.fileLocked : std::u16string_view(reason));
     case NoticeKind::kCannotRename: said = n.path + std::u16string(say.cannotRename); break;
     case NoticeKind::kNotInLog: said = led(say.notInLog); break;
     case NoticeKind::kNameNotLoggable: said = FormatText(say.nameNotLoggable, {n.path}); break;

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <exception>
-#include <initializer_list>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/notice.h"
 
@@ -21,7 +19,8 @@ public:
     const std::optional<Notice>& notice() const noexcept { return notice_; }
     // The window's text; empty for a notice.
     const std::u16string& message() const noexcept { return message_; }
-    // The file and the system's words, for a log; the text, as UTF-8.
+    // The notice's file, for a log (the front ends word the notice); the
+    // text, as UTF-8.
     const char* what() const noexcept override { return utf8_.c_str(); }
 
 private:
@@ -29,8 +28,5 @@ private:
     std::u16string message_;
     std::string utf8_;
 };
-
-// Fills each "%s" of the pattern with the next argument, in order.
-std::u16string FormatText(std::u16string_view pattern, std::initializer_list<std::u16string_view> args);
 
 }  // namespace dtm

@@ -16,7 +16,7 @@ CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, s
     // An atomic rename that says it is done is done: the file was under its
     // target the moment it returned, and what happens to it after is
     // another program's doing, which no look could undo.
-    if (atomic && !failed) return {RenameOutcome::kRenamed, {}, 0, OwnRefusal::kNone};
+    if (atomic && !failed) return {RenameOutcome::kRenamed, 0, OwnRefusal::kNone};
     const auto under = [&](std::u16string_view name) { return files.IsPresent(name); };
     // An atomic rename that failed has left the file where it was, unless it
     // took effect while an error came back (a network share): one look
@@ -36,7 +36,7 @@ CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, s
             outcome = RenameOutcome::kRenamed;
         }
     }
-    return {outcome, answer.Reason(), answer.failure.code(), answer.failure.refusal()};
+    return {outcome, answer.failure.code(), answer.failure.refusal()};
 }
 
 }  // namespace dtm

@@ -26,9 +26,8 @@ enum class UniqueName { kTarget, kSource };
 
 struct CheckedRename {
     RenameOutcome outcome;
-    std::u16string reason;  // the system's words for a failed rename; may be empty
-    unsigned long code = 0;  // and its code
-    OwnRefusal refusal = OwnRefusal::kNone;  // or the program's own refusal, which reason then words
+    unsigned long code = 0;  // the system's code for a failed rename; may be 0
+    OwnRefusal refusal = OwnRefusal::kNone;  // or the program's own refusal
 };
 
 // seen: the file the source path named when its row was taken; where given,

@@ -27,9 +27,9 @@ enum class Handed {
 struct HandedPath {
     Handed what;
     // The full path in its long form; empty when refused before it was had.
-    std::u16string path;
+    std::u16string path = {};
     // What the path named when it was looked at, for a file, where that can be told.
-    std::optional<FileIdentity> seen;
+    std::optional<FileIdentity> seen = {};
 };
 
 // Whether the intake looks for what a file names (its seen) or only whether
@@ -42,7 +42,7 @@ HandedPath TakeHandedPath(HandedPathResolver& paths, std::u16string_view given, 
 // when that cannot be told), mostly from one look.
 struct FileLook {
     bool isFile = false;
-    std::optional<FileIdentity> seen;
+    std::optional<FileIdentity> seen = {};
 };
 FileLook LookAtFile(std::u16string_view path);
 

@@ -7,7 +7,7 @@ namespace dtm {
 
 Notice FileErrorNotice(const FileError& error, std::u16string_view shown) {
     if (error.refusal() == OwnRefusal::kAnotherUsersFile) {
-        return {NoticeKind::kAnotherUsersFile, FullPath(shown), error.owner(), error.Text(), 0, error.refusal()};
+        return {NoticeKind::kAnotherUsersFile, FullPath(shown), error.owner(), 0, error.refusal()};
     }
     NoticeKind kind = NoticeKind::kCannotWriteFile;
     switch (error.operation()) {
@@ -22,7 +22,7 @@ Notice FileErrorNotice(const FileError& error, std::u16string_view shown) {
         break;
     default: break;
     }
-    return {kind, FullPath(shown), {}, error.Text(), error.code(), error.refusal()};
+    return {kind, FullPath(shown), {}, error.code(), error.refusal()};
 }
 
 }  // namespace dtm

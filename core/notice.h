@@ -36,15 +36,14 @@ enum class NoticeKind : unsigned char {
 struct Notice {
     NoticeKind kind;
     // The file the notice is about, as the user named it or in full.
-    std::u16string path;
+    std::u16string path = {};
     // The kind's second value (see NoticeKind); empty for the others.
-    std::u16string other;
-    // The system's words for the failure behind it, and its code (errno,
-    // GetLastError); empty and 0 where there is none.
-    std::u16string system;
+    std::u16string other = {};
+    // The system's code for the failure behind it (errno, GetLastError); 0
+    // where there is none.
     unsigned long code = 0;
-    // Where the failure is a refusal of the program's own, which; system
-    // then holds the window's words for it.
+    // Where the failure is a refusal of the program's own, which; the owner
+    // of another user's file is the kind's second value.
     OwnRefusal refusal = OwnRefusal::kNone;
 };
 

@@ -205,7 +205,7 @@ void RenameLogFile::FlushRenamedIn() {
         // The folder of a file, not the log, is what could not be opened:
         // the log stays as it was, and the flush is tried again next time.
         if (const FileError error = files_.FlushFolder(*folder)) {
-            throw AppError(Notice{NoticeKind::kCannotOpenFile, *folder, {}, error.Text(), error.code(), error.refusal()});
+            throw AppError(Notice{NoticeKind::kCannotOpenFile, *folder, {}, error.code(), error.refusal()});
         }
     }
 }

@@ -39,7 +39,7 @@ std::optional<Notice> WhyNotRenamed(const PendingRow& row, std::u16string_view s
     if (!Loggable(row)) return Notice{NoticeKind::kNameNotLoggable, std::u16string(source)};
     if (log.IsOwnFile(source, row.seen)) return Notice{NoticeKind::kOwnFile, std::u16string(source)};
     if (const FileAnswer locked = log.Files().IsLocked(source); locked.answer != 0) {
-        return Notice{NoticeKind::kFileLocked, std::u16string(source), {}, locked.Reason(), locked.failure.code()};
+        return Notice{NoticeKind::kFileLocked, std::u16string(source), {}, locked.failure.code(), locked.failure.refusal()};
     }
     return std::nullopt;
 }
@@ -211,7 +211,7 @@ private:
             // under neither name keeps it, in case it went where it was sent.
             // The files after it were never tried.
             const std::size_t keep = result.outcome == RenameOutcome::kNotRenamed ? renamed : renamed + 1;
-            failed = Notice{NoticeKind::kCannotRename, file.source, {}, result.reason, result.code, result.refusal};
+            failed = Notice{NoticeKind::kCannotRename, file.source, {}, result.code, result.refusal};
             if (keep < planned_) session_.TakeBackFrom(group_[keep].entry);
             return true;
         }

@@ -57,7 +57,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
             if (!path::IsPlainName(oldName) && path::IsDeviceName(oldName)) {
                 show({NoticeKind::kOldNameIsDevice, source, std::u16string(oldName)});
             } else {
-                show({NoticeKind::kCannotRename, source, {}, std::move(result.reason), result.code, result.refusal});
+                show({NoticeKind::kCannotRename, source, {}, result.code, result.refusal});
             }
             list.RemoveFirst();
             continue;

@@ -26,7 +26,7 @@ struct PendingRow {
     std::u16string folder;
     // What the path named when the row was taken, where that was looked at
     // moments before the pass (see RenameLogFile::NoteOwnFilesBeforeIntake).
-    std::optional<FileIdentity> seen;
+    std::optional<FileIdentity> seen = {};
 };
 
 class PendingList {

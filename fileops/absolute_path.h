@@ -70,7 +70,7 @@ private:
         std::u16string resolved;
         int lookups = 0;
         bool listed = false;
-        std::unordered_map<std::string, std::u16string> longNames;
+        std::unordered_map<std::string, std::u16string> longNames = {};
     };
     // Folders as written, and what is known of them.
     std::unordered_map<std::u16string, KnownFolder, ViewHash, std::equal_to<>> folders_;

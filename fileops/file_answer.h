@@ -4,8 +4,6 @@
 // the answer, so no one asks for it afterwards.
 #pragma once
 
-#include <string>
-
 #include "fileops/file_error.h"
 
 namespace dtm {
@@ -14,8 +12,6 @@ struct [[nodiscard]] FileAnswer {
     int answer = 0;
     // Empty for a 0, and for a 1 the system gave no reason for.
     FileError failure;
-    // The failure's words, as FileError gives them; empty without one.
-    std::u16string Reason() const { return failure ? failure.Text() : std::u16string(); }
 };
 
 }  // namespace dtm

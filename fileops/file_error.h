@@ -1,18 +1,27 @@
 // What a file operation that failed leaves to tell: which operation, on
 // which file, and why, as the system's own code (errno, GetLastError) or,
-// for a refusal the system has no code for, the program's own refusal (or,
-// from a test's stand-in, its own words). An empty value is a success; none
-// may go unlooked at. The words are made here, in one place, and only when
-// they are asked for.
+// for a refusal the system has no code for, the program's own refusal. An
+// empty value is a success; none may go unlooked at. It holds values only:
+// the front end that shows a failure words it.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "fileops/system_error_text.h"
-
 namespace dtm {
+
+// The refusals of the program's own that the system has no code for: about
+// one of the files the program keeps for itself (the log, its lock), or a
+// rename the file system cannot make safely. They travel as values: each
+// front end words them in its own language.
+enum class OwnRefusal : unsigned char {
+    kNone,
+    kNotARegularFile,  // a link, a pipe, a device or the like stands in its place
+    kHardLinked,       // it has another name too: writing to it would change that file
+    kAnotherUsersFile, // it belongs to another user, who could change or empty it
+    kNoSafeRename,     // its file system can rename only by replacing a file under the new name
+};
 
 enum class FileOperation : unsigned char {
     kNone,
@@ -44,9 +53,6 @@ public:
     // A refusal of another user's file, with that user's name.
     FileError(FileOperation operation, std::u16string_view path, OwnRefusal refusal, std::u16string owner)
         : operation_(operation), path_(path), refusal_(refusal), owner_(std::move(owner)) {}
-    // A refusal in words of its own, with no code of the system's.
-    FileError(FileOperation operation, std::u16string_view path, std::u16string ownText)
-        : operation_(operation), path_(path), ownText_(std::move(ownText)) {}
 
     // True for a failure.
     explicit operator bool() const noexcept { return operation_ != FileOperation::kNone; }
@@ -58,24 +64,12 @@ public:
     OwnRefusal refusal() const noexcept { return refusal_; }
     // The user the file belongs to, for a refusal of another user's file.
     const std::u16string& owner() const noexcept { return owner_; }
-    // The system's words for the code, or the refusal's own in the window's words.
-    std::u16string Text() const {
-        switch (refusal_) {
-        case OwnRefusal::kNone: break;
-        case OwnRefusal::kNotARegularFile: return std::u16string(kNotARegularFileText);
-        case OwnRefusal::kHardLinked: return std::u16string(kHardLinkedText);
-        case OwnRefusal::kAnotherUsersFile: return std::u16string(kAnotherUsersFileText) + owner_;
-        case OwnRefusal::kNoSafeRename: return std::u16string(kNoSafeRenameText);
-        }
-        return ownText_.empty() ? SystemErrorText(code_) : ownText_;
-    }
 
 private:
     FileOperation operation_ = FileOperation::kNone;
     std::u16string path_;
     unsigned long code_ = 0;
     OwnRefusal refusal_ = OwnRefusal::kNone;
-    std::u16string ownText_;
     std::u16string owner_;
 };
 

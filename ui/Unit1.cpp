@@ -7,12 +7,13 @@
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
 #include "core/scope_exit.h"
-#include "core/user_texts.h"
 #include "fileops/absolute_path.h"
 #include "fileops/decimal_text.h"
 #include "fileops/file_presence.h"
 #include "fileops/path_rules.h"
 #include "fileops/win32/wide.h"
+#include "texts/format_text.h"
+#include "texts/user_texts.h"
 #include "ui/framework/application.h"
 #include "ui/framework/dpi.h"
 #include "ui/framework/ini_file.h"
@@ -111,10 +112,12 @@ POINT OuterPosition(HWND window) {
         ::GetWindowRect(window, &r);
         return {r.left, r.top};
     }
-    WINDOWPLACEMENT placement{sizeof placement};
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
     ::GetWindowPlacement(window, &placement);
     // The normal position is in work-area coordinates.
-    MONITORINFO monitor{sizeof monitor};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
     ::GetMonitorInfoW(::MonitorFromRect(&placement.rcNormalPosition, MONITOR_DEFAULTTONEAREST), &monitor);
     return {placement.rcNormalPosition.left + monitor.rcWork.left - monitor.rcMonitor.left,
             placement.rcNormalPosition.top + monitor.rcWork.top - monitor.rcMonitor.top};

@@ -42,7 +42,7 @@ struct PassState {
     std::size_t total = 0;             // rows when the pass began
     std::optional<std::size_t> drawn;  // rows done as last drawn; none before the first drawing
     bool waiting = false;              // for another copy of the program to let the log's lock go
-    std::u16string waitingFor;         // that copy in the caption's words; empty where its lock file does not say
+    std::u16string waitingFor = {};    // that copy in the caption's words; empty where its lock file does not say
     bool idle() const noexcept { return !busy && !waiting; }
 };
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/seams.h"
-#include "core/window_text.h"
+#include "texts/window_text.h"
 #include "ui/framework/application.h"
 
 namespace dtm::ui {

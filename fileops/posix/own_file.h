@@ -15,7 +15,6 @@
 #include "fileops/decimal_text.h"
 #include "fileops/file_error.h"
 #include "fileops/posix/system_calls.h"
-#include "fileops/system_error_text.h"
 
 namespace dtm::posix {
 

@@ -1,7 +1,5 @@
 #include "fileops/win32/own_file.h"
 
-#include "fileops/system_error_text.h"
-
 namespace dtm::win32 {
 namespace {
 

@@ -10,11 +10,11 @@
 #include "cli/language.h"
 #include "cli/texts.h"
 #include "cli_run.h"
-#include "core/app_error.h"
 #include "core/rename_log.h"
 #include "fileops/utf.h"
 #include "support/log_lines.h"
 #include "support/temp_dir.h"
+#include "texts/format_text.h"
 
 namespace dtm::test {
 

@@ -9,9 +9,10 @@
 #include "cli/file_list.h"
 #include "cli/output.h"
 #include "cli_fixture.h"
-#include "core/user_texts.h"
 #include "fileops/path_rules.h"
 #include "fileops/system_error_text.h"
+#include "texts/format_text.h"
+#include "texts/user_texts.h"
 
 namespace dtm {
 namespace {
@@ -83,6 +84,9 @@ TEST_F(CliOptionsTest, EveryTextIsThereInBothLanguagesWithTheSamePlaceholders) {
 // the system's reason after it, a locked file in the system's words alone,
 // the program's own refusal of one of its files in the notice's language.
 TEST_F(CliOptionsTest, NoticesAreWordedFromTheirValuesInEachLanguage) {
+    const std::u16string denied = SystemErrorText(13);
+    const std::u16string busy = SystemErrorText(26);
+    const std::u16string full = SystemErrorText(28);
     struct Case {
         Notice notice;
         std::u16string english;
@@ -92,28 +96,24 @@ TEST_F(CliOptionsTest, NoticesAreWordedFromTheirValuesInEachLanguage) {
         {{NoticeKind::kOwnFile, u"/a/b: c.txt"},
          u"/a/b: c.txt: dovetailmoss keeps its log in this file; the file was left as it is",
          FormatText(text::kOwnFile, {u"/a/b: c.txt"})},
-        {{NoticeKind::kCannotRename, u"/x/写真.jpg", {}, u"Permission denied", 13},
-         u"/x/写真.jpg cannot be renamed: Permission denied", u"/x/写真.jpgをリネームできません: Permission denied"},
+        {{NoticeKind::kCannotRename, u"/x/写真.jpg", {}, 13}, u"/x/写真.jpg cannot be renamed: " + denied,
+         u"/x/写真.jpgをリネームできません: " + denied},
         {{NoticeKind::kNotInLog, u"/x/a.txt"}, u"/x/a.txt: not in the log; stopping",
          u"/x/a.txt: " + std::u16string(text::kNotInLog)},
         {{NoticeKind::kFileLocked, u"/x/a.txt"}, u"/x/a.txt: the file is locked",
          u"/x/a.txt: " + std::u16string(text::kFileLocked)},
-        {{NoticeKind::kFileLocked, u"/x/a.txt", {}, u"Text file busy", 26}, u"/x/a.txt: Text file busy",
-         u"/x/a.txt: Text file busy"},
-        {{NoticeKind::kCannotCreateFile, u"/x/log", {}, u"No space left on device", 28},
-         u"cannot create the file \"/x/log\": No space left on device",
-         FormatText(text::kCannotCreateFile, {u"/x/log", u"No space left on device"})},
-        {{NoticeKind::kCannotWriteFile, u"/x/log", {}, u"No space left on device", 28},
-         u"cannot write to the file \"/x/log\": No space left on device",
-         u"ファイル \"/x/log\" に書き込めません。No space left on device"},
-        {{NoticeKind::kCannotCreateFile, u"/x/log", {}, std::u16string(kHardLinkedText), 0, OwnRefusal::kHardLinked},
+        {{NoticeKind::kFileLocked, u"/x/a.txt", {}, 26}, u"/x/a.txt: " + busy, u"/x/a.txt: " + busy},
+        {{NoticeKind::kCannotCreateFile, u"/x/log", {}, 28}, u"cannot create the file \"/x/log\": " + full,
+         FormatText(text::kCannotCreateFile, {u"/x/log", full})},
+        {{NoticeKind::kCannotWriteFile, u"/x/log", {}, 28}, u"cannot write to the file \"/x/log\": " + full,
+         u"ファイル \"/x/log\" に書き込めません。" + full},
+        {{NoticeKind::kCannotCreateFile, u"/x/log", {}, 0, OwnRefusal::kHardLinked},
          u"cannot create the file \"/x/log\": the file has another name too (a hard link); writing to it would change "
          u"the file under that name as well",
-         FormatText(text::kCannotCreateFile, {u"/x/log", kHardLinkedText})},
-        {{NoticeKind::kCannotOpenFile, u"/x/log", {}, std::u16string(kNotARegularFileText), 0,
-          OwnRefusal::kNotARegularFile},
+         FormatText(text::kCannotCreateFile, {u"/x/log", text::kHardLinkedText})},
+        {{NoticeKind::kCannotOpenFile, u"/x/log", {}, 0, OwnRefusal::kNotARegularFile},
          u"cannot open the file /x/log: not a regular file (a link, a pipe, a device or the like)",
-         FormatText(text::kCannotOpenFile, {u"/x/log", kNotARegularFileText})},
+         FormatText(text::kCannotOpenFile, {u"/x/log", text::kNotARegularFileText})},
         {{NoticeKind::kOldNameIsDevice, u"/x/n.txt", u"nul.txt"},
          u"/x/n.txt: the logged old name nul.txt is one Windows keeps for a device (CON, NUL, COM1 and the like), so "
          u"the file cannot be given it back; the file and its entry were left as they are",

@@ -6,8 +6,8 @@
 #include <regex>
 
 #include "cli_fixture.h"
-#include "core/user_texts.h"
 #include "fileops/path_rules.h"
+#include "texts/user_texts.h"
 
 namespace dtm {
 namespace {
@@ -355,7 +355,7 @@ TEST_F(CliTest, ALogThatCannotBeReadStopsEverythingAndIsKept) {
     EXPECT_EQ(result.out, "");
     const auto lines = Lines(result.err);
     ASSERT_EQ(lines.size(), 1u);
-    const std::string head = "dovetailmoss-cli: " + Say({NoticeKind::kCannotOpenFile, log, {}, u"\x1F"});
+    const std::string head = "dovetailmoss-cli: " + Say(say.notices.cannotOpenFile, {log, u"\x1F"});
     EXPECT_EQ(lines[0].rfind(head.substr(0, head.find('\x1F')), 0), 0u) << lines[0];
     EXPECT_TRUE(Holds(u"a.txt"));
     EXPECT_TRUE(fs::is_directory(test::FsPath(log)));

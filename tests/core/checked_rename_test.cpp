@@ -6,9 +6,9 @@
 #include "core/checked_rename.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
-#include "core/user_texts.h"
 #include "support/pass_fixture.h"
 #include "support/recording_files.h"
+#include "texts/user_texts.h"
 
 namespace dtm {
 namespace {

@@ -93,14 +93,18 @@ TEST(LogFormat, TheLogWriterWritesEncodeLogsBytesInFullPieces) {
     EXPECT_EQ(sizes[0], LogWriter::kPieceBytes);
     EXPECT_EQ(sizes[1], LogWriter::kPieceBytes);
 
+    // A code of the stand-in's own, which the failure returned carries.
+    constexpr unsigned long kFull = 4242;
     int calls = 0;
     const PieceWriter refuse = [&](std::string_view) {
         ++calls;
-        return FileError(FileOperation::kReplace, u"log", u"full");
+        return FileError(FileOperation::kReplace, u"log", kFull);
     };
     LogWriter failing(refuse);
     for (const auto& line : lines) failing.Line(line);
-    EXPECT_EQ(failing.Finish().Text(), u"full");
+    const FileError failed = failing.Finish();
+    EXPECT_EQ(failed.code(), kFull);
+    EXPECT_EQ(failed.path(), u"log");
     EXPECT_EQ(calls, 1);
 }
 

@@ -8,11 +8,12 @@
 #include "core/app_error.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
-#include "core/user_texts.h"
 #include "fileops/absolute_path.h"
 #include "support/bytes.h"
 #include "support/pass_fixture.h"
 #include "support/recording_files.h"
+#include "texts/format_text.h"
+#include "texts/user_texts.h"
 
 namespace dtm {
 namespace {
@@ -137,9 +138,10 @@ TEST_F(RefusedRowsTest, AFileWhoseOldNameIsTakenAgainAtOnceKeepsItsEntry) {
 // Appends that fail part-way through a group: as on a full disk.
 class FailingThirdAppend final : public FileOperations {
 public:
+    static constexpr unsigned long kDiskFull = 4242;  // a code of the stand-in's own
     int appends = 0;
     FileError Append(AppendingFile& file, std::string_view bytes) override {
-        if (++appends == 3) return FileError(FileOperation::kAppend, file.path(), u"disk full");
+        if (++appends == 3) return FileError(FileOperation::kAppend, file.path(), kDiskFull);
         return FileOperations::Append(file, bytes);
     }
 };

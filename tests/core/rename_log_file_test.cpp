@@ -191,8 +191,9 @@ TEST_F(RenameLogFileTest, AFilesFolderThatCannotBeFlushedIsNamedAndTheLogKeepsIt
 // so the failure is the stand-in's.
 class NoRoomForTemporaryFile final : public FileOperations {
 public:
+    static constexpr unsigned long kNoRoom = 4242;  // a code of the stand-in's own
     FileError ReplaceFileContent(std::u16string_view name, const ContentWriter&) override {
-        return FileError(FileOperation::kReplace, name, u"no room");
+        return FileError(FileOperation::kReplace, name, kNoRoom);
     }
 };
 

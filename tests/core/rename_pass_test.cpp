@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/rename_pass.h"
-#include "core/user_texts.h"
 #include "fileops/decimal_text.h"
 #include "support/bytes.h"
 #include "support/pass_fixture.h"
 #include "support/recording_files.h"
+#include "texts/user_texts.h"
 
 namespace dtm {
 namespace {

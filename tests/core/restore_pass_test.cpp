@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "core/rename_pass.h"
-#include "core/app_error.h"
 #include "core/restore_pass.h"
-#include "core/user_texts.h"
 #include "fileops/path_rules.h"
 #include "support/bytes.h"
 #include "support/pass_fixture.h"
+#include "texts/format_text.h"
+#include "texts/user_texts.h"
 
 namespace dtm {
 namespace {

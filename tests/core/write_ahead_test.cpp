@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/rename_pass.h"
-#include "core/user_texts.h"
 #include "fileops/decimal_text.h"
 #include "support/pass_fixture.h"
 #include "support/recording_files.h"
+#include "texts/user_texts.h"
 
 namespace dtm {
 namespace {

@@ -13,6 +13,7 @@
 #include "fileops/system_error_text.h"
 #include "fileops/utf.h"
 #include "support/temp_dir.h"
+#include "texts/window_text.h"
 
 namespace dtm {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(FileIoTest, AFailureKeepsItsOperationPathAndSystemCode) {
         EXPECT_EQ(error.operation(), c.operation);
         EXPECT_EQ(error.path(), c.path);
         EXPECT_NE(error.code(), 0u);
-        EXPECT_EQ(error.Text(), SystemErrorText(error.code()));
+        EXPECT_EQ(FailureText(error), SystemErrorText(error.code()));
     }
     EXPECT_EQ(test::ReadFile(taken), "jpeg");
 }
@@ -79,15 +80,17 @@ TEST_F(FileIoTest, ReplacingInPiecesIsAllOrNothing) {
         }
         return FileError();
     });
-    EXPECT_FALSE(replaced) << ToUtf8(replaced.Text());
+    EXPECT_FALSE(replaced) << ToUtf8(SystemErrorText(replaced.code()));
     const std::string after = "one two " + pieces.back();
     EXPECT_EQ(test::ReadFile(file), after);
 
+    constexpr unsigned long kGivenUp = 4242;  // a code of the stand-in's own
     const FileError failed = ReplaceFileContent(file, [&](const PieceWriter& write) {
         if (FileError error = write("half")) return error;
-        return FileError(FileOperation::kReplace, file, u"given up");
+        return FileError(FileOperation::kReplace, file, kGivenUp);
     });
-    EXPECT_EQ(failed.Text(), u"given up");
+    EXPECT_EQ(failed.code(), kGivenUp);
+    EXPECT_EQ(failed.path(), file);
     EXPECT_EQ(test::ReadFile(file), after);
     EXPECT_EQ(Names(), std::vector<std::u16string>{u"dovetailmoss_rename.txt"});
 }

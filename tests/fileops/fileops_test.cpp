@@ -11,6 +11,7 @@
 #include "fileops/unique_handle.h"
 #include "fileops/utf.h"
 #include "support/temp_dir.h"
+#include "texts/window_text.h"
 
 namespace dtm {
 namespace {
@@ -66,11 +67,11 @@ TEST_F(FileOpsTest, FlushFolderFlushesAFolderWithOrWithoutItsLastSeparatorAndRep
     WriteFile(dir.Path(u"写真.jpg"), "x");
     for (const std::u16string& folder : {dir.folder(), path::Folder(dir.Path(u"写真.jpg")), dir.root().u16string()}) {
         const FileError error = FlushFolder(folder);
-        EXPECT_FALSE(error) << ToUtf8(error.Text());
+        EXPECT_FALSE(error) << ToUtf8(SystemErrorText(error.code()));
     }
     const FileError missing = FlushFolder(dir.Path(u"missing"));
     EXPECT_TRUE(missing);
-    EXPECT_FALSE(missing.Text().empty());
+    EXPECT_FALSE(FailureText(missing).empty());
 }
 
 TEST_F(FileOpsTest, FileExistsOnlyForFiles) {
@@ -139,13 +140,13 @@ TEST_F(FileOpsTest, ShellRenameAnswersWithTheReasonForARefusal) {
         EXPECT_EQ(refused.failure.operation(), FileOperation::kRename) << c.what;
         EXPECT_EQ(refused.failure.path(), from) << c.what;
         EXPECT_NE(refused.failure.code(), 0u) << c.what;
-        EXPECT_EQ(refused.Reason(), SystemErrorText(refused.failure.code())) << c.what;
+        EXPECT_EQ(FailureText(refused.failure), SystemErrorText(refused.failure.code())) << c.what;
         EXPECT_EQ(ReadFile(from), "a") << c.what;
     }
     const FileAnswer done = ShellRenameAnswer(PathPair(from, dir.Path(u"b.txt")));
     EXPECT_EQ(done.answer, 0);
     EXPECT_FALSE(done.failure) << done.failure.code();
-    EXPECT_EQ(done.Reason(), u"");
+    EXPECT_EQ(done.failure.refusal(), OwnRefusal::kNone);
     EXPECT_EQ(ReadFile(dir.Path(u"b.txt")), "a");
 }
 

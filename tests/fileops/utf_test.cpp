@@ -71,7 +71,9 @@ TEST(Utf8, OnlyWellFormedBytesComeInExactly) {
             std::u16string out;
             const bool exact = FromUtf8Exactly(around + c.bytes + around, out);
             EXPECT_EQ(exact, !c.units.empty());
-            if (exact) EXPECT_EQ(out, FromUtf8(around) + c.units + FromUtf8(around));
+            if (exact) {
+                EXPECT_EQ(out, FromUtf8(around) + c.units + FromUtf8(around));
+            }
         }
     }
 }

@@ -7,7 +7,7 @@
 
 #include "core/app_error.h"
 #include "core/seams.h"
-#include "core/window_text.h"
+#include "texts/window_text.h"
 
 namespace dtm::test {
 

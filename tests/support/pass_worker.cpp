@@ -56,7 +56,7 @@ int RunWorker(const std::vector<std::u16string>& args) {
             list.rows.clear();
         }
     } catch (const AppError& error) {
-        std::fprintf(stderr, "%s\n", error.what());
+        std::fprintf(stderr, "%s\n", ToUtf8(test::Said(error)).c_str());
         return 2;
     }
     for (const auto& text : messages.texts) std::fprintf(stderr, "%s\n", ToUtf8(text).c_str());

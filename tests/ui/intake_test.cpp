@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <set>
 
-#include "core/app_error.h"
-#include "core/user_texts.h"
 #include "drop.h"
 #include "fileops/decimal_text.h"
 #include "fileops/path_rules.h"
@@ -17,6 +15,8 @@
 #include "support/child_process.h"
 #include "support/win32/file_system_names.h"
 #include "support/win32/wine_host.h"
+#include "texts/format_text.h"
+#include "texts/user_texts.h"
 #include "ui/command_line.h"
 
 namespace dtm {

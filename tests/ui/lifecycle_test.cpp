@@ -9,7 +9,6 @@
 
 #include "core/app_error.h"
 #include "core/file_operations.h"
-#include "core/user_texts.h"
 #include "drop.h"
 #include "fileops/decimal_text.h"
 #include "fileops/win32/unique_handle.h"
@@ -19,6 +18,8 @@
 #include "support/fakes.h"
 #include "support/log_lines.h"
 #include "support/win32/held_open.h"
+#include "texts/format_text.h"
+#include "texts/user_texts.h"
 
 namespace dtm {
 namespace {

@@ -2,7 +2,6 @@
 // after windows.h, which it needs
 #include <commctrl.h>
 
-#include "core/user_texts.h"
 #include "drop.h"
 #include "fileops/decimal_text.h"
 #include "fileops/path_rules.h"
@@ -13,6 +12,7 @@
 #include "other_copy.h"
 #include "support/blocked_file.h"
 #include "support/fakes.h"
+#include "texts/user_texts.h"
 
 #include <atomic>
 #include <thread>

@@ -23,7 +23,8 @@ ProgramCopy::ProgramCopy() { std::filesystem::copy_file(FsPath(BuiltProgram()), 
 
 ProgramRun::ProgramRun(const std::u16string& exe, const std::u16string& workingFolder,
                        const std::vector<std::u16string>& args) {
-    STARTUPINFOW startup{sizeof startup};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     std::u16string commandLine = u"\"" + exe + u"\"";
     for (const auto& arg : args) commandLine += u" " + Quoted(arg);

@@ -170,7 +170,8 @@ TEST_F(ProgramTest, FilesOnTheCommandLineAreListedAsADropListsThem) {
 bool FocusComesTo(HWND window, HWND control, int tenthsOfASecond = 50) {
     const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
     for (int i = 0; i < 10 * tenthsOfASecond; ++i) {
-        GUITHREADINFO info{sizeof info};
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
         if (::GetGUIThreadInfo(thread, &info) && info.hwndFocus == control) return true;
         ::Sleep(10);
     }

@@ -4,9 +4,9 @@
 #include <objbase.h>
 
 #include "core/app_error.h"
-#include "core/window_text.h"
 #include "fileops/utf.h"
 #include "fileops/win32/wide.h"
+#include "texts/window_text.h"
 
 namespace dtm::ui {
 

@@ -6,11 +6,12 @@
 #include "core/int_text.h"
 #include "fileops/decimal_text.h"
 #include "fileops/win32/wide.h"
+#include "texts/format_text.h"
+#include "texts/user_texts.h"
 
 namespace dtm::ui {
 namespace {
 
-constexpr std::u16string_view kCannotWrite = u"%s に書き込めません";
 constexpr DWORD kValueBufferUnits = 2048;
 
 using win32::Wide;
@@ -34,7 +35,7 @@ int TIniFile::ReadInteger(std::u16string_view section, std::u16string_view key, 
 void TIniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value) const {
     const std::u16string s(section), k(key), v(value);
     if (!::WritePrivateProfileStringW(Wide(s), Wide(k), Wide(v), Wide(fileName_))) {
-        throw AppError(FormatText(kCannotWrite, {fileName_}));
+        throw AppError(FormatText(text::kCannotWriteSettings, {fileName_}));
     }
 }
 

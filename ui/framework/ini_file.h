@@ -15,7 +15,8 @@ public:
                               std::u16string_view fallback) const;
     int ReadInteger(std::u16string_view section, std::u16string_view key, int fallback) const;
     // Creates the file and the section when they are missing. Throws AppError
-    // with "%s に書き込めません" when the file cannot be written.
+    // with the window's text::kCannotWriteSettings when the file cannot be
+    // written.
     void WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value) const;
     void WriteInteger(std::u16string_view section, std::u16string_view key, int value) const;
 

@@ -27,7 +27,8 @@ void KeepCaptionReachable(HWND window, int dpi) {
     POINT clientTop{0, 0};
     ::ClientToScreen(window, &clientTop);
     const RECT captionBar{outer.left, outer.top, outer.right, clientTop.y};
-    MONITORINFO monitor{sizeof monitor};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
     if (!::GetMonitorInfoW(::MonitorFromRect(&captionBar, MONITOR_DEFAULTTONEAREST), &monitor)) return;
     const POINT place = ReachablePosition(outer, captionBar, monitor.rcWork, Scale(kCaptionGripWidth, dpi));
     if (place.x == outer.left && place.y == outer.top) return;

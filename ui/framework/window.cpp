@@ -11,10 +11,12 @@ namespace dtm::ui {
 Window::~Window() { DestroyHandle(); }
 
 void Window::Register(const wchar_t* className, HICON icon, HBRUSH background) {
-    WNDCLASSEXW existing{sizeof existing};
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     if (::GetClassInfoExW(instance, className, &existing)) return;
-    WNDCLASSEXW wc{sizeof wc};
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &Window::Thunk;
     wc.hInstance = instance;
     wc.hIcon = icon;

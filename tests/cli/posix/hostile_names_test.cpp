@@ -16,8 +16,8 @@
 
 #include "cli_fixture.h"
 #include "in_child.h"
-#include "core/user_texts.h"
 #include "fileops/system_error_text.h"
+#include "texts/user_texts.h"
 
 namespace dtm {
 namespace {

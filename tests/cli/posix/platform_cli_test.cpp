@@ -9,7 +9,7 @@
 #include "cli/texts.h"
 #include "cli_fixture.h"
 #include "core/log_format.h"
-#include "core/user_texts.h"
+#include "texts/user_texts.h"
 
 namespace dtm {
 namespace {

@@ -127,7 +127,7 @@ TEST_F(ToldTrulyTest, OnAFullDiskALogOrLockThatIsThereCannotBeWritten) {
         strings.insert(strings.end(), c.args.begin(), c.args.end());
         const test::CliResult result = test::RunProgram(dir.folder(), strings);
         EXPECT_EQ(test::Lines(result.out),
-                  (std::vector<std::string>{"dovetailmoss-cli: " + Say({NoticeKind::kCannotWriteFile, c.file, {}, SystemErrorText(EFBIG)}),
+                  (std::vector<std::string>{"dovetailmoss-cli: " + Say({NoticeKind::kCannotWriteFile, c.file, {}, EFBIG}),
                                             "exit 1"}));
         EXPECT_EQ(test::ReadFile(log), before);
         EXPECT_TRUE(Holds(u"f.txt"));

@@ -50,7 +50,8 @@ CliResult RunCli(const std::u16string& workingFolder, const std::vector<std::str
         const win32::UniqueFile in = Inheritable(u"NUL", GENERIC_READ, OPEN_EXISTING);
         const win32::UniqueFile out = Inheritable(outputs.Path(u"out"), GENERIC_WRITE, CREATE_ALWAYS);
         const win32::UniqueFile err = Inheritable(outputs.Path(u"err"), GENERIC_WRITE, CREATE_ALWAYS);
-        STARTUPINFOW startup{sizeof startup};
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = in.get();
         startup.hStdOutput = out.get();

@@ -9,7 +9,6 @@
 #include "cli/texts.h"
 #include "cli_fixture.h"
 #include "core/app_error.h"
-#include "core/user_texts.h"
 #include "fileops/path_rules.h"
 #include "fileops/system_error_text.h"
 #include "fileops/win32/unique_handle.h"
@@ -19,6 +18,7 @@
 #include "support/win32/start_process.h"
 #include "support/win32/file_system_names.h"
 #include "support/win32/wine_host.h"
+#include "texts/user_texts.h"
 
 namespace dtm {
 namespace {
@@ -45,7 +45,8 @@ protected:
             const win32::UniqueFile out = open(u"out", GENERIC_READ, OPEN_EXISTING);
             const win32::UniqueFile errFile = open(u"err", GENERIC_WRITE, CREATE_ALWAYS);
             if (!out || !errFile) return -1;
-            STARTUPINFOW startup{sizeof startup};
+            STARTUPINFOW startup{};
+            startup.cb = sizeof startup;
             startup.dwFlags = STARTF_USESTDHANDLES;
             startup.hStdInput = out.get();
             startup.hStdOutput = out.get();

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "cli/texts.h"
-#include "core/app_error.h"
 #include "core/rename_log.h"
 #include "fileops/decimal_text.h"
 #include "fileops/utf.h"
@@ -22,6 +21,7 @@
 #include "support/log_lines.h"
 #include "support/temp_dir.h"
 #include "support/win32/wine_host.h"
+#include "texts/format_text.h"
 
 namespace dtm {
 namespace {
@@ -69,7 +69,8 @@ protected:
                                    "\n: > " + Quoted(UnixPath(outputs.Path(FromUtf8(name) + u".done"))) + "\n";
         test::WriteFile(outputs.Path(FromUtf8(name) + u".sh"), script);
         std::u16string commandLine = u"/bin/sh " + FromUtf8(UnixPath(outputs.Path(FromUtf8(name) + u".sh")));
-        STARTUPINFOW startup{sizeof startup};
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
         PROCESS_INFORMATION info{};
         if (!::CreateProcessW(L"Z:\\bin\\sh", reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr, FALSE,
                               0, nullptr, nullptr, &startup, &info)) {

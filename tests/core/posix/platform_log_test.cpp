@@ -16,10 +16,11 @@
 #include "core/rename_log_file.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
-#include "core/user_texts.h"
 #include "fileops/decimal_text.h"
 #include "fileops/utf.h"
 #include "support/pass_fixture.h"
+#include "texts/format_text.h"
+#include "texts/user_texts.h"
 
 namespace dtm {
 namespace {

@@ -17,6 +17,7 @@
 #include "support/log_lines.h"
 #include "support/pass_fixture.h"
 #include "support/win32/held_open.h"
+#include "texts/user_texts.h"
 
 namespace dtm {
 namespace {
@@ -130,7 +131,7 @@ TEST_F(UnixFolderTest, AUnixFolderIsFollowedFromAWorkingFolderOnAnotherDrive) {
 class HardLinkedLogTest : public test::PassFixture {};
 
 TEST_F(HardLinkedLogTest, ALogOrLockWithAnotherNameIsRefusedBeforeAnythingIsRenamed) {
-    for (const std::u16string own : {std::u16string(kRenameLogFileName), logFile.LockPath().substr(dir.folder().size())}) {
+    for (const std::u16string& own : {std::u16string(kRenameLogFileName), logFile.LockPath().substr(dir.folder().size())}) {
         SCOPED_TRACE(ToUtf8(own));
         test::TempDir other;
         const std::u16string snapshot = other.Path(u"snapshot.txt");
@@ -148,7 +149,7 @@ TEST_F(HardLinkedLogTest, ALogOrLockWithAnotherNameIsRefusedBeforeAnythingIsRena
         } catch (const AppError& e) {
             ASSERT_TRUE(e.notice());
             EXPECT_EQ(e.notice()->refusal, OwnRefusal::kHardLinked);
-            EXPECT_EQ(e.notice()->system, kHardLinkedText);
+            EXPECT_NE(test::Said(e).find(text::kHardLinkedText), std::u16string::npos) << ToUtf8(test::Said(e));
         }
         EXPECT_EQ(test::ReadFile(dir.Path(u"photo.jpg")), "p");
         EXPECT_EQ(test::ReadFile(snapshot), before);

@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "support/win32/file_system_names.h"
 #include "support/win32/held_open.h"
+#include "texts/window_text.h"
 
 namespace dtm {
 namespace {
@@ -83,7 +84,7 @@ TEST(Win32FileOps, ReadWholeFileRefusesAFileHeldOpenForWriting) {
     std::string bytes;
     const FileError error = ReadWholeFile(file, bytes);
     EXPECT_TRUE(error);
-    EXPECT_FALSE(error.Text().empty());
+    EXPECT_FALSE(FailureText(error).empty());
     writer.reset();
     EXPECT_FALSE(ReadWholeFile(file, bytes));
     EXPECT_EQ(bytes, test::kBom);
@@ -206,17 +207,17 @@ TEST(Win32FileOps, TheLogAndTheLockAreNeverUsedThroughALink) {
     std::string bytes;
     const FileError read = ReadWholeFile(log, bytes);
     EXPECT_TRUE(read);
-    EXPECT_FALSE(read.Text().empty());
+    EXPECT_FALSE(FailureText(read).empty());
     AppendingFile appending;
     const FileError opened = appending.Open(log);
     EXPECT_TRUE(opened);
     EXPECT_FALSE(appending.open());
-    EXPECT_FALSE(opened.Text().empty());
+    EXPECT_FALSE(FailureText(opened).empty());
     FileLock fileLock;
     const LockAttempt attempt = fileLock.Acquire(lock);
     EXPECT_EQ(attempt.result, LockResult::kFailed);
     EXPECT_FALSE(fileLock.held());
-    EXPECT_FALSE(attempt.error.Text().empty());
+    EXPECT_FALSE(FailureText(attempt.error).empty());
     EXPECT_EQ(test::ReadFile(target), "precious");
 }
 

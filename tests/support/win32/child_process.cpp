@@ -65,7 +65,8 @@ ChildProcess::ChildProcess(const std::u16string& program, const std::vector<std:
     : state_(std::make_unique<State>()) {
     std::u16string commandLine = Quoted(program);
     for (const auto& a : args) commandLine += u" " + Quoted(a);
-    STARTUPINFOW startup{sizeof startup};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
     const PROCESS_INFORMATION info = StartProcess(program, commandLine, false, DETACHED_PROCESS, {}, startup, "the helper program");
     state_->process.reset(info.hProcess);
     ::CloseHandle(info.hThread);

@@ -54,7 +54,8 @@ inline bool RunOnHost(const TempDir& scripts, const std::string& folder, const s
     WriteFile(scripts.Path(name + u".sh"),
                     "PATH=/usr/bin:/bin\ncd '" + folder + "' || exit 1\n" + commands + "\n: > '" + done + "'\n");
     std::u16string commandLine = u"/bin/sh " + FromUtf8(UnixPath(scripts.Path(name + u".sh")));
-    STARTUPINFOW startup{sizeof startup};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     if (!::CreateProcessW(L"Z:\\bin\\sh", reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr, FALSE, 0,
                           nullptr, nullptr, &startup, &info)) {

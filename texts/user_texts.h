@@ -1,4 +1,6 @@
-// The texts the program shows, exactly as the user sees them.
+// The window's texts for what the passes, the log and its settings file
+// tell, exactly as the user sees them; the console program's Japanese table
+// shares them.
 #pragma once
 
 #include <string_view>
@@ -50,7 +52,19 @@ inline constexpr std::u16string_view kLogTooLarge =
 // Windows drive seen from Linux): the entry's logged path, then its folder.
 inline constexpr std::u16string_view kFolderNotReachable =
     u"%s: 記録のフォルダー %s は、このシステムからはたどれないドライブにあります (Linux からは Wine のドライブ Z: (/) だけをたどれます)。記録は残しました。";
+// The window's settings file, which it could not write.
+inline constexpr std::u16string_view kCannotWriteSettings = u"%s に書き込めません";
 inline constexpr std::u16string_view kLogBusy =
     u"ファイル %s は別の dovetailmoss が使用中です。しばらくしてからもう一度お試しください。";
+
+// The program's own refusals of a file (OwnRefusal), said where the system's
+// words would be.
+inline constexpr std::u16string_view kNotARegularFileText = u"通常のファイルではありません (リンク、パイプ、デバイスなど)";
+// Followed by the owner's name.
+inline constexpr std::u16string_view kAnotherUsersFileText = u"ほかのユーザーのファイルです。所有者: ";
+inline constexpr std::u16string_view kHardLinkedText =
+    u"ほかの名前 (ハードリンク) もあるファイルです。書き込むと、その名前のファイルも変わります";
+inline constexpr std::u16string_view kNoSafeRenameText =
+    u"このファイルシステムでは、新しい名前のファイルを上書きするおそれなしに名前を変えられません";
 
 }  // namespace dtm::text

@@ -1,16 +1,30 @@
-#include "core/window_text.h"
 
-#include "core/app_error.h"
-#include "core/user_texts.h"
+#include "fileops/system_error_text.h"
+#include "texts/format_text.h"
+#include "texts/user_texts.h"
+#include "texts/window_text.h"
 
 namespace dtm {
 
+std::u16string FailureText(unsigned long code, OwnRefusal refusal, std::u16string_view owner) {
+    switch (refusal) {
+    case OwnRefusal::kNone: break;
+    case OwnRefusal::kNotARegularFile: return std::u16string(text::kNotARegularFileText);
+    case OwnRefusal::kHardLinked: return std::u16string(text::kHardLinkedText);
+    case OwnRefusal::kAnotherUsersFile: return std::u16string(text::kAnotherUsersFileText).append(owner);
+    case OwnRefusal::kNoSafeRename: return std::u16string(text::kNoSafeRenameText);
+    }
+    return SystemErrorText(code);
+}
+
 std::u16string WindowText(const Notice& n) {
+    // The owner of another user's file is the notice's second value.
+    const auto failure = [&] { return FailureText(n.code, n.refusal, n.other); };
     switch (n.kind) {
-    case NoticeKind::kCannotOpenFile: return FormatText(text::kCannotOpenFile, {n.path, n.system});
+    case NoticeKind::kCannotOpenFile: return FormatText(text::kCannotOpenFile, {n.path, failure()});
     // The window has one text for both.
     case NoticeKind::kCannotCreateFile:
-    case NoticeKind::kCannotWriteFile: return FormatText(text::kCannotCreateFile, {n.path, n.system});
+    case NoticeKind::kCannotWriteFile: return FormatText(text::kCannotCreateFile, {n.path, failure()});
     // The window says only that the file is locked, not which or why.
     case NoticeKind::kFileLocked: return std::u16string(text::kFileLocked);
     case NoticeKind::kCannotRename: return n.path + std::u16string(text::kCannotRename);
