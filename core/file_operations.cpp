@@ -36,6 +36,9 @@ FileError FileOperations::FlushFolder(std::u16string_view folder) { return dtm::
 FileVersion FileOperations::VersionOf(std::u16string_view name) { return dtm::VersionOf(name); }
 
 std::optional<FileIdentity> FileOperations::IdentityOf(std::u16string_view path) { return dtm::IdentityOf(path); }
+std::optional<unsigned long long> FileOperations::FileIndexOf(std::u16string_view path) {
+    return dtm::FileIndexOf(path);
+}
 
 void FileOperations::RemoveLeftoverTemporaries(std::u16string_view name) { dtm::RemoveLeftoverTemporaries(name); }
 

@@ -42,6 +42,8 @@ public:
     virtual FileVersion VersionOf(std::u16string_view name);
     // The identity of what the path itself names, or none (see fileops).
     virtual std::optional<FileIdentity> IdentityOf(std::u16string_view path);
+    // The file part of it alone, cheaper to read (see fileops).
+    virtual std::optional<unsigned long long> FileIndexOf(std::u16string_view path);
     // Deletes what a replacement of name cut short left behind (see fileops).
     virtual void RemoveLeftoverTemporaries(std::u16string_view name);
     // The whole file read into UTF-16 units (see fileops).

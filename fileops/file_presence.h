@@ -33,6 +33,11 @@ struct FileIdentity {
 // The identity of what the path itself names (a link, not what it leads
 // to); none when nothing is there.
 std::optional<FileIdentity> IdentityOf(std::u16string_view path);
+// The file part of that identity alone, which tells the file from every
+// other of its volume (so of its folder), or none. Cheaper than IdentityOf
+// where the volume's serial number costs a look of its own (under Wine,
+// several times the open of the file).
+std::optional<unsigned long long> FileIndexOf(std::u16string_view path);
 
 // What a path itself is, from one look: a link is not followed. kNone when
 // nothing is there, or when the system would not say (access denied).

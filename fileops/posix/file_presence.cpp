@@ -49,6 +49,12 @@ std::optional<FileIdentity> IdentityOf(std::u16string_view path) {
     return status.identity;
 }
 
+std::optional<unsigned long long> FileIndexOf(std::u16string_view path) {
+    const std::optional<FileIdentity> identity = IdentityOf(path);
+    if (!identity) return std::nullopt;
+    return identity->file;
+}
+
 PathStatus StatusOf(std::u16string_view path) {
     struct stat st;
     thread_local std::string bytes;

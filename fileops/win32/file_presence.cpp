@@ -1,6 +1,8 @@
 #include "fileops/file_presence.h"
 
 #include <windows.h>
+// after windows.h, which it needs
+#include <winternl.h>
 
 #include <string>
 
@@ -84,13 +86,37 @@ std::optional<FileIdentity> IdentityOf(std::u16string_view path) {
     return status.identity;
 }
 
+namespace {
+
+// Opened as StatusOf opens it: only the attributes, sharing everything, a
+// link for itself.
+win32::UniqueFile OpenForAttributes(const std::u16string& path) {
+    return win32::UniqueFile(::CreateFileW(Wide(path), FILE_READ_ATTRIBUTES,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                           nullptr));
+}
+
+}  // namespace
+
+std::optional<unsigned long long> FileIndexOf(std::u16string_view path) {
+    // The file's index alone: GetFileInformationByHandle reads the volume's
+    // serial number too, which Wine asks of its mount manager.
+    const win32::UniqueFile file(OpenForAttributes(std::u16string(path)));
+    if (!file) return std::nullopt;
+    IO_STATUS_BLOCK io{};
+    FILE_INTERNAL_INFORMATION info{};
+    if (::NtQueryInformationFile(file.get(), &io, &info, sizeof info, FileInternalInformation) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned long long>(info.IndexNumber.QuadPart);
+}
+
 PathStatus StatusOf(std::u16string_view path) {
     const std::u16string target(path);
     // Only the attributes are read, sharing everything, so a file another
     // program holds still answers; a link answers for itself.
-    win32::UniqueFile file(::CreateFileW(Wide(target), FILE_READ_ATTRIBUTES,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const win32::UniqueFile file(OpenForAttributes(target));
     BY_HANDLE_FILE_INFORMATION info;
     if (!file || !::GetFileInformationByHandle(file.get(), &info)) return {};
     PathKind kind = PathKind::kFile;
