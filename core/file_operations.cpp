@@ -5,7 +5,9 @@
 
 namespace dtm {
 
-FileAnswer FileOperations::IsLocked(std::u16string_view path) { return IsLockedAnswer(path); }
+FileAnswer FileOperations::IsLocked(std::u16string_view path, std::optional<unsigned long long>* index) {
+    return IsLockedAnswer(path, index);
+}
 
 FileAnswer FileOperations::FileIsPresent(std::u16string_view name) { return {dtm::FileIsPresent(name), {}}; }
 

@@ -20,7 +20,8 @@ public:
 
     // Each of these four answers as its routine in fileops does, with the
     // reason for a 1 beside it where the system gave one.
-    virtual FileAnswer IsLocked(std::u16string_view path);
+    // IsLocked's index: see IsLockedAnswer.
+    virtual FileAnswer IsLocked(std::u16string_view path, std::optional<unsigned long long>* index = nullptr);
     // Has no reason to give: a 1 is "not found".
     virtual FileAnswer FileIsPresent(std::u16string_view name);
     // FileIsPresent's 0 ("found") as a yes.

@@ -443,7 +443,7 @@ bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<File
         // The file's index is read first: one that neither own file has
         // tells it from both, and the whole identity, which costs several
         // times as much to read, is read only for one that has it.
-        const std::optional<unsigned long long> index = files_.FileIndexOf(path);
+        const std::optional<unsigned long long> index = read && *read ? *read : files_.FileIndexOf(path);
         if (read) *read = index;
         if (!index) return false;
         const auto mayBe = [&](const std::optional<FileIdentity>& own) { return own && own->file == *index; };

@@ -35,8 +35,15 @@ bool Loggable(const PendingRow& row) {
 std::optional<Notice> WhyNotRenamed(const PendingRow& row, std::u16string_view source, RenameLogFile& log,
                                     std::optional<unsigned long long>* index) {
     if (!Loggable(row)) return Notice{NoticeKind::kNameNotLoggable, std::u16string(source)};
-    if (log.IsOwnFile(source, row.seen, index)) return Notice{NoticeKind::kOwnFile, std::u16string(source)};
-    if (const FileAnswer locked = log.Files().IsLocked(source); locked.answer != 0) {
+    // The probe's open reads the file's index too, which the look for the
+    // log's own files then needs not read again; an own file is told so
+    // before a locked one.
+    std::optional<unsigned long long> probed;
+    std::optional<unsigned long long>& read = index ? *index : probed;
+    read.reset();
+    const FileAnswer locked = log.Files().IsLocked(source, &read);
+    if (log.IsOwnFile(source, row.seen, &read)) return Notice{NoticeKind::kOwnFile, std::u16string(source)};
+    if (locked.answer != 0) {
         return Notice{NoticeKind::kFileLocked, std::u16string(source), {}, locked.Reason(), locked.failure.code()};
     }
     return std::nullopt;
@@ -146,7 +153,6 @@ private:
                 if (planned_ == group_.size()) group_.emplace_back();
                 Planned& file = group_[planned_];
                 file.source.assign(row.folder).append(row.name);
-                file.index.reset();
                 refused = WhyNotRenamed(row, file.source, log_, &file.index);
                 if (refused) break;
                 const std::u16string& newName = FreshNewName(row, log_.InMemory(), stamps_, files_, lookOnDisk_, newName_);

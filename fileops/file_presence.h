@@ -13,8 +13,10 @@ namespace dtm {
 // Where files have no share modes (POSIX) nothing is opened and the answer
 // is 0: the rename itself says why it failed.
 int IsLocked(std::u16string_view path);
-// The same answer, and for a 1 the system's code for it.
-FileAnswer IsLockedAnswer(std::u16string_view path);
+// The same answer, and for a 1 the system's code for it. Where the file was
+// opened, index receives its index (as FileIndexOf reads it) from the same
+// open, when asked for.
+FileAnswer IsLockedAnswer(std::u16string_view path, std::optional<unsigned long long>* index = nullptr);
 
 // 0 when the name is in its folder, as a directory search would find it
 // (relative names use the working folder).

@@ -19,7 +19,7 @@ int IsLocked(std::u16string_view) {
     return 0;
 }
 
-FileAnswer IsLockedAnswer(std::u16string_view path) { return {IsLocked(path), {}}; }
+FileAnswer IsLockedAnswer(std::u16string_view path, std::optional<unsigned long long>*) { return {IsLocked(path), {}}; }
 
 int FileIsPresent(std::u16string_view name) {
     struct stat st;

@@ -16,6 +16,15 @@ using win32::Wide;
 
 bool IsFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
+// The file's index alone: GetFileInformationByHandle reads the volume's
+// serial number too, which Wine asks of its mount manager.
+std::optional<unsigned long long> IndexOfOpen(HANDLE file) {
+    IO_STATUS_BLOCK io{};
+    FILE_INTERNAL_INFORMATION info{};
+    if (::NtQueryInformationFile(file, &io, &info, sizeof info, FileInternalInformation) != 0) return std::nullopt;
+    return static_cast<unsigned long long>(info.IndexNumber.QuadPart);
+}
+
 // A directory search decides when the attributes cannot be read for another
 // reason than absence (access denied, sharing violation).
 bool FoundByDirectorySearch(const std::u16string& path) {
@@ -39,11 +48,12 @@ bool LinkTargetIsFile(const std::u16string& path) {
 
 int IsLocked(std::u16string_view path) { return IsLockedAnswer(path).answer; }
 
-FileAnswer IsLockedAnswer(std::u16string_view path) {
+FileAnswer IsLockedAnswer(std::u16string_view path, std::optional<unsigned long long>* index) {
     const std::u16string target(path);
     win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_READ | GENERIC_WRITE,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (index) *index = file ? IndexOfOpen(file.get()) : std::nullopt;
     if (file) return {};
     const DWORD code = ::GetLastError();
     return {1, code == 0 ? FileError() : FileError(FileOperation::kProbe, path, code)};
@@ -100,16 +110,9 @@ win32::UniqueFile OpenForAttributes(const std::u16string& path) {
 }  // namespace
 
 std::optional<unsigned long long> FileIndexOf(std::u16string_view path) {
-    // The file's index alone: GetFileInformationByHandle reads the volume's
-    // serial number too, which Wine asks of its mount manager.
     const win32::UniqueFile file(OpenForAttributes(std::u16string(path)));
     if (!file) return std::nullopt;
-    IO_STATUS_BLOCK io{};
-    FILE_INTERNAL_INFORMATION info{};
-    if (::NtQueryInformationFile(file.get(), &io, &info, sizeof info, FileInternalInformation) != 0) {
-        return std::nullopt;
-    }
-    return static_cast<unsigned long long>(info.IndexNumber.QuadPart);
+    return IndexOfOpen(file.get());
 }
 
 PathStatus StatusOf(std::u16string_view path) {
