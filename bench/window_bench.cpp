@@ -3,10 +3,16 @@
 // until the list is empty. Beside each window pass, in the same run, a bare
 // loop of the direct system calls each file needs, once before and once
 // after the pass to even out a noisy machine, the ratio being the median of
-// the rounds' own ratios:
-//   rename:  the stamp, CreateFileW for the probe, one WriteFile of the
-//            entry, SHFileOperationW;
-//   restore: SHFileOperationW back, then one write of the log.
+// the rounds' own ratios. The bare loop is the floor of a renamer that keeps
+// a crash-safe log (see BareRename and BareRestore):
+//   rename:  per file the stamp, CreateFileW for the probe, one WriteFile
+//            of the entry; per group of files (1, 2, 4 ... 256, as the
+//            window makes them) one FlushFileBuffers of the log before the
+//            group's SHFileOperationW renames; the folders flushed where
+//            the window flushes them (the log's when the log is made, the
+//            files' at the end);
+//   restore: SHFileOperationW back, the files' folder flushed, then the log
+//            written anew (a new file, flushed, moved over the old one).
 // Then restoring against a 100,000-entry log against a 10-entry one, and the
 // time a drop of 5,000 files takes to be listed. Medians of several rounds.
 // Arguments: [files] [rounds] [entries], default 1000 5 100000; 0 entries
@@ -75,44 +81,71 @@ int ShellRenameDirect(const std::u16string& from, const std::u16string& to) {
 
 std::u16string FileName(const std::u16string& path) { return path.substr(path.rfind(u'\\') + 1); }
 
-// The bare minimum a rename needs, called directly; returns the new paths.
+// Makes the folder's names durable, as the window's pass does: the folder
+// opened with backup semantics and flushed.
+void FlushFolderNames(const std::u16string& folder) {
+    const win32::UniqueFile handle(::CreateFileW(win32::Wide(folder), GENERIC_WRITE,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ::FlushFileBuffers(handle.get());
+}
+
+// The floor of a renamer that keeps a crash-safe log, called directly, in
+// groups as the window makes them (1, 2, 4 ... 256 files): each file's
+// stamp, CreateFileW for the probe and one WriteFile of its entry; the log
+// flushed once for the group (its folder too, the first time, when the log
+// was made); then the group's renames by SHFileOperationW; the files' folder
+// flushed once the pass is done. Returns the new paths.
 std::vector<std::u16string> BareRename(const std::vector<std::u16string>& paths, const Folder& work, double& seconds) {
     std::vector<std::u16string> renamed;
     const auto start = Clock::now();
     win32::UniqueFile log(::CreateFileW((work.path() / "bare_log.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    bool made = ::GetLastError() != ERROR_ALREADY_EXISTS;
     ::SetFilePointer(log.get(), 0, nullptr, FILE_END);
     DWORD lastTick = 0;
-    for (const auto& path : paths) {
-        const std::time_t now = std::time(nullptr);
-        const std::tm local = *std::localtime(&now);
-        DWORD tick = ::GetTickCount();
-        if (tick <= lastTick) tick = lastTick + 1;
-        lastTick = tick;
-        char stamp[64];
-        std::snprintf(stamp, sizeof stamp, "%.4d%.2d%.2d-%.2d%.2d%.2d-%.8d", local.tm_year + 1900, local.tm_mon + 1,
-                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(tick));
-        {
-            // The probe: opened and closed at once.
-            const win32::UniqueFile probe(::CreateFileW(win32::Wide(path), GENERIC_READ | GENERIC_WRITE,
-                                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::size_t groupSize = 1;
+    for (std::size_t first = 0; first < paths.size(); first += groupSize, groupSize = std::min<std::size_t>(groupSize * 2, 256)) {
+        const std::size_t end = std::min(paths.size(), first + groupSize);
+        for (std::size_t i = first; i < end; ++i) {
+            const std::u16string& path = paths[i];
+            const std::time_t now = std::time(nullptr);
+            const std::tm local = *std::localtime(&now);
+            DWORD tick = ::GetTickCount();
+            if (tick <= lastTick) tick = lastTick + 1;
+            lastTick = tick;
+            char stamp[64];
+            std::snprintf(stamp, sizeof stamp, "%.4d%.2d%.2d-%.2d%.2d%.2d-%.8d", local.tm_year + 1900, local.tm_mon + 1,
+                          local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(tick));
+            {
+                // The probe: opened and closed at once.
+                const win32::UniqueFile probe(::CreateFileW(win32::Wide(path), GENERIC_READ | GENERIC_WRITE,
+                                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+            }
+            const std::u16string folder = path.substr(0, path.rfind(u'\\') + 1);
+            const std::u16string newName = u"dovetailmoss" + FromUtf8(stamp) + u".jpg";
+            const std::string entry = EncodeLines({folder, FileName(path), newName});
+            DWORD written = 0;
+            ::WriteFile(log.get(), entry.data(), static_cast<DWORD>(entry.size()), &written, nullptr);
+            renamed.push_back(folder + newName);
         }
-        const std::u16string folder = path.substr(0, path.rfind(u'\\') + 1);
-        const std::u16string newName = u"dovetailmoss" + FromUtf8(stamp) + u".jpg";
-        const std::string entry = EncodeLines({folder, FileName(path), newName});
-        DWORD written = 0;
-        ::WriteFile(log.get(), entry.data(), static_cast<DWORD>(entry.size()), &written, nullptr);
-        ShellRenameDirect(path, folder + newName);
-        renamed.push_back(folder + newName);
+        ::FlushFileBuffers(log.get());
+        if (made) {
+            FlushFolderNames(work.path().u16string());
+            made = false;
+        }
+        for (std::size_t i = first; i < end; ++i) ShellRenameDirect(paths[i], renamed[i]);
     }
+    if (!renamed.empty()) FlushFolderNames(renamed.front().substr(0, renamed.front().rfind(u'\\')));
     log.reset();
     seconds = Seconds(Clock::now() - start);
     return renamed;
 }
 
-// Renames back (to names of its own: the bare loop keeps no log to read),
-// then writes the log once.
+// Renames back by SHFileOperationW (to names of its own: the bare loop keeps
+// no log to read), flushes the files' folder, then writes the log anew as
+// the window does: a new file written, flushed, and moved over the old one.
 double BareRestore(const std::vector<std::u16string>& renamed, const Folder& work) {
     const auto start = Clock::now();
     int n = 0;
@@ -120,11 +153,18 @@ double BareRestore(const std::vector<std::u16string>& renamed, const Folder& wor
         const std::u16string folder = path.substr(0, path.rfind(u'\\') + 1);
         ShellRenameDirect(path, folder + u"写真 " + DecimalText(n++) + u".jpg");
     }
-    const win32::UniqueFile log(::CreateFileW((work.path() / "bare_log.txt").c_str(), GENERIC_WRITE, 0, nullptr,
-                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    const std::string bom = EncodeLog(std::vector<std::u16string>{});
-    DWORD written = 0;
-    ::WriteFile(log.get(), bom.data(), static_cast<DWORD>(bom.size()), &written, nullptr);
+    if (!renamed.empty()) FlushFolderNames(renamed.front().substr(0, renamed.front().rfind(u'\\')));
+    const fs::path logPath = work.path() / "bare_log.txt";
+    const fs::path newPath = work.path() / "bare_log.txt.new";
+    {
+        const win32::UniqueFile log(::CreateFileW(newPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        const std::string bom = EncodeLog(std::vector<std::u16string>{});
+        DWORD written = 0;
+        ::WriteFile(log.get(), bom.data(), static_cast<DWORD>(bom.size()), &written, nullptr);
+        ::FlushFileBuffers(log.get());
+    }
+    ::MoveFileExW(newPath.c_str(), logPath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     return Seconds(Clock::now() - start);
 }
 

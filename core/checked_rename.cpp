@@ -5,26 +5,49 @@
 namespace dtm {
 
 CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, std::u16string_view target,
-                            UniqueName unique, const std::optional<FileIdentity>& seen) {
+                            UniqueName unique, const std::optional<FileIdentity>& seen,
+                            std::optional<unsigned long long> index) {
     // The shell's answer is not taken at its word; the disk decides, asked
     // first about the name that only this file can be under.
     PathPair pair(source, target);
     if (seen) pair.Expect(*seen);
+    const bool atomic = files.ShellRenameIsAtomic();
+    // The file's index, read before a rename that is not atomic, tells it
+    // under the target from another file there: one look at the target
+    // then decides, whichever name is unique.
+    if (atomic) index.reset();
+    else if (!index) index = files.FileIndexOf(source);
+    const auto under = [&](std::u16string_view name) { return files.IsPresent(name); };
+    // Without it, a target taken already would look like this file renamed:
+    // it is left alone, as a shell that refuses a taken name leaves it.
+    if (!atomic && !index && unique == UniqueName::kTarget && under(target)) {
+        return {RenameOutcome::kNotRenamed, 0, OwnRefusal::kNone};
+    }
     const FileAnswer answer = files.ShellRename(pair);
     const bool failed = answer.answer != 0;
-    const bool atomic = files.ShellRenameIsAtomic();
     // An atomic rename that says it is done is done: the file was under its
     // target the moment it returned, and what happens to it after is
     // another program's doing, which no look could undo.
     if (atomic && !failed) return {RenameOutcome::kRenamed, 0, OwnRefusal::kNone};
-    const auto under = [&](std::u16string_view name) { return files.IsPresent(name); };
+    // What is under the target: this file, another one, or nothing the disk shows.
+    enum class AtTarget { kUnknown, kThisFile, kOtherFile } atTarget = AtTarget::kUnknown;
+    if (index) {
+        if (const std::optional<unsigned long long> there = files.FileIndexOf(target)) {
+            atTarget = *there == *index ? AtTarget::kThisFile : AtTarget::kOtherFile;
+        }
+        // A failure reported with the file under its target is looked at
+        // further: a link of it may have been there all along.
+        if (!failed && atTarget == AtTarget::kThisFile) return {RenameOutcome::kRenamed, 0, OwnRefusal::kNone};
+    }
+    // Another file under the target is not this one renamed.
+    const auto underTarget = [&] { return atTarget != AtTarget::kOtherFile && under(target); };
     // An atomic rename that failed has left the file where it was, unless it
     // took effect while an error came back (a network share): one look
     // confirms it, and the other name matters only if it does not.
     const bool targetFirst = !atomic && unique == UniqueName::kTarget;
     RenameOutcome outcome = RenameOutcome::kUnclear;
     if (targetFirst) {
-        if (under(target)) {
+        if (underTarget()) {
             outcome = RenameOutcome::kRenamed;
         } else if (under(source)) {
             outcome = RenameOutcome::kNotRenamed;
@@ -32,7 +55,7 @@ CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, s
     } else {
         if (under(source)) {
             outcome = RenameOutcome::kNotRenamed;
-        } else if (under(target)) {
+        } else if (underTarget()) {
             outcome = RenameOutcome::kRenamed;
         }
     }

@@ -5,7 +5,9 @@
 
 namespace dtm {
 
-FileAnswer FileOperations::IsLocked(std::u16string_view path) { return IsLockedAnswer(path); }
+FileAnswer FileOperations::IsLocked(std::u16string_view path, std::optional<unsigned long long>* index) {
+    return IsLockedAnswer(path, index);
+}
 
 FileAnswer FileOperations::FileIsPresent(std::u16string_view name) { return {dtm::FileIsPresent(name), {}}; }
 
@@ -36,6 +38,9 @@ FileError FileOperations::FlushFolder(std::u16string_view folder) { return dtm::
 FileVersion FileOperations::VersionOf(std::u16string_view name) { return dtm::VersionOf(name); }
 
 std::optional<FileIdentity> FileOperations::IdentityOf(std::u16string_view path) { return dtm::IdentityOf(path); }
+std::optional<unsigned long long> FileOperations::FileIndexOf(std::u16string_view path) {
+    return dtm::FileIndexOf(path);
+}
 
 void FileOperations::RemoveLeftoverTemporaries(std::u16string_view name) { dtm::RemoveLeftoverTemporaries(name); }
 

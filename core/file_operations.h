@@ -20,7 +20,8 @@ public:
 
     // Each of these four answers as its routine in fileops does, with the
     // reason for a 1 beside it where the system gave one.
-    virtual FileAnswer IsLocked(std::u16string_view path);
+    // IsLocked's index: see IsLockedAnswer.
+    virtual FileAnswer IsLocked(std::u16string_view path, std::optional<unsigned long long>* index = nullptr);
     // Has no reason to give: a 1 is "not found".
     virtual FileAnswer FileIsPresent(std::u16string_view name);
     // FileIsPresent's 0 ("found") as a yes.
@@ -42,6 +43,8 @@ public:
     virtual FileVersion VersionOf(std::u16string_view name);
     // The identity of what the path itself names, or none (see fileops).
     virtual std::optional<FileIdentity> IdentityOf(std::u16string_view path);
+    // The file part of it alone, cheaper to read (see fileops).
+    virtual std::optional<unsigned long long> FileIndexOf(std::u16string_view path);
     // Deletes what a replacement of name cut short left behind (see fileops).
     virtual void RemoveLeftoverTemporaries(std::u16string_view name);
     // The whole file read into UTF-16 units (see fileops).

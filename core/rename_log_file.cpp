@@ -423,7 +423,8 @@ void RenameLogFile::NoteOwnFilesBeforeIntake() {
     ownBeforeIntake_ = OwnFiles{files_.IdentityOf(fileName_), files_.IdentityOf(LockPath())};
 }
 
-bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<FileIdentity>& seen) {
+bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<FileIdentity>& seen,
+                              std::optional<unsigned long long>* read) {
     if (!own_) own_ = OwnFiles{files_.IdentityOf(fileName_), files_.IdentityOf(LockPath())};
     // What the intake saw under a path still tells whether it is an own
     // file, unless an own file that existed then has been made anew since:
@@ -436,9 +437,19 @@ bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<File
     };
     const bool seenHolds = seen && ownBeforeIntake_ && same(ownBeforeIntake_->log, own_->log) &&
                            same(ownBeforeIntake_->lock, own_->lock);
-    const std::optional<FileIdentity> id = seenHolds ? seen : files_.IdentityOf(path);
-    if (!id) return false;
-    if (id == own_->log || id == own_->lock) return true;
+    const auto isOwn = [&](const std::optional<FileIdentity>& id) { return id && (id == own_->log || id == own_->lock); };
+    if (seenHolds) {
+        if (isOwn(seen)) return true;
+    } else {
+        // The file's index is read first: one that neither own file has
+        // tells it from both, and the whole identity, which costs several
+        // times as much to read, is read only for one that has it.
+        const std::optional<unsigned long long> index = read && *read ? *read : files_.FileIndexOf(path);
+        if (read) *read = index;
+        if (!index) return false;
+        const auto mayBe = [&](const std::optional<FileIdentity>& own) { return own && own->file == *index; };
+        if ((mayBe(own_->log) || mayBe(own_->lock)) && isOwn(files_.IdentityOf(path))) return true;
+    }
     // Temporary files and kept copies come and go: they are known by their
     // names, in the log's folder.
     const std::u16string_view name = path.substr(path::AfterLastDelimiter(path));

@@ -150,8 +150,11 @@ public:
     // path that leads to it (compared by identity, not by text). seen is
     // what the path named when its row was taken; it stands in for a look
     // at the disk when the rows were taken after NoteOwnFilesBeforeIntake
-    // and neither the log nor its lock has been made anew since.
-    bool IsOwnFile(std::u16string_view path, const std::optional<FileIdentity>& seen = std::nullopt);
+    // and neither the log nor its lock has been made anew since. index, where given, holds
+    // the file's index (see FileOperations::FileIndexOf) read moments
+    // before, or receives it where the disk is looked at.
+    bool IsOwnFile(std::u16string_view path, const std::optional<FileIdentity>& seen = std::nullopt,
+                   std::optional<unsigned long long>* index = nullptr);
     // Notes which files the log and its lock are, before rows are taken.
     void NoteOwnFilesBeforeIntake();
 

@@ -20,6 +20,7 @@ struct Planned {
     std::u16string target;
     int entry;
     std::optional<FileIdentity> seen;
+    std::optional<unsigned long long> index;  // the file's, as the look before its entry read it
 };
 
 // A line of the log never holds a line break or U+0000: a name or folder
@@ -35,10 +36,18 @@ bool Loggable(const PendingRow& row) {
 
 }  // namespace
 
-std::optional<Notice> WhyNotRenamed(const PendingRow& row, std::u16string_view source, RenameLogFile& log) {
+std::optional<Notice> WhyNotRenamed(const PendingRow& row, std::u16string_view source, RenameLogFile& log,
+                                    std::optional<unsigned long long>* index) {
     if (!Loggable(row)) return Notice{NoticeKind::kNameNotLoggable, std::u16string(source)};
-    if (log.IsOwnFile(source, row.seen)) return Notice{NoticeKind::kOwnFile, std::u16string(source)};
-    if (const FileAnswer locked = log.Files().IsLocked(source); locked.answer != 0) {
+    // The probe's open reads the file's index too, which the look for the
+    // log's own files then needs not read again; an own file is told so
+    // before a locked one.
+    std::optional<unsigned long long> probed;
+    std::optional<unsigned long long>& read = index ? *index : probed;
+    read.reset();
+    const FileAnswer locked = log.Files().IsLocked(source, &read);
+    if (log.IsOwnFile(source, row.seen, &read)) return Notice{NoticeKind::kOwnFile, std::u16string(source)};
+    if (locked.answer != 0) {
         return Notice{NoticeKind::kFileLocked, std::u16string(source), {}, locked.failure.code(), locked.failure.refusal()};
     }
     return std::nullopt;
@@ -72,10 +81,12 @@ class RenamePass {
 public:
     RenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps)
         : list_(list), log_(log), files_(log.Files()), stamps_(stamps), session_(log),
-          // An atomic rename refuses a name someone else's file is under, and
-          // the file keeps its old name: new names are then not looked for on
+          // A rename refuses a name someone else's file is under, and the
+          // file keeps its old name; the look after a rename that is not
+          // atomic tells this file under its new name from another file
+          // there (see RenameAndLook). New names are then not looked for on
           // the disk first, unless a rename has found one taken.
-          lookOnDisk_(!files_.ShellRenameIsAtomic()) {
+          lookOnDisk_(false) {
         // A new name is the prefix, a stamp of at most 27 units and the extension.
         const PendingRow first = list.Row(0);
         session_.Reserve(list.Count(), first.folder.size() + 2 * first.name.size() + kNewNamePrefix.size() + 27);
@@ -146,7 +157,7 @@ private:
                 if (planned_ == group_.size()) group_.emplace_back();
                 Planned& file = group_[planned_];
                 file.source.assign(row.folder).append(row.name);
-                refused = WhyNotRenamed(row, file.source, log_);
+                refused = WhyNotRenamed(row, file.source, log_, &file.index);
                 if (refused) break;
                 const std::u16string& newName = FreshNewName(row, log_.InMemory(), stamps_, files_, lookOnDisk_, newName_);
                 file.target.assign(row.folder).append(newName);
@@ -183,7 +194,7 @@ private:
     bool RenameGroup(std::optional<Notice>& failed) {
         for (std::size_t renamed = 0; renamed < planned_; ++renamed) {
             const Planned& file = group_[renamed];
-            const CheckedRename result = RenameAndLook(files_, file.source, file.target, UniqueName::kTarget, file.seen);
+            const CheckedRename result = RenameAndLook(files_, file.source, file.target, UniqueName::kTarget, file.seen, file.index);
             if (result.outcome == RenameOutcome::kRenamed) {
                 session_.RenamedIn(path::FolderIn(file.target));
                 // One piece of text for all of them, its room kept from group to group.

@@ -19,8 +19,10 @@ inline constexpr std::size_t kMaxRenameGroup = 256;
 
 // Why the pass would stop before a file (the row's, whose path is source);
 // none when the file can be renamed: its name and folder fit a log line, it
-// is none of the log's own files, and it can be opened for writing.
-std::optional<Notice> WhyNotRenamed(const PendingRow& row, std::u16string_view source, RenameLogFile& log);
+// is none of the log's own files, and it can be opened for writing. Where
+// the disk was looked at, index receives the file's index.
+std::optional<Notice> WhyNotRenamed(const PendingRow& row, std::u16string_view source, RenameLogFile& log,
+                                    std::optional<unsigned long long>* index = nullptr);
 // A stamped name for the row that is not in the log and, when lookOnDisk,
 // not in the row's folder either; made in newName, which it replaces.
 const std::u16string& FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps,

@@ -21,6 +21,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
     PendingRow row;
     std::u16string source;
     std::u16string target;
+    std::optional<unsigned long long> index;
     while (list.Count() > 0 && !list.StopAsked()) {
         if (!session) session.emplace(log);
         // Another copy waiting gets its turn between two files.
@@ -32,7 +33,8 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
             show({NoticeKind::kNotInLog, source});
             return;
         }
-        if (log.IsOwnFile(source, row.seen)) {
+        index.reset();
+        if (log.IsOwnFile(source, row.seen, &index)) {
             show({NoticeKind::kOwnFile, source});
             list.RemoveFirst();
             continue;
@@ -50,7 +52,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
         // the file under its old name.
         CheckedRename result{RenameOutcome::kNotRenamed};
         if (path::IsPlainName(oldName)) {
-            result = RenameAndLook(log.Files(), source, target, UniqueName::kSource, row.seen);
+            result = RenameAndLook(log.Files(), source, target, UniqueName::kSource, row.seen, index);
         }
         if (result.outcome != RenameOutcome::kRenamed) {
             // Windows would send the file to the device of that name.

@@ -13,8 +13,10 @@ namespace dtm {
 // Where files have no share modes (POSIX) nothing is opened and the answer
 // is 0: the rename itself says why it failed.
 int IsLocked(std::u16string_view path);
-// The same answer, and for a 1 the system's code for it.
-FileAnswer IsLockedAnswer(std::u16string_view path);
+// The same answer, and for a 1 the system's code for it. Where the file was
+// opened, index receives its index (as FileIndexOf reads it) from the same
+// open, when asked for.
+FileAnswer IsLockedAnswer(std::u16string_view path, std::optional<unsigned long long>* index = nullptr);
 
 // 0 when the name is in its folder, as a directory search would find it
 // (relative names use the working folder).
@@ -33,6 +35,11 @@ struct FileIdentity {
 // The identity of what the path itself names (a link, not what it leads
 // to); none when nothing is there.
 std::optional<FileIdentity> IdentityOf(std::u16string_view path);
+// The file part of that identity alone, which tells the file from every
+// other of its volume (so of its folder), or none. Cheaper than IdentityOf
+// where the volume's serial number costs a look of its own (under Wine,
+// several times the open of the file).
+std::optional<unsigned long long> FileIndexOf(std::u16string_view path);
 
 // What a path itself is, from one look: a link is not followed. kNone when
 // nothing is there, or when the system would not say (access denied).

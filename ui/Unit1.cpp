@@ -63,9 +63,10 @@ constexpr std::u16string_view kLeftKey = u"Left";
 
 // During a pass, waiting messages are handled often enough that the window
 // answers at once. The progress is drawn less often: each drawing of the list
-// and the caption can cost as much as several renames (about 20 ms under
-// Wine), so the time to the next one grows with what the last one cost,
-// keeping the drawing to about a fortieth of the pass.
+// and the caption can cost as much as several renames (about 30 ms under
+// Wine, half of it the list's new item count, the rest its repaint), so the
+// time to the next one grows with what the last one cost, keeping the
+// drawing to about an eightieth of the pass.
 
 DWORD ExStyle() { return WS_EX_CONTROLPARENT | (Application.MainFormOnTaskBar ? WS_EX_APPWINDOW : 0); }
 

@@ -135,10 +135,10 @@ private:
     bool closeRequested_ = false;  // asked for while busy: stops the pass, done when it ends
     bool quitRequested_ = false;
     // During a pass: waiting messages are handled every 50 ms; the progress
-    // is drawn every 250 ms to 1 s, less often the more a drawing costs,
-    // so that drawing takes about a fortieth of the pass.
+    // is drawn every 250 ms to 2 s, less often the more a drawing costs,
+    // so that drawing takes about an eightieth of the pass.
     Pacer pump_{clock_, {50, 50}};
-    Pacer progress_{clock_, {250, 250, 40, 1000}};
+    Pacer progress_{clock_, {250, 250, 80, 2000}};
     HWND focusBeforePass_ = nullptr;
     HWND focus_ = nullptr;  // the control that had the focus when the window was last deactivated
 };

@@ -19,7 +19,7 @@ int IsLocked(std::u16string_view) {
     return 0;
 }
 
-FileAnswer IsLockedAnswer(std::u16string_view path) { return {IsLocked(path), {}}; }
+FileAnswer IsLockedAnswer(std::u16string_view path, std::optional<unsigned long long>*) { return {IsLocked(path), {}}; }
 
 int FileIsPresent(std::u16string_view name) {
     struct stat st;
@@ -47,6 +47,12 @@ std::optional<FileIdentity> IdentityOf(std::u16string_view path) {
     const PathStatus status = StatusOf(path);
     if (status.kind == PathKind::kNone) return std::nullopt;
     return status.identity;
+}
+
+std::optional<unsigned long long> FileIndexOf(std::u16string_view path) {
+    const std::optional<FileIdentity> identity = IdentityOf(path);
+    if (!identity) return std::nullopt;
+    return identity->file;
 }
 
 PathStatus StatusOf(std::u16string_view path) {

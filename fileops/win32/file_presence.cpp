@@ -1,6 +1,8 @@
 #include "fileops/file_presence.h"
 
 #include <windows.h>
+// after windows.h, which it needs
+#include <winternl.h>
 
 #include <string>
 
@@ -13,6 +15,15 @@ namespace {
 using win32::Wide;
 
 bool IsFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+
+// The file's index alone: GetFileInformationByHandle reads the volume's
+// serial number too, which Wine asks of its mount manager.
+std::optional<unsigned long long> IndexOfOpen(HANDLE file) {
+    IO_STATUS_BLOCK io{};
+    FILE_INTERNAL_INFORMATION info{};
+    if (::NtQueryInformationFile(file, &io, &info, sizeof info, FileInternalInformation) != 0) return std::nullopt;
+    return static_cast<unsigned long long>(info.IndexNumber.QuadPart);
+}
 
 // A directory search decides when the attributes cannot be read for another
 // reason than absence (access denied, sharing violation).
@@ -37,11 +48,12 @@ bool LinkTargetIsFile(const std::u16string& path) {
 
 int IsLocked(std::u16string_view path) { return IsLockedAnswer(path).answer; }
 
-FileAnswer IsLockedAnswer(std::u16string_view path) {
+FileAnswer IsLockedAnswer(std::u16string_view path, std::optional<unsigned long long>* index) {
     const std::u16string target(path);
     win32::UniqueFile file(::CreateFileW(Wide(target), GENERIC_READ | GENERIC_WRITE,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (index) *index = file ? IndexOfOpen(file.get()) : std::nullopt;
     if (file) return {};
     const DWORD code = ::GetLastError();
     return {1, code == 0 ? FileError() : FileError(FileOperation::kProbe, path, code)};
@@ -84,13 +96,30 @@ std::optional<FileIdentity> IdentityOf(std::u16string_view path) {
     return status.identity;
 }
 
+namespace {
+
+// Opened as StatusOf opens it: only the attributes, sharing everything, a
+// link for itself.
+win32::UniqueFile OpenForAttributes(const std::u16string& path) {
+    return win32::UniqueFile(::CreateFileW(Wide(path), FILE_READ_ATTRIBUTES,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                           nullptr));
+}
+
+}  // namespace
+
+std::optional<unsigned long long> FileIndexOf(std::u16string_view path) {
+    const win32::UniqueFile file(OpenForAttributes(std::u16string(path)));
+    if (!file) return std::nullopt;
+    return IndexOfOpen(file.get());
+}
+
 PathStatus StatusOf(std::u16string_view path) {
     const std::u16string target(path);
     // Only the attributes are read, sharing everything, so a file another
     // program holds still answers; a link answers for itself.
-    win32::UniqueFile file(::CreateFileW(Wide(target), FILE_READ_ATTRIBUTES,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const win32::UniqueFile file(OpenForAttributes(target));
     BY_HANDLE_FILE_INFORMATION info;
     if (!file || !::GetFileInformationByHandle(file.get(), &info)) return {};
     PathKind kind = PathKind::kFile;

@@ -3,6 +3,8 @@
 // what the log keeps. Wine's shell never lies, so a stand-in does.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/checked_rename.h"
 #include "core/rename_pass.h"
 #include "core/restore_pass.h"
@@ -25,6 +27,8 @@ const struct Lie {
     {"a failure reported after the rename happened", Shell::kSaysFailedAfterRenaming, RenameOutcome::kRenamed},
     {"success reported for a rename that did not happen", Shell::kSaysDoneWithoutRenaming, RenameOutcome::kNotRenamed},
     {"success reported for a file that went elsewhere", Shell::kSaysDoneAndLosesTheFile, RenameOutcome::kUnclear},
+    {"success reported with another program's file under the target", Shell::kSaysDoneOverAnotherFile,
+     RenameOutcome::kNotRenamed},
 };
 
 class CheckedRenameTest : public test::PassFixture {
@@ -63,6 +67,16 @@ TEST_F(CheckedRenameTest, TheRenamePassGoesByWhatTheDiskShows) {
             EXPECT_EQ(test::ReadFile(folder.Path(log.Get(2))), "a");
         } else if (c.happened == RenameOutcome::kNotRenamed) {
             EXPECT_EQ(test::ReadFile(folder.Path(u"a.txt")), "a");
+        }
+        // Another program's files under new names stay as they are.
+        if (c.shell == Shell::kSaysDoneOverAnotherFile) {
+            int others = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.root())) {
+                if (entry.path().filename() == "a.txt") continue;
+                EXPECT_EQ(test::ReadFile(entry.path().u16string()), "another program's");
+                ++others;
+            }
+            EXPECT_GE(others, 1);
         }
         test::WriteFile(dir.Path(kRenameLogFileName), "");
         files.durable.clear();

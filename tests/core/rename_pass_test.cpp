@@ -56,8 +56,10 @@ TEST_F(RenamePassTest, RenamesEveryRowToAStampedNameKeepingTheExtension) {
 class OneLockedFile final : public FileOperations {
 public:
     std::u16string locked;
-    FileAnswer IsLocked(std::u16string_view path) override {
-        return path == locked ? FileAnswer{1, {}} : FileOperations::IsLocked(path);
+    FileAnswer IsLocked(std::u16string_view path, std::optional<unsigned long long>* index) override {
+        if (path != locked) return FileOperations::IsLocked(path, index);
+        if (index) index->reset();
+        return FileAnswer{1, {}};
     }
 };
 

@@ -48,7 +48,8 @@ for f in dovetailmoss.exe dovetailmoss-cli.exe README.md LICENSE docs/window.png
   [ -f "$tmp/dovetailmoss/$f" ] || { echo "missing from $(basename "$zip"): $f"; exit 1; }
 done
 
-allowed=" kernel32.dll user32.dll gdi32.dll shell32.dll comctl32.dll msvcrt.dll advapi32.dll ole32.dll oleaut32.dll "
+# ntdll.dll is in every process of every Windows.
+allowed=" ntdll.dll kernel32.dll user32.dll gdi32.dll shell32.dll comctl32.dll msvcrt.dll advapi32.dll ole32.dll oleaut32.dll "
 for program in dovetailmoss.exe dovetailmoss-cli.exe; do
   # Read whole before it is searched: grep -q would cut objdump short, and
   # pipefail would count that as a failure.

@@ -124,6 +124,10 @@ FileAnswer RecordingFiles::ShellRename(const PathPair& pair) {
         std::filesystem::rename(FsPath(from), FsPath(from + u".elsewhere"));
         result = {};
         break;
+    case Shell::kSaysDoneOverAnotherFile:
+        WriteFile(to, "another program's");
+        result = {};
+        break;
     case Shell::kRefuses: break;
     case Shell::kOldNameTakenAgain: result = FileOperations::ShellRename(pair); break;
     case Shell::kMovedAwayAtOnce: result = FileOperations::ShellRename(pair); break;
@@ -138,7 +142,7 @@ FileAnswer RecordingFiles::ShellRename(const PathPair& pair) {
 
 bool RecordingFiles::ShellRenameIsAtomic() {
     return shell != Shell::kSaysDoneWithoutRenaming && shell != Shell::kSaysDoneAndLosesTheFile &&
-           FileOperations::ShellRenameIsAtomic();
+           shell != Shell::kSaysDoneOverAnotherFile && FileOperations::ShellRenameIsAtomic();
 }
 
 int RecordingFiles::Count(std::string_view call) const {

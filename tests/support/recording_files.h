@@ -22,6 +22,7 @@ public:
         kSaysFailedAfterRenaming,   // as a network share can
         kSaysDoneWithoutRenaming,   // as an aborted operation can
         kSaysDoneAndLosesTheFile,   // the file went neither to its target nor stayed
+        kSaysDoneOverAnotherFile,   // renames nothing, says done, and another program's file is under the target
         kRefuses,                   // renames nothing and says so, as a read-only folder does
         kOldNameTakenAgain,         // renames, and another program makes a file of the old name at once
         kMovedAwayAtOnce,           // renames, and another program moves the file on at once
