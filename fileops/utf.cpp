@@ -129,45 +129,49 @@ bool Utf16Into(std::string_view text, std::u16string& out, bool exact) {
             at += 8;
             i += 8;
         }
-        if (i == text.size()) break;
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t c = 0;
-        char32_t min = 0;
-        if (lead < 0x80) {
-            *at++ = lead;
-            ++i;
-            continue;
+        // The eight bytes that held others, character by character (the
+        // last may end past them).
+        const std::size_t wordEnd = std::min(text.size(), i + 8);
+        while (i < wordEnd) {
+            const unsigned char lead = static_cast<unsigned char>(text[i]);
+            int extra = 0;
+            char32_t c = 0;
+            char32_t min = 0;
+            if (lead < 0x80) {
+                *at++ = lead;
+                ++i;
+                continue;
+            }
+            if ((lead & 0xE0) == 0xC0) { extra = 1; c = lead & 0x1F; min = 0x80; }
+            else if ((lead & 0xF0) == 0xE0) { extra = 2; c = lead & 0x0F; min = 0x800; }
+            else if ((lead & 0xF8) == 0xF0) { extra = 3; c = lead & 0x07; min = 0x10000; }
+            else {
+                if (exact) return false;
+                *at++ = char16_t(kReplacement);
+                ++i;
+                continue;
+            }
+            std::size_t j = i + 1;
+            for (; j <= i + extra; ++j) {
+                if (j >= text.size() || (static_cast<unsigned char>(text[j]) & 0xC0) != 0x80) break;
+                c = (c << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
+            }
+            if (j != i + extra + 1 || c < min || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
+                if (exact) return false;
+                *at++ = char16_t(kReplacement);
+                i = j > i + 1 ? j : i + 1;
+                continue;
+            }
+            // Four bytes make a pair of units; fewer make one.
+            if (c < 0x10000) {
+                *at++ = static_cast<char16_t>(c);
+            } else {
+                c -= 0x10000;
+                *at++ = static_cast<char16_t>(0xD800 + (c >> 10));
+                *at++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+            }
+            i = j;
         }
-        if ((lead & 0xE0) == 0xC0) { extra = 1; c = lead & 0x1F; min = 0x80; }
-        else if ((lead & 0xF0) == 0xE0) { extra = 2; c = lead & 0x0F; min = 0x800; }
-        else if ((lead & 0xF8) == 0xF0) { extra = 3; c = lead & 0x07; min = 0x10000; }
-        else {
-            if (exact) return false;
-            *at++ = char16_t(kReplacement);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        for (; j <= i + extra; ++j) {
-            if (j >= text.size() || (static_cast<unsigned char>(text[j]) & 0xC0) != 0x80) break;
-            c = (c << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
-        }
-        if (j != i + extra + 1 || c < min || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
-            if (exact) return false;
-            *at++ = char16_t(kReplacement);
-            i = j > i + 1 ? j : i + 1;
-            continue;
-        }
-        // Four bytes make a pair of units; fewer make one.
-        if (c < 0x10000) {
-            *at++ = static_cast<char16_t>(c);
-        } else {
-            c -= 0x10000;
-            *at++ = static_cast<char16_t>(0xD800 + (c >> 10));
-            *at++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        }
-        i = j;
     }
     out.resize(static_cast<std::size_t>(at - out.data()));
     return true;
