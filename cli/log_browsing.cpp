@@ -16,6 +16,7 @@
 #include "fileops/file_presence.h"
 #include "fileops/logged_folder.h"
 #include "fileops/path_rules.h"
+#include "fileops/unit_words.h"
 #include "texts/format_text.h"
 
 namespace dtm::cli {
@@ -77,10 +78,11 @@ Record EntryRecord(const Entry& e, FileState state) {
 // A path in two pieces, folder and name, hashed and compared as the one
 // text they make, without making it.
 std::size_t PathHash(std::u16string_view folder, std::u16string_view name) {
-    Fnv1a hash;
-    hash.Add(folder);
-    hash.Add(name);
-    return static_cast<std::size_t>(hash.Value());
+    // The folder and the name hash as the one path they make, whichever of
+    // them holds its middle units (SamePath): the path is put together first.
+    thread_local std::u16string path;
+    path.assign(folder).append(name);
+    return static_cast<std::size_t>(words::Hash(path));
 }
 bool SamePath(std::u16string_view folder, std::u16string_view name, std::u16string_view otherFolder,
               std::u16string_view otherName) {

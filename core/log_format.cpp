@@ -52,6 +52,12 @@ void CutLines(LogText& decoded, std::size_t from, std::size_t end) {
     while (at < end) {
         std::size_t stop = at;
         while (stop < end) {
+            // Eight units a turn through the body of a line, then four.
+            if (stop + 8 <= end && !words::HoldsUnitBelow(words::At(units.data() + stop), u'\r' + 1) &&
+                !words::HoldsUnitBelow(words::At(units.data() + stop + 4), u'\r' + 1)) {
+                stop += 8;
+                continue;
+            }
             if (stop + 4 <= end && !words::HoldsUnitBelow(words::At(units.data() + stop), u'\r' + 1)) {
                 stop += 4;
                 continue;

@@ -38,10 +38,10 @@ bool StartsWithName(std::u16string_view name, std::u16string_view prefix) {
 }  // namespace
 
 RenameLogFile::RenameLogFile(std::u16string fileName, MessageSink& notices, FileOperations& files)
-    : fileName_(std::move(fileName)), sink_(notices), files_(files), wait_(&Sleeping()) {}
+    : fileName_(std::move(fileName)), logName_(path::Name(fileName_)), sink_(notices), files_(files), wait_(&Sleeping()) {}
 
 RenameLogFile::RenameLogFile(std::u16string fileName, MessageSink& notices, PaperFiles& paper)
-    : fileName_(std::move(fileName)), onPaper_(true), sink_(notices), files_(paper), wait_(&Sleeping()) {}
+    : fileName_(std::move(fileName)), logName_(path::Name(fileName_)), onPaper_(true), sink_(notices), files_(paper), wait_(&Sleeping()) {}
 
 void RenameLogFile::StopWaitingWith(const LockWait& wait) noexcept {
     if (wait_ == &wait) wait_ = &Sleeping();
@@ -453,7 +453,7 @@ bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<File
     // Temporary files and kept copies come and go: they are known by their
     // names, in the log's folder.
     const std::u16string_view name = path.substr(path::AfterLastDelimiter(path));
-    const bool ownName = StartsWithName(name, kDamagedCopyPrefix) || IsTemporaryNameFor<char16_t>(name, path::NameIn(fileName_));
+    const bool ownName = StartsWithName(name, kDamagedCopyPrefix) || IsTemporaryNameFor<char16_t>(name, logName_);
     if (!ownName) return false;
     const std::u16string logFolder = path::Folder(FullPath(fileName_));
     const std::u16string folder = path::Folder(path);

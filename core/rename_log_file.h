@@ -249,6 +249,9 @@ private:
 
     TRenameLog log_;
     std::u16string fileName_;
+    // The log's own name, without its folder: every file handed in is told
+    // apart from the log's temporary files by it.
+    const std::u16string logName_;
     const bool onPaper_ = false;  // a preview's: no lock, nothing written
     MessageSink& sink_;
     FileOperations& files_;

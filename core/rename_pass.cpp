@@ -196,9 +196,10 @@ private:
             const Planned& file = group_[renamed];
             const CheckedRename result = RenameAndLook(files_, file.source, file.target, UniqueName::kTarget, file.seen, file.index);
             if (result.outcome == RenameOutcome::kRenamed) {
-                session_.RenamedIn(path::FolderIn(file.target));
+                const std::size_t nameAt = path::AfterLastDelimiter(file.target);
+                session_.RenamedIn(std::u16string_view(file.target).substr(0, nameAt));
                 // One piece of text for all of them, its room kept from group to group.
-                newNames_.append(path::NameIn(file.target));
+                newNames_.append(std::u16string_view(file.target).substr(nameAt));
                 newNameEnds_.push_back(newNames_.size());
                 ++unsaid_;
                 list_.Renaming();

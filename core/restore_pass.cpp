@@ -65,7 +65,7 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
             continue;
         }
         list.Restored(target);
-        session->RenamedBackIn(path::FolderIn(target));
+        session->RenamedBackIn(std::u16string_view(target).substr(0, target.size() - oldName.size()));
         session->Remove(entry);
     }
     if (session) session->Finish();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace dtm {
 
@@ -74,6 +75,10 @@ private:
     };
     // Folders as written, and what is known of them.
     std::unordered_map<std::u16string, KnownFolder, ViewHash, std::equal_to<>> folders_;
+    // The folder the last path was in, looked at before the map: the paths
+    // of a list or a drop mostly come folder by folder. The map's entries
+    // stay where they are while it grows.
+    const std::pair<const std::u16string, KnownFolder>* last_ = nullptr;
 };
 
 }  // namespace dtm

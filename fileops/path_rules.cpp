@@ -32,9 +32,17 @@ std::u16string_view NameIn(std::u16string_view path) { return path.substr(AfterL
 std::u16string_view FolderIn(std::u16string_view path) { return path.substr(0, AfterLastDelimiter(path)); }
 
 std::u16string_view ExtensionIn(std::u16string_view path) {
-    const std::size_t dot = path.find_last_of(u'.');
-    if (dot == std::u16string_view::npos || dot < AfterLastDelimiter(path)) return {};
-    return path.substr(dot);
+    // From the end back to the last dot, or to a delimiter first: the name
+    // has no extension.
+    const std::u16string_view delimiters = Delimiters();
+    const char16_t first = delimiters.front();
+    const char16_t second = delimiters.back();
+    for (std::size_t at = path.size(); at > 0; --at) {
+        const char16_t unit = path[at - 1];
+        if (unit == u'.') return path.substr(at - 1);
+        if (unit == first || unit == second) return {};
+    }
+    return {};
 }
 
 std::u16string Name(std::u16string_view path) { return std::u16string(NameIn(path)); }

@@ -39,4 +39,24 @@ inline std::size_t SkipUnitsNotBelow(std::u16string_view text, char16_t bound) {
     return at;
 }
 
+// A hash of the text, four units a step, the sum stirred once at the end
+// (murmur's finish): for the indexes a pass fills with every name or path.
+// Within one run of the program equal texts hash alike.
+inline std::uint64_t Hash(std::u16string_view text) {
+    std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ text.size();
+    std::size_t at = 0;
+    for (; at + 4 <= text.size(); at += 4) {
+        hash = (hash ^ At(text.data() + at)) * 0xFF51AFD7ED558CCDULL;
+        hash ^= hash >> 32;
+    }
+    // The last units, fewer than four.
+    std::uint64_t last = 0;
+    for (int shift = 0; at < text.size(); ++at, shift += 16) last |= std::uint64_t{text[at]} << shift;
+    hash = (hash ^ last) * 0xC4CEB9FE1A85EC53ULL;
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDULL;
+    hash ^= hash >> 33;
+    return hash;
+}
+
 }  // namespace dtm::words

@@ -1,5 +1,6 @@
 #include "fileops/utf.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -34,6 +35,13 @@ char* PutUtf8(char* out, char32_t c) {
     return out;
 }
 
+// The four units of a word, all ASCII, as four bytes at out.
+void PutAsciiWord(char* out, std::uint64_t word) {
+    const std::uint64_t pairs = (word | (word >> 8)) & 0x0000FFFF0000FFFFULL;
+    const auto bytes = static_cast<std::uint32_t>(pairs | (pairs >> 16));
+    std::memcpy(out, &bytes, sizeof bytes);
+}
+
 bool IsHigh(char16_t u) { return u >= 0xD800 && u < 0xDC00; }
 bool IsLow(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
 
@@ -49,32 +57,44 @@ bool Utf8Into(std::u16string_view text, std::string& out, bool exact) {
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size;) {
         // Paths are mostly ASCII: each run of it, before and after every
-        // other character, is copied four units a turn while it lasts, the
-        // four low bytes of a word moved side by side (in either byte order).
+        // other character, is copied eight units a turn while it lasts, then
+        // four, the four low bytes of a word moved side by side (in either
+        // byte order).
+        while (i + 8 <= size) {
+            const std::uint64_t first = words::At(text.data() + i);
+            const std::uint64_t second = words::At(text.data() + i + 4);
+            if (((first | second) & kNotAscii) != 0) break;
+            PutAsciiWord(at, first);
+            PutAsciiWord(at + 4, second);
+            at += 8;
+            i += 8;
+        }
         while (i + 4 <= size) {
             const std::uint64_t word = words::At(text.data() + i);
             if ((word & kNotAscii) != 0) break;
-            const std::uint64_t pairs = (word | (word >> 8)) & 0x0000FFFF0000FFFFULL;
-            const auto bytes = static_cast<std::uint32_t>(pairs | (pairs >> 16));
-            std::memcpy(at, &bytes, sizeof bytes);
+            PutAsciiWord(at, word);
             at += 4;
             i += 4;
         }
-        if (i == size) break;
-        const char16_t u = text[i++];
-        if (u < 0x80) {
-            *at++ = static_cast<char>(u);
-        } else if (IsHigh(u) && i < size && IsLow(text[i])) {
-            at = PutUtf8(at, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (text[i] - 0xDC00));
-            ++i;
-        } else if (IsHigh(u) || IsLow(u)) {
-            if (exact) {
-                out.resize(kept);
-                return false;
+        // The word that held other characters, unit by unit (a pair of
+        // units may end past it).
+        const std::size_t wordEnd = std::min(size, i + 4);
+        while (i < wordEnd) {
+            const char16_t u = text[i++];
+            if (u < 0x80) {
+                *at++ = static_cast<char>(u);
+            } else if (IsHigh(u) && i < size && IsLow(text[i])) {
+                at = PutUtf8(at, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (text[i] - 0xDC00));
+                ++i;
+            } else if (IsHigh(u) || IsLow(u)) {
+                if (exact) {
+                    out.resize(kept);
+                    return false;
+                }
+                at = PutUtf8(at, kReplacement);
+            } else {
+                at = PutUtf8(at, u);
             }
-            at = PutUtf8(at, kReplacement);
-        } else {
-            at = PutUtf8(at, u);
         }
     }
     out.resize(kept + static_cast<std::size_t>(at - start));
@@ -109,45 +129,49 @@ bool Utf16Into(std::string_view text, std::u16string& out, bool exact) {
             at += 8;
             i += 8;
         }
-        if (i == text.size()) break;
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t c = 0;
-        char32_t min = 0;
-        if (lead < 0x80) {
-            *at++ = lead;
-            ++i;
-            continue;
+        // The eight bytes that held others, character by character (the
+        // last may end past them).
+        const std::size_t wordEnd = std::min(text.size(), i + 8);
+        while (i < wordEnd) {
+            const unsigned char lead = static_cast<unsigned char>(text[i]);
+            int extra = 0;
+            char32_t c = 0;
+            char32_t min = 0;
+            if (lead < 0x80) {
+                *at++ = lead;
+                ++i;
+                continue;
+            }
+            if ((lead & 0xE0) == 0xC0) { extra = 1; c = lead & 0x1F; min = 0x80; }
+            else if ((lead & 0xF0) == 0xE0) { extra = 2; c = lead & 0x0F; min = 0x800; }
+            else if ((lead & 0xF8) == 0xF0) { extra = 3; c = lead & 0x07; min = 0x10000; }
+            else {
+                if (exact) return false;
+                *at++ = char16_t(kReplacement);
+                ++i;
+                continue;
+            }
+            std::size_t j = i + 1;
+            for (; j <= i + extra; ++j) {
+                if (j >= text.size() || (static_cast<unsigned char>(text[j]) & 0xC0) != 0x80) break;
+                c = (c << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
+            }
+            if (j != i + extra + 1 || c < min || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
+                if (exact) return false;
+                *at++ = char16_t(kReplacement);
+                i = j > i + 1 ? j : i + 1;
+                continue;
+            }
+            // Four bytes make a pair of units; fewer make one.
+            if (c < 0x10000) {
+                *at++ = static_cast<char16_t>(c);
+            } else {
+                c -= 0x10000;
+                *at++ = static_cast<char16_t>(0xD800 + (c >> 10));
+                *at++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+            }
+            i = j;
         }
-        if ((lead & 0xE0) == 0xC0) { extra = 1; c = lead & 0x1F; min = 0x80; }
-        else if ((lead & 0xF0) == 0xE0) { extra = 2; c = lead & 0x0F; min = 0x800; }
-        else if ((lead & 0xF8) == 0xF0) { extra = 3; c = lead & 0x07; min = 0x10000; }
-        else {
-            if (exact) return false;
-            *at++ = char16_t(kReplacement);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        for (; j <= i + extra; ++j) {
-            if (j >= text.size() || (static_cast<unsigned char>(text[j]) & 0xC0) != 0x80) break;
-            c = (c << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
-        }
-        if (j != i + extra + 1 || c < min || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
-            if (exact) return false;
-            *at++ = char16_t(kReplacement);
-            i = j > i + 1 ? j : i + 1;
-            continue;
-        }
-        // Four bytes make a pair of units; fewer make one.
-        if (c < 0x10000) {
-            *at++ = static_cast<char16_t>(c);
-        } else {
-            c -= 0x10000;
-            *at++ = static_cast<char16_t>(0xD800 + (c >> 10));
-            *at++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        }
-        i = j;
     }
     out.resize(static_cast<std::size_t>(at - out.data()));
     return true;

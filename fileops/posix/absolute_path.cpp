@@ -67,14 +67,17 @@ bool TakenAsWritten(std::u16string_view) { return true; }
 std::optional<std::u16string> HandedPathResolver::Resolve(std::u16string_view given) {
     const std::u16string_view name = path::NameIn(given);
     if (name.empty() || name == u"." || name == u"..") return ResolveHandedPath(given);
-    const std::u16string_view folder = path::FolderIn(given);
-    auto found = folders_.find(folder);
-    if (found == folders_.end()) {
-        // Resolved as the folder of any plain name in it is; empty when it cannot be spelt.
-        std::u16string written(folder);
-        found = folders_.emplace(written, KnownFolder{path::Folder(AbsolutePath(written + u"_"))}).first;
+    const std::u16string_view folder = given.substr(0, given.size() - name.size());
+    if (last_ == nullptr || last_->first != folder) {
+        auto found = folders_.find(folder);
+        if (found == folders_.end()) {
+            // Resolved as the folder of any plain name in it is; empty when it cannot be spelt.
+            std::u16string written(folder);
+            found = folders_.emplace(written, KnownFolder{path::Folder(AbsolutePath(written + u"_"))}).first;
+        }
+        last_ = &*found;
     }
-    const std::u16string& resolved = found->second.resolved;
+    const std::u16string& resolved = last_->second.resolved;
     if (resolved.empty()) return std::u16string();
     return path::Concat(resolved, name);
 }

@@ -1,8 +1,7 @@
 #include "fileops/case_folding.h"
 
-#include <functional>
-
 #include "fileops/path_rules.h"
+#include "fileops/unit_words.h"
 
 namespace dtm {
 
@@ -13,6 +12,8 @@ std::string FileNameKey(std::u16string_view name) {
     return std::string(reinterpret_cast<const char*>(name.data()), name.size() * sizeof(char16_t));
 }
 
-std::size_t FileNameHash(std::u16string_view name) { return std::hash<std::u16string_view>{}(name); }
+// Every entry's new name is hashed when the log is loaded, and again when it
+// is looked up or taken out.
+std::size_t FileNameHash(std::u16string_view name) { return static_cast<std::size_t>(words::Hash(name)); }
 
 }  // namespace dtm

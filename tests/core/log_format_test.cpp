@@ -40,21 +40,24 @@ TEST(LogFormat, DecodesEveryLineEndingAndBothStarts) {
     }
 }
 
-// Lines are cut a word of four units at a time: line ends at every place
+// Lines are cut eight or four units at a time: line ends at every place
 // within and across words, beside units at or below CR that end nothing
-// (U+0001, U+0009, U+000B, U+000C) and units that share a byte with CR or LF.
+// (U+0001, U+0009, U+000B, U+000C) and units that share a byte with CR or
+// LF, and after runs long enough for eight-unit turns.
 TEST(LogFormat, CutsLinesWhereverTheirEndsFall) {
-    const std::u16string filler = u"\u0001a\u0009\u000B\u0D0D\u000C\u0A00b\u0D00";
-    for (const std::u16string_view end : {u"\r\n", u"\n", u"\r"}) {
-        std::vector<std::u16string> lines;
-        std::u16string text;
-        for (std::size_t length = 0; length <= filler.size(); ++length) {
-            lines.push_back(filler.substr(0, length));
-            text.append(lines.back()).append(end);
+    const std::u16string fillers[] = {u"\u0001a\u0009\u000B\u0D0D\u000C\u0A00b\u0D00", u"a\u0D0Dbc\u0A00defghij\u0D00klmnopq"};
+    for (const std::u16string& filler : fillers) {
+        for (const std::u16string_view end : {u"\r\n", u"\n", u"\r"}) {
+            std::vector<std::u16string> lines;
+            std::u16string text;
+            for (std::size_t length = 0; length <= filler.size(); ++length) {
+                lines.push_back(filler.substr(0, length));
+                text.append(lines.back()).append(end);
+            }
+            SCOPED_TRACE(end.size() == 2 ? "CR LF" : end == u"\n" ? "LF" : "CR");
+            EXPECT_EQ(DecodeLog(kBom + Utf16Le(text)), lines);
+            EXPECT_EQ(DecodeLog(Utf16Le(text)), lines);
         }
-        SCOPED_TRACE(end.size() == 2 ? "CR LF" : end == u"\n" ? "LF" : "CR");
-        EXPECT_EQ(DecodeLog(kBom + Utf16Le(text)), lines);
-        EXPECT_EQ(DecodeLog(Utf16Le(text)), lines);
     }
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 // Each piece, twice, after every number of ASCII units before it and
 // between, so that it falls at every place of the conversions' runs of
-// ASCII (four units or eight bytes a turn), with ASCII after it.
+// ASCII (eight or four units, or eight bytes, a turn), with ASCII after it.
 TEST(Utf8, EachCharacterComesOutTheSameWhereverItFalls) {
     const struct {
         const char* what;
@@ -21,11 +21,11 @@ TEST(Utf8, EachCharacterComesOutTheSameWhereverItFalls) {
         {"a surrogate pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
         {"an unpaired surrogate", std::u16string(1, char16_t(0xD800)), ""},
     };
-    const std::u16string ascii = u"abcdefghij";
+    const std::u16string ascii = u"abcdefghijklmnopq";
     const auto head = [&](std::size_t n) { return std::string(ascii.begin(), ascii.begin() + static_cast<std::ptrdiff_t>(n)); };
     for (const auto& piece : pieces) {
-        for (std::size_t before = 0; before <= 9; ++before) {
-            for (std::size_t between = 0; between <= 9; ++between) {
+        for (std::size_t before = 0; before <= 17; ++before) {
+            for (std::size_t between = 0; between <= 17; ++between) {
                 SCOPED_TRACE(std::string(piece.what) + " after " + std::to_string(before) + " and " + std::to_string(between));
                 const std::u16string text = ascii.substr(0, before) + piece.units + ascii.substr(0, between) + piece.units + u"xyz";
                 std::string exact = "unchanged";
@@ -45,7 +45,7 @@ TEST(Utf8, EachCharacterComesOutTheSameWhereverItFalls) {
         }
     }
     EXPECT_EQ(ToUtf8(u""), "");
-    EXPECT_EQ(ToUtf8(ascii), "abcdefghij");
+    EXPECT_EQ(ToUtf8(ascii), "abcdefghijklmnopq");
 }
 
 // Bytes come in exactly or not at all: every malformed sequence is refused,

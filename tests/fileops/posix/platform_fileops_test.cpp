@@ -50,7 +50,7 @@ TEST(PosixFileOps, HandedPathResolverResolvesEachPathAsResolveHandedPathDoes) {
     const std::u16string cases[] = {
         u"one/two/f.txt", u"link/f.txt",   u"./one/../link/g.txt", u"f.txt",    u"missing/f.txt",
         u"link/..",       u"one/two/.",    u"one/two/",            u"link/f.txt", root + u"link/f.txt",
-        u"link/a\b.txt", u"one/two/x.txt"};
+        u"link/a\b.txt", u"one/two/x.txt", u"one/two/y.txt", u"link/y.txt"};
     HandedPathResolver resolver;
     for (const std::u16string& given : cases) {
         EXPECT_EQ(resolver.Resolve(given), ResolveHandedPath(given)) << ToUtf8(given);
