@@ -46,12 +46,15 @@ const std::u16string& ReachedPath(std::u16string& path, const Entry& e) {
 }
 
 // Whether the entry's file is under its old name in its folder, path
-// holding its path under the new one.
-bool AtHome(const Entry& e, std::u16string_view path) {
+// holding its path under the new one: the name in it is swapped for the
+// old one while the disk is asked, and back.
+bool AtHome(const Entry& e, std::u16string& path) {
     if (!path::IsPlainName(e.oldName)) return false;
-    thread_local std::u16string oldPath;
-    oldPath.assign(path.substr(0, path.size() - e.newName.size())).append(e.oldName);
-    return FileExists(oldPath);
+    const std::size_t nameAt = path.size() - e.newName.size();
+    path.replace(nameAt, std::u16string::npos, e.oldName);
+    const bool home = FileExists(path);
+    path.replace(nameAt, std::u16string::npos, e.newName);
+    return home;
 }
 
 FileState StateOf(const Entry& e, std::u16string& path) {
@@ -76,11 +79,11 @@ Record EntryRecord(const Entry& e, FileState state) {
 }
 
 // A path in two pieces, folder and name, hashed and compared as the one
-// text they make, without making it.
-std::size_t PathHash(std::u16string_view folder, std::u16string_view name) {
+// text they make.
+std::size_t PathHash(std::u16string& path, std::u16string_view folder, std::u16string_view name) {
     // The folder and the name hash as the one path they make, whichever of
-    // them holds its middle units (SamePath): the path is put together first.
-    thread_local std::u16string path;
+    // them holds its middle units (SamePath): the path is put together
+    // first, in the caller's buffer.
     path.assign(folder).append(name);
     return static_cast<std::size_t>(words::Hash(path));
 }
@@ -105,9 +108,10 @@ RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& mis
     // The old paths of the entries taken, by hash, as entry numbers.
     HashIndex willBeThere;
     willBeThere.Reserve(static_cast<std::size_t>(log.EntryCount()));
+    std::u16string joined;
     const auto given = [&](const Entry& e) {
         bool found = false;
-        willBeThere.ForEach(PathHash(e.folder, e.newName), [&](std::uint32_t taken) {
+        willBeThere.ForEach(PathHash(joined, e.folder, e.newName), [&](std::uint32_t taken) {
             const Entry newer = EntryAt(log, static_cast<int>(taken));
             found = found || SamePath(newer.folder, newer.oldName, e.folder, e.newName);
         });
@@ -123,7 +127,7 @@ RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& mis
         const FileLook look = LookAtFile(path);
         if (look.isFile || given(e)) {
             rows.Add(path::FolderIn(path), e.newName, look.seen);
-            willBeThere.Insert(PathHash(e.folder, e.oldName), static_cast<std::uint32_t>(number));
+            willBeThere.Insert(PathHash(joined, e.folder, e.oldName), static_cast<std::uint32_t>(number));
         } else if (AtHome(e, path)) {
             home.push_back({std::u16string(e.folder), std::u16string(e.oldName), std::u16string(e.newName)});
         } else {

@@ -9,9 +9,9 @@ FileAnswer FileOperations::IsLocked(std::u16string_view path, std::optional<unsi
     return IsLockedAnswer(path, index);
 }
 
-FileAnswer FileOperations::FileIsPresent(std::u16string_view name) { return {dtm::FileIsPresent(name), {}}; }
+FileAnswer FileOperations::FileIsPresent(std::u16string_view name) { return {dtm::FileIsPresent(name, held_), {}}; }
 
-FileAnswer FileOperations::ShellRename(const PathPair& pair) { return ShellRenameAnswer(pair); }
+FileAnswer FileOperations::ShellRename(const PathPair& pair) { return ShellRenameAnswer(pair, held_); }
 
 bool FileOperations::ShellRenameIsAtomic() { return dtm::ShellRenameIsAtomic(); }
 

@@ -50,6 +50,11 @@ public:
     // The whole file read into UTF-16 units (see fileops).
     virtual FileError ReadWholeFile(std::u16string_view name, std::u16string& units, std::size_t& bytes,
                                     unsigned long long maxBytes);
+
+private:
+    // The folder the last rename went through, for the next rename and the
+    // look at a rename's outcome (see fileops).
+    HeldFolder held_;
 };
 
 // The one that only forwards.

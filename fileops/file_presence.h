@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "fileops/file_answer.h"
+#include "fileops/held_folder.h"
 
 namespace dtm {
 
@@ -21,6 +22,9 @@ FileAnswer IsLockedAnswer(std::u16string_view path, std::optional<unsigned long 
 // 0 when the name is in its folder, as a directory search would find it
 // (relative names use the working folder).
 int FileIsPresent(std::u16string_view name);
+// The same, a name in the folder held looked for in that folder wherever
+// its path leads now (see held_folder.h).
+int FileIsPresent(std::u16string_view name, const HeldFolder& held);
 
 // True for an existing file (a link to one included); false for a folder or a missing path.
 bool FileExists(std::u16string_view path);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "fileops/file_presence.h"
+#include "fileops/held_folder.h"
 
 namespace dtm {
 
@@ -63,6 +64,10 @@ int ShellRename(const PathPair& pair);
 // The reason is the system's code, or where no rename could be made without
 // risking another file, that refusal of the program's own.
 FileAnswer ShellRenameAnswer(const PathPair& pair);
+// The same through the folder held, which it holds afterwards: a file the
+// pair expects is renamed only in the folder it was seen in (see
+// held_folder.h). The form without one holds a folder for the call alone.
+FileAnswer ShellRenameAnswer(const PathPair& pair, HeldFolder& held);
 
 // True where ShellRename's answer is certain either way and a taken target
 // is refused in the same step as the rename (renameat2 with

@@ -45,14 +45,11 @@ void PutAsciiWord(char* out, std::uint64_t word) {
 bool IsHigh(char16_t u) { return u >= 0xD800 && u < 0xDC00; }
 bool IsLow(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
 
-// The text as UTF-8 at the end of out, written in place: paths go through
-// here on their way to every system call. An unpaired surrogate becomes
-// U+FFFD, or with exact makes the conversion fail (out then as it was).
-bool Utf8Into(std::u16string_view text, std::string& out, bool exact) {
-    const std::size_t kept = out.size();
-    // A unit takes at most three bytes; a pair of units four.
-    out.resize(kept + 3 * text.size());
-    char* const start = out.data() + kept;
+// The text as UTF-8 at start, which has room for three bytes a unit: paths
+// go through here on their way to every system call. An unpaired surrogate
+// becomes U+FFFD, or with exact makes the conversion fail (null returned in
+// place of the end of what was written).
+char* Utf8At(std::u16string_view text, char* const start, bool exact) {
     char* at = start;
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size;) {
@@ -87,18 +84,24 @@ bool Utf8Into(std::u16string_view text, std::string& out, bool exact) {
                 at = PutUtf8(at, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (text[i] - 0xDC00));
                 ++i;
             } else if (IsHigh(u) || IsLow(u)) {
-                if (exact) {
-                    out.resize(kept);
-                    return false;
-                }
+                if (exact) return nullptr;
                 at = PutUtf8(at, kReplacement);
             } else {
                 at = PutUtf8(at, u);
             }
         }
     }
-    out.resize(kept + static_cast<std::size_t>(at - start));
-    return true;
+    return at;
+}
+
+// The same at the end of out (out as it was after a failure).
+bool Utf8Into(std::u16string_view text, std::string& out, bool exact) {
+    const std::size_t kept = out.size();
+    // A unit takes at most three bytes; a pair of units four.
+    out.resize(kept + 3 * text.size());
+    const char* const end = Utf8At(text, out.data() + kept, exact);
+    out.resize(end ? static_cast<std::size_t>(end - out.data()) : kept);
+    return end != nullptr;
 }
 
 }  // namespace
@@ -186,6 +189,8 @@ std::u16string FromUtf8(std::string_view text) {
 }
 
 void AppendUtf8(std::u16string_view text, std::string& out) { Utf8Into(text, out, false); }
+
+char* ToUtf8ExactlyAt(std::u16string_view text, char* out) { return Utf8At(text, out, true); }
 
 bool ToUtf8Exactly(std::u16string_view text, std::string& out) {
     out.clear();

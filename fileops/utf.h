@@ -18,5 +18,8 @@ std::u16string FromUtf8(std::string_view text);
 // an unpaired surrogate or a malformed sequence.
 bool ToUtf8Exactly(std::u16string_view text, std::string& out);
 bool FromUtf8Exactly(std::string_view text, std::u16string& out);
+// The exact conversion written at out, which has room for three bytes a
+// unit of text: the end of what was written, or null.
+char* ToUtf8ExactlyAt(std::u16string_view text, char* out);
 
 }  // namespace dtm

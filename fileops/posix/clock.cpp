@@ -7,15 +7,7 @@ namespace dtm {
 ClockReading ReadSystemClock() {
     ClockReading reading;
     const std::time_t now = std::time(nullptr);
-    // A pass reads the clock for every file: the local time is worked out
-    // once a second.
-    thread_local std::time_t last = -1;
-    thread_local std::tm local{};
-    if (now != last) {
-        ::localtime_r(&now, &local);  // honours TZ
-        last = now;
-    }
-    reading.local = local;
+    ::localtime_r(&now, &reading.local);  // honours TZ
     reading.tick = ReadSystemTick();
     return reading;
 }

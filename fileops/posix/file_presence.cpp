@@ -23,13 +23,17 @@ FileAnswer IsLockedAnswer(std::u16string_view path, std::optional<unsigned long 
 
 int FileIsPresent(std::u16string_view name) {
     struct stat st;
+    return ::lstat(posix::NativeName(name).c_str(), &st) == 0 ? 0 : 1;
+}
+
+int FileIsPresent(std::u16string_view name, const HeldFolder& held) {
     // A file of the folder a rename just went through is looked for there,
     // not wherever the folder's path leads now.
     std::u16string_view own;
-    const int folder = posix::HeldFolderOf(name, own);
-    thread_local std::string bytes;
-    if (folder >= 0) return ::fstatat(folder, posix::NativePathIn(own, bytes).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : 1;
-    return ::lstat(posix::NativePathIn(name, bytes).c_str(), &st) == 0 ? 0 : 1;
+    const int folder = posix::HeldFolderOf(held, name, own);
+    if (folder < 0) return FileIsPresent(name);
+    struct stat st;
+    return ::fstatat(folder, posix::NativeName(own).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : 1;
 }
 
 bool FileExists(std::u16string_view path) {
@@ -57,8 +61,7 @@ std::optional<unsigned long long> FileIndexOf(std::u16string_view path) {
 
 PathStatus StatusOf(std::u16string_view path) {
     struct stat st;
-    thread_local std::string bytes;
-    if (::lstat(posix::NativePathIn(path, bytes).c_str(), &st) != 0) return {};
+    if (::lstat(posix::NativeName(path).c_str(), &st) != 0) return {};
     PathKind kind = PathKind::kOther;
     if (S_ISREG(st.st_mode)) kind = PathKind::kFile;
     else if (S_ISDIR(st.st_mode)) kind = PathKind::kFolder;

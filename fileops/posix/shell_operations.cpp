@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
 #include "fileops/path_rules.h"
@@ -86,12 +87,12 @@ bool Holds(int folder, const char* name, const FileIdentity& seen) {
 // the handle is that folder, wherever it is moved and whatever is put in its
 // place. A folder that does not hold the file seen is not renamed in
 // (ENOENT: what was named is not there).
-int RenameSeenFile(std::u16string_view from, std::u16string_view to, std::size_t nameAt, const FileIdentity& seen) {
-    thread_local std::string nameBytes, newNameBytes;
-    const std::string& name = posix::NativePathIn(from.substr(nameAt), nameBytes);
-    const std::string& newName = posix::NativePathIn(to.substr(nameAt), newNameBytes);
+int RenameSeenFile(std::u16string_view from, std::u16string_view to, std::size_t nameAt, const FileIdentity& seen,
+                   HeldFolder& folderHeld) {
+    const posix::NativeName name(from.substr(nameAt));
+    const posix::NativeName newName(to.substr(nameAt));
     if (name.empty() || newName.empty()) return EILSEQ;
-    posix::HeldFolder& held = posix::Held();
+    HeldFolder::State& held = folderHeld.Made();
     const std::u16string_view folder = from.substr(0, nameAt);
     if (held.fd && path::SameSpelling(held.folder, folder)) {
         const int failed = RenameNoReplace(held.fd.get(), name.c_str(), held.fd.get(), newName.c_str());
@@ -126,9 +127,24 @@ bool SameFolder(std::u16string_view from, std::u16string_view to) {
 
 }  // namespace
 
+HeldFolder::HeldFolder() noexcept = default;
+HeldFolder::~HeldFolder() = default;
+
+HeldFolder::State& HeldFolder::Made() {
+    if (!state_) state_ = std::make_unique<State>();
+    return *state_;
+}
+
 int ShellRename(const PathPair& pair) { return ShellRenameAnswer(pair).answer; }
 
 FileAnswer ShellRenameAnswer(const PathPair& pair) {
+    // A folder held for this rename alone: its file is still renamed only
+    // where it was seen.
+    HeldFolder once;
+    return ShellRenameAnswer(pair, once);
+}
+
+FileAnswer ShellRenameAnswer(const PathPair& pair, HeldFolder& held) {
     const int failed = [&] {
         // The system's own limits hold here, not the Windows shell's buffer.
         const std::u16string_view fromPath = pair.FromPath();
@@ -143,7 +159,7 @@ FileAnswer ShellRenameAnswer(const PathPair& pair) {
         // missing one renameat2 reports itself.
         const std::size_t fromName = path::AfterLastDelimiter(fromPath);
         const bool sameSpelling = path::SameSpelling(fromPath.substr(0, fromName), toPath.substr(0, path::AfterLastDelimiter(toPath)));
-        if (pair.expected() && sameSpelling) return RenameSeenFile(fromPath, toPath, fromName, *pair.expected());
+        if (pair.expected() && sameSpelling) return RenameSeenFile(fromPath, toPath, fromName, *pair.expected(), held);
         const std::string from = NativePath(fromPath);
         const std::string to = NativePath(toPath);
         if (from.empty() || to.empty()) return EILSEQ;

@@ -59,6 +59,8 @@ FileAnswer IsLockedAnswer(std::u16string_view path, std::optional<unsigned long 
     return {1, code == 0 ? FileError() : FileError(FileOperation::kProbe, path, code)};
 }
 
+int FileIsPresent(std::u16string_view name, const HeldFolder&) { return FileIsPresent(name); }
+
 int FileIsPresent(std::u16string_view name) {
     const std::u16string target(name);
     // The attributes answer for most names at the cost of one look-up; a

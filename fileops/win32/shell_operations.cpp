@@ -4,6 +4,7 @@
 // after windows.h, which it needs
 #include <shellapi.h>
 
+#include <memory>
 #include <string>
 
 #include "fileops/absolute_path.h"
@@ -46,7 +47,18 @@ bool SameFolder(const char16_t* from, const char16_t* to) {
 
 }  // namespace
 
+// The shell renames by path: no folder is held.
+struct HeldFolder::State {};
+HeldFolder::HeldFolder() noexcept = default;
+HeldFolder::~HeldFolder() = default;
+HeldFolder::State& HeldFolder::Made() {
+    if (!state_) state_ = std::make_unique<State>();
+    return *state_;
+}
+
 int ShellRename(const PathPair& pair) { return ShellRenameAnswer(pair).answer; }
+
+FileAnswer ShellRenameAnswer(const PathPair& pair, HeldFolder&) { return ShellRenameAnswer(pair); }
 
 FileAnswer ShellRenameAnswer(const PathPair& pair) {
     constexpr FileOperation kRename = FileOperation::kRename;

@@ -29,8 +29,11 @@ TEST(Utf8, EachCharacterComesOutTheSameWhereverItFalls) {
                 SCOPED_TRACE(std::string(piece.what) + " after " + std::to_string(before) + " and " + std::to_string(between));
                 const std::u16string text = ascii.substr(0, before) + piece.units + ascii.substr(0, between) + piece.units + u"xyz";
                 std::string exact = "unchanged";
+                std::string room(3 * text.size(), '?');  // as much as ToUtf8ExactlyAt is promised
+                const char* const end = ToUtf8ExactlyAt(text, room.data());
                 if (piece.bytes.empty()) {
                     EXPECT_FALSE(ToUtf8Exactly(text, exact));
+                    EXPECT_EQ(end, nullptr);
                     EXPECT_EQ(ToUtf8(text), head(before) + "\xEF\xBF\xBD" + head(between) + "\xEF\xBF\xBD" + "xyz");
                     // A byte no UTF-8 starts with, where the unpaired unit was.
                     const std::string malformed = head(before) + "\xFF" + head(between) + "\xFF" + "xyz";
@@ -38,6 +41,8 @@ TEST(Utf8, EachCharacterComesOutTheSameWhereverItFalls) {
                 } else {
                     EXPECT_TRUE(ToUtf8Exactly(text, exact));
                     EXPECT_EQ(exact, head(before) + piece.bytes + head(between) + piece.bytes + "xyz");
+                    ASSERT_NE(end, nullptr);
+                    EXPECT_EQ(std::string(room.data(), static_cast<std::size_t>(end - room.data())), exact);
                     EXPECT_EQ(ToUtf8(text), exact);
                     EXPECT_EQ(FromUtf8(exact), text);
                 }

@@ -14,6 +14,7 @@
 #include "fileops/file_lock.h"
 #include "fileops/file_presence.h"
 #include "fileops/logged_folder.h"
+#include "fileops/shell_operations.h"
 #include "fileops/utf.h"
 #include "support/temp_dir.h"
 
@@ -34,6 +35,34 @@ TEST(PosixFileOps, FileExistsTakesLinksAsThemselves) {
     EXPECT_TRUE(FileExists(dir.Path(u"to-file")));
     EXPECT_FALSE(FileExists(dir.Path(u"to-folder")));
     EXPECT_TRUE(FileExists(dir.Path(u"dangling")));
+}
+
+// A path longer than the room a call keeps on the stack for its bytes is
+// looked at and renamed in as any other: the bytes go to the heap.
+TEST(PosixFileOps, APathOfThousandsOfUnitsIsLookedAtAndRenamedIn) {
+    test::TempDir dir;
+    std::u16string folder = dir.folder();
+    // Some of it takes three bytes a unit, all of it well under the system's limit.
+    while (folder.size() < 1500) folder += std::u16string(180, u'd') + std::u16string(20, u'\u5831') + u"/";
+    fs::create_directories(test::FsPath(folder));
+    const std::u16string from = folder + u"a.txt";
+    const std::u16string to = folder + u"b.txt";
+    test::WriteFile(from, "a");
+    EXPECT_EQ(FileIsPresent(from), 0);
+    EXPECT_EQ(FileIsPresent(to), 1);
+    EXPECT_EQ(StatusOf(from).kind, PathKind::kFile);
+    EXPECT_EQ(StatusOf(folder + u"nothing.txt").kind, PathKind::kNone);
+
+    PathPair pair(from, to);
+    const std::optional<FileIdentity> seen = IdentityOf(from);
+    ASSERT_TRUE(seen);
+    pair.Expect(*seen);
+    HeldFolder held;
+    const FileAnswer renamed = ShellRenameAnswer(pair, held);
+    EXPECT_EQ(renamed.answer, 0) << renamed.failure.code();
+    EXPECT_EQ(FileIsPresent(to, held), 0);
+    EXPECT_EQ(FileIsPresent(from, held), 1);
+    EXPECT_EQ(test::ReadFile(to), "a");
 }
 
 // Paths taken many at once resolve each folder once, and give what each
