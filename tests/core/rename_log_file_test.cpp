@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <chrono>
 #include <functional>
+#include <system_error>
 #include <thread>
 
 #include "core/app_error.h"
@@ -229,7 +230,11 @@ namespace {
 TEST_F(RenameLogFileTest, ALogTooLargeToHoldIsRefusedAndLeftAlone) {
     test::WriteFile(path, EncodeLog({u"C:\\", u"a.txt", u"dovetailmoss1.txt"}));
     const auto size = RenameLogFile::MaxLogFileBytes() + 1;
-    fs::resize_file(test::FsPath(path), size);
+    // A sparse file takes no room, but Wine refuses to make one larger than
+    // the disk's free space.
+    std::error_code made;
+    fs::resize_file(test::FsPath(path), size, made);
+    if (made) GTEST_SKIP() << "a file of " << size << " bytes cannot be made here: " << made.message();
     const std::u16string head = u"ファイル " + FullPath(path) + u" は開けません。 ";
     EachReports({[&] { file.LoadAtStart(); },
                  [&] {
