@@ -67,4 +67,16 @@ inline constexpr std::u16string_view kHardLinkedText =
 inline constexpr std::u16string_view kNoSafeRenameText =
     u"このファイルシステムでは、新しい名前のファイルを上書きするおそれなしに名前を変えられません";
 
+// The window's caption during a pass, once progress is drawn: the title,
+// then files done and files in all.
+inline constexpr std::u16string_view kProgressCaption = u"%s - 処理中 %s / %s";
+// The caption while another copy of the program holds the log's lock.
+inline constexpr std::u16string_view kWaitingCaption = u"%s - 待機中 (別の dovetailmoss がログを使用中です)";
+// The same where the lock file says which copy holds it: its words in the
+// place of "別の dovetailmoss", each with its process id.
+inline constexpr std::u16string_view kWaitingForCaption = u"%s - 待機中 (%s がログを使用中です)";
+inline constexpr std::u16string_view kHolderWindow = u"別の dovetailmoss (プロセス ID %s)";
+inline constexpr std::u16string_view kHolderConsole = u"dovetailmoss-cli (プロセス ID %s)";
+inline constexpr std::u16string_view kHolderNativeConsole = u"Linux の dovetailmoss-cli (プロセス ID %s)";
+
 }  // namespace dtm::text

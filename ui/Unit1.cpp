@@ -45,18 +45,6 @@ constexpr int kFontHeight = -11;
 
 enum ControlId { kListView1 = 100, kButton3, kButton4, kExecute, kRestore };
 
-// The caption during a pass, once progress is drawn: the title, then files
-// done and files in all.
-constexpr std::u16string_view kProgressCaption = u"%s - 処理中 %s / %s";
-// The caption while another copy of the program holds the log's lock.
-constexpr std::u16string_view kWaitingCaption = u"%s - 待機中 (別の dovetailmoss がログを使用中です)";
-// The same where the lock file says which copy holds it: its words in the
-// place of "別の dovetailmoss", each with its process id.
-constexpr std::u16string_view kWaitingForCaption = u"%s - 待機中 (%s がログを使用中です)";
-constexpr std::u16string_view kHolderWindow = u"別の dovetailmoss (プロセス ID %s)";
-constexpr std::u16string_view kHolderConsole = u"dovetailmoss-cli (プロセス ID %s)";
-constexpr std::u16string_view kHolderNativeConsole = u"Linux の dovetailmoss-cli (プロセス ID %s)";
-
 constexpr std::u16string_view kSettingSection = u"setting";
 constexpr std::u16string_view kTopKey = u"Top";
 constexpr std::u16string_view kLeftKey = u"Left";
@@ -87,10 +75,10 @@ std::u16string ExecutableFolder() {
 const std::u16string& SettingsFile() { return SettingsPath; }
 
 std::u16string CaptionOf(const PassState& pass) {
-    if (pass.waiting && !pass.waitingFor.empty()) return FormatText(kWaitingForCaption, {kProgramTitle, pass.waitingFor});
-    if (pass.waiting) return FormatText(kWaitingCaption, {kProgramTitle});
+    if (pass.waiting && !pass.waitingFor.empty()) return FormatText(text::kWaitingForCaption, {kProgramTitle, pass.waitingFor});
+    if (pass.waiting) return FormatText(text::kWaitingCaption, {kProgramTitle});
     if (!pass.busy || !pass.drawn) return std::u16string(kProgramTitle);
-    return FormatText(kProgressCaption, {kProgramTitle, DecimalText(*pass.drawn), DecimalText(pass.total)});
+    return FormatText(text::kProgressCaption, {kProgramTitle, DecimalText(*pass.drawn), DecimalText(pass.total)});
 }
 
 // Runs what loads or changes the log. The log is what takes memory by the
@@ -398,9 +386,9 @@ void TForm1::Pause(unsigned ms) {
 void TForm1::Waiting(const LockHolder& holder, std::u16string_view /*logPath*/) {
     const std::u16string pid = DecimalText(holder.pid);
     switch (holder.kind) {
-    case HolderKind::kWindow: pass_.waitingFor = FormatText(kHolderWindow, {pid}); return;
+    case HolderKind::kWindow: pass_.waitingFor = FormatText(text::kHolderWindow, {pid}); return;
     case HolderKind::kConsole:
-        pass_.waitingFor = FormatText(holder.windowsProcess ? kHolderConsole : kHolderNativeConsole, {pid});
+        pass_.waitingFor = FormatText(holder.windowsProcess ? text::kHolderConsole : text::kHolderNativeConsole, {pid});
         return;
     case HolderKind::kUnknown: break;
     }
