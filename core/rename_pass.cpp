@@ -81,12 +81,14 @@ class RenamePass {
 public:
     RenamePass(PendingList& list, RenameLogFile& log, StampMaker& stamps)
         : list_(list), log_(log), files_(log.Files()), stamps_(stamps), session_(log),
-          // A rename refuses a name someone else's file is under, and the
-          // file keeps its old name; the look after a rename that is not
-          // atomic tells this file under its new name from another file
-          // there (see RenameAndLook). New names are then not looked for on
-          // the disk first, unless a rename has found one taken.
-          lookOnDisk_(false) {
+          // An atomic rename refuses a name someone else's file is under, and
+          // the file keeps its old name: new names are then not looked for on
+          // the disk first, unless a rename has found one taken. The Windows
+          // shell's rename, told to confirm nothing, may put the file in the
+          // place of one under the new name, so there each new name is
+          // looked for first; the look after the rename then tells this
+          // file there from another one (see RenameAndLook).
+          lookOnDisk_(!files_.ShellRenameIsAtomic()) {
         // A new name is the prefix, a stamp of at most 27 units and the extension.
         const PendingRow first = list.Row(0);
         session_.Reserve(list.Count(), first.folder.size() + 2 * first.name.size() + kNewNamePrefix.size() + 27);

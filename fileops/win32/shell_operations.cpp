@@ -47,14 +47,10 @@ bool SameFolder(const char16_t* from, const char16_t* to) {
 
 }  // namespace
 
-// The shell renames by path: no folder is held.
+// The shell renames by path: no folder is ever held (Made is not called).
 struct HeldFolder::State {};
 HeldFolder::HeldFolder() noexcept = default;
 HeldFolder::~HeldFolder() = default;
-HeldFolder::State& HeldFolder::Made() {
-    if (!state_) state_ = std::make_unique<State>();
-    return *state_;
-}
 
 int ShellRename(const PathPair& pair) { return ShellRenameAnswer(pair).answer; }
 
