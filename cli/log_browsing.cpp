@@ -118,13 +118,14 @@ RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& mis
         return found;
     };
     std::u16string path;
+    FolderLooks looks;
     for (int number = log.EntryCount() - 1; number >= 0; --number) {
         const Entry e = EntryAt(log, number);
         if (ReachedPath(path, e).empty()) {
             missing.push_back(NoticeText(NotReachable(e)));
             continue;
         }
-        const FileLook look = LookAtFile(path);
+        const FileLook look = LookAtFile(path, looks);
         if (look.isFile || given(e)) {
             rows.Add(path::FolderIn(path), e.newName, look.seen);
             willBeThere.Insert(PathHash(joined, e.folder, e.oldName), static_cast<std::uint32_t>(number));

@@ -41,11 +41,11 @@ bool SameEntry(const RowStore& rows, std::size_t row, std::u16string_view full) 
 
 // Why the file cannot be a row; empty when it can, with handed what the
 // path names.
-std::u16string Refusal(const Argument& file, HandedPathResolver& paths, HandedPath& handed, const Taken& taken,
-                       const RowStore& rows) {
+std::u16string Refusal(const Argument& file, HandedPathResolver& paths, FolderLooks& looks, HandedPath& handed,
+                       const Taken& taken, const RowStore& rows) {
     const CliTexts& say = Texts();
     if (!file.encodable) return FormatText(say.notUtf8, {file.text});
-    handed = TakeHandedPath(paths, file.text, IdentityLook::kNeeded);
+    handed = TakeHandedPath(paths, file.text, IdentityLook::kNeeded, &looks);
     switch (handed.what) {
     case Handed::kFile: break;
     case Handed::kNotAFile: return FormatText(say.notAFile, {handed.path});
@@ -75,6 +75,7 @@ std::u16string Refusal(const Argument& file, HandedPathResolver& paths, HandedPa
 TakenFiles TakeFiles(const FileNames& files, bool keepGoing) {
     TakenFiles named;
     HandedPathResolver paths;
+    FolderLooks looks;
     Taken taken;
     taken.Reserve(files.MostNames());
     // A row's name is the last part of what was given, so the given texts
@@ -82,7 +83,7 @@ TakenFiles TakeFiles(const FileNames& files, bool keepGoing) {
     named.rows.Reserve(files.MostNames(), files.MostUnits());
     files.ForEach([&](const Argument& file) {
         HandedPath handed{Handed::kMissing};
-        std::u16string refusal = Refusal(file, paths, handed, taken, named.rows);
+        std::u16string refusal = Refusal(file, paths, looks, handed, taken, named.rows);
         if (!refusal.empty()) {
             named.refusals.push_back(std::move(refusal));
             return keepGoing;

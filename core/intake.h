@@ -12,6 +12,7 @@
 
 #include "fileops/absolute_path.h"
 #include "fileops/file_presence.h"
+#include "fileops/folder_looks.h"
 
 namespace dtm {
 
@@ -34,9 +35,11 @@ struct HandedPath {
 
 // Whether the intake looks for what a file names (its seen) or only whether
 // it is one: the look that tells it costs a handle a file on Windows, which a
-// drop of thousands of files feels.
+// drop of thousands of files feels. Where many paths are taken, looks
+// answers for the files of a folder they share (see folder_looks.h).
 enum class IdentityLook { kNotNeeded, kNeeded };
-HandedPath TakeHandedPath(HandedPathResolver& paths, std::u16string_view given, IdentityLook identity);
+HandedPath TakeHandedPath(HandedPathResolver& paths, std::u16string_view given, IdentityLook identity,
+                          FolderLooks* looks = nullptr);
 
 // Whether path is a file as FileExists tells one, and what it names (none
 // when that cannot be told), mostly from one look.
@@ -45,5 +48,7 @@ struct FileLook {
     std::optional<FileIdentity> seen = {};
 };
 FileLook LookAtFile(std::u16string_view path);
+// The same, the path one of many that looks answers for.
+FileLook LookAtFile(std::u16string_view path, FolderLooks& looks);
 
 }  // namespace dtm

@@ -110,7 +110,7 @@ TEST_F(PosixCliTest, NamesFromAPipeMayHoldLineBreaksWhenNulSeparatesThem) {
 
 // Output to a file is held and written in large pieces: every line of a
 // pass longer than one piece still arrives, whole and in order.
-TEST_F(PosixCliTest, EveryResultLineOfALongPassReachesAFile) {
+TEST_F(PosixCliTest, EveryResultLineOfALongPassReachesAFileAndEachFileComesBack) {
     constexpr int kFiles = 1200;
     std::string list;
     for (int i = 0; i < kFiles; ++i) {
@@ -128,6 +128,13 @@ TEST_F(PosixCliTest, EveryResultLineOfALongPassReachesAFile) {
         EXPECT_EQ(fields.at(0), PathOf(u"報告書_" + FromUtf8(std::to_string(10000 + i)) + u".txt"));
     }
     EXPECT_EQ(test::Lines(result.err).size(), 1u);
+
+    // So many files of one folder are taken from one listing of it: each
+    // still comes home.
+    const test::CliResult restored = Run({"restore", "--all"});
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    for (int i = 0; i < kFiles; ++i) EXPECT_TRUE(Holds(u"報告書_" + FromUtf8(std::to_string(10000 + i)) + u".txt")) << i;
+    EXPECT_FALSE(test::Exists(log));
 }
 
 // The window under Wine logs Windows paths: those on Wine's drive Z: are

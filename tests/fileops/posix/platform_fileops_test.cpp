@@ -13,6 +13,7 @@
 #include "fileops/file_io.h"
 #include "fileops/file_lock.h"
 #include "fileops/file_presence.h"
+#include "fileops/folder_looks.h"
 #include "fileops/logged_folder.h"
 #include "fileops/shell_operations.h"
 #include "fileops/utf.h"
@@ -35,6 +36,38 @@ TEST(PosixFileOps, FileExistsTakesLinksAsThemselves) {
     EXPECT_TRUE(FileExists(dir.Path(u"to-file")));
     EXPECT_FALSE(FileExists(dir.Path(u"to-folder")));
     EXPECT_TRUE(FileExists(dir.Path(u"dangling")));
+}
+
+// Looked at one by one or answered from one listing of their folder, the
+// paths of a folder are what a look at each says: the same kind, and the
+// same identity, by which a rename knows its file. Links, folders and other
+// things, names spelt otherwise and files made since the listing are looked
+// at on their own.
+TEST(PosixFileOps, FolderLooksAnswerAsALookAtEachPathDoes) {
+    test::TempDir dir;
+    const auto file = [&](int i) { return dir.Path(u"f" + FromUtf8(std::to_string(i)) + u".txt"); };
+    for (int i = 0; i < 300; ++i) test::WriteFile(file(i), "x");
+    fs::create_directory(dir.root() / "sub");
+    fs::create_symlink(dir.root() / "f1.txt", dir.root() / "to-file");
+    fs::create_symlink(dir.root() / "sub", dir.root() / "to-folder");
+    ASSERT_EQ(::mkfifo((dir.root() / "pipe").c_str(), 0600), 0) << errno;
+    FolderLooks looks;
+    const auto same = [&](const std::u16string& path) {
+        const PathStatus got = looks.StatusOf(path);
+        const PathStatus looked = StatusOf(path);
+        EXPECT_EQ(got.kind, looked.kind) << ToUtf8(path);
+        if (looked.kind != PathKind::kNone) {
+            EXPECT_EQ(got.identity, looked.identity) << ToUtf8(path);
+        }
+    };
+    for (int i = 0; i < 300; ++i) same(file(i));
+    if (looks.FoldersListed() == 0) GTEST_SKIP() << "the temporary folder's file system is not one that is listed";
+    test::WriteFile(dir.Path(u"made-since.txt"), "x");
+    for (int i = 299; i >= 0; --i) same(file(i));
+    for (const char16_t* name : {u"sub", u"to-file", u"to-folder", u"pipe", u"missing.txt", u"F1.TXT", u"made-since.txt"}) {
+        same(dir.Path(name));
+    }
+    EXPECT_EQ(looks.FoldersListed(), 1);
 }
 
 // A path longer than the room a call keeps on the stack for its bytes is

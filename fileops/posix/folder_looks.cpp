@@ -1,0 +1,184 @@
+#include "fileops/folder_looks.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "fileops/path_rules.h"
+#include "fileops/posix/system_calls.h"
+#include "fileops/posix/unique_fd.h"
+
+namespace dtm {
+namespace {
+
+// File systems whose listing gives each entry's kind and the number its
+// look gives (d_type, d_ino as st_ino), and whose folder's size grows with
+// its entries, so that the size tells what a listing would cost. Others
+// (network and FUSE file systems, overlays, whose numbers may differ from
+// a look's, or whose listing may cost more than the looks) are not listed.
+bool ListsWell(long type) {
+    constexpr long kExt = 0xEF53;
+    constexpr long kXfs = 0x58465342;
+    constexpr long kBtrfs = 0x9123683E;
+    constexpr long kTmpfs = 0x01021994;
+    return type == kExt || type == kXfs || type == kBtrfs || type == kTmpfs;
+}
+
+// How often a folder's looks are weighed against one listing of it, and the
+// weight: a listing is read once the looks made would, at that rate, have
+// cost about as much as reading the folder does. An entry of a listing
+// costs about a quarter of a look at a file, and takes at least 16 bytes
+// of the folder's size.
+constexpr int kWeighEvery = 64;
+constexpr unsigned long long kBytesPerLookWorthListing = 16 * 32;
+
+struct CloseFolder {
+    void operator()(DIR* dir) const noexcept { ::closedir(dir); }
+};
+
+struct Listed {
+    std::uint32_t at;    // in names
+    std::uint32_t size;
+    unsigned long long number;
+};
+
+// The plain files of one listing, by name.
+class Listing {
+public:
+    bool Read(int folder) {
+        const std::unique_ptr<DIR, CloseFolder> dir(::fdopendir(folder));
+        if (!dir) {
+            ::close(folder);
+            return false;
+        }
+        while (const dirent* e = ::readdir(dir.get())) {
+            if (e->d_type == DT_UNKNOWN) return false;
+            if (e->d_type != DT_REG) continue;
+            const std::string_view name(e->d_name);
+            files_.push_back({static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size()),
+                              static_cast<unsigned long long>(e->d_ino)});
+            names_.append(name);
+        }
+        std::size_t slots = 16;
+        while (slots < 2 * files_.size()) slots *= 2;
+        slots_.assign(slots, 0);
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            std::size_t slot = Hash(NameOf(files_[i])) & (slots - 1);
+            while (slots_[slot] != 0) slot = (slot + 1) & (slots - 1);
+            slots_[slot] = static_cast<std::uint32_t>(i + 1);
+        }
+        return files_.size() < UINT32_MAX && names_.size() < UINT32_MAX;
+    }
+
+    const Listed* Find(std::string_view name) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = Hash(name) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+            const Listed& file = files_[slots_[slot] - 1];
+            if (NameOf(file) == name) return &file;
+        }
+        return nullptr;
+    }
+
+private:
+    static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
+    std::string_view NameOf(const Listed& file) const { return std::string_view(names_).substr(file.at, file.size); }
+
+    std::string names_;
+    std::vector<Listed> files_;
+    std::vector<std::uint32_t> slots_;  // a file's place in files_ plus one; 0 for none
+};
+
+struct Folder {
+    int looks = 0;
+    bool never = false;  // not listed, and not weighed again
+    bool listed = false;
+    unsigned long long volume = 0;
+    Listing listing;
+    // The last plain file looked at on its own, which the listing must agree with.
+    std::u16string sample;
+    FileIdentity sampleIdentity;
+};
+
+}  // namespace
+
+struct FolderLooks::State {
+    std::unordered_map<std::u16string, Folder> folders;
+    int listed = 0;
+    std::u16string lastSpelling;
+    Folder* last = nullptr;
+
+    Folder& Of(std::u16string_view folder) {
+        if (last && lastSpelling == folder) return *last;
+        lastSpelling.assign(folder);
+        last = &folders[lastSpelling];
+        return *last;
+    }
+
+    // Lists the folder once its looks have made a listing worth reading.
+    void Weigh(Folder& f, std::u16string_view spelling) {
+        const std::string native = posix::NativePath(spelling);
+        if (native.empty()) {
+            f.never = true;
+            return;
+        }
+        posix::UniqueFd fd(::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct statfs fs;
+        struct stat st;
+        if (!fd || ::fstatfs(fd.get(), &fs) != 0 || !ListsWell(static_cast<long>(fs.f_type)) ||
+            ::fstat(fd.get(), &st) != 0) {
+            f.never = true;
+            return;
+        }
+        if (static_cast<unsigned long long>(st.st_size) > kBytesPerLookWorthListing * static_cast<unsigned>(f.looks)) {
+            return;
+        }
+        f.never = true;
+        if (f.sample.empty() || !f.listing.Read(fd.release())) return;
+        // The listing stands for the looks only where it says of a file
+        // looked at what the look said.
+        const std::string sample = posix::NativePath(f.sample);
+        const Listed* seen = f.listing.Find(sample);
+        const auto volume = static_cast<unsigned long long>(st.st_dev);
+        if (!seen || seen->number != f.sampleIdentity.file || volume != f.sampleIdentity.volume) return;
+        f.volume = volume;
+        f.listed = true;
+        ++listed;
+    }
+};
+
+FolderLooks::FolderLooks() = default;
+FolderLooks::~FolderLooks() = default;
+
+PathStatus FolderLooks::StatusOf(std::u16string_view path) {
+    const std::size_t nameAt = path::AfterLastDelimiter(path);
+    if (nameAt == 0 || nameAt == path.size()) return dtm::StatusOf(path);
+    if (!state_) state_ = std::make_unique<State>();
+    const std::u16string_view spelling = path.substr(0, nameAt);
+    Folder& folder = state_->Of(spelling);
+    if (folder.listed) {
+        const posix::NativeName name(path.substr(nameAt));
+        if (const Listed* file = name.empty() ? nullptr : folder.listing.Find(name.c_str())) {
+            return {PathKind::kFile, {folder.volume, file->number}};
+        }
+        return dtm::StatusOf(path);
+    }
+    const PathStatus status = dtm::StatusOf(path);
+    if (folder.never) return status;
+    if (status.kind == PathKind::kFile) {
+        folder.sample.assign(path.substr(nameAt));
+        folder.sampleIdentity = status.identity;
+    }
+    if (++folder.looks % kWeighEvery == 0) state_->Weigh(folder, spelling);
+    return status;
+}
+
+int FolderLooks::FoldersListed() const { return state_ ? state_->listed : 0; }
+
+}  // namespace dtm
