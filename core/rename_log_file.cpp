@@ -112,6 +112,7 @@ void RenameLogFile::Session::Commit() { file_.Commit(lock_); }
 bool RenameLogFile::Session::OthersWait() {
     if (!held_ || file_.onPaper_) return false;
     if (othersWaiting_) return true;
+    if (++asks_ % kAsksPerClockRead != 0) return false;
     const auto now = std::chrono::steady_clock::now();
     if (now - heldSince_ < kHoldAtLeastMs || now - lastLook_ < kLookForOthersMs) return false;
     lastLook_ = now;

@@ -45,6 +45,10 @@ public:
     // lock before it tries for it again itself: each takes it within a try.
     static constexpr unsigned kHandOverMs = 1000;
     static constexpr std::chrono::milliseconds kLookForOthersMs{10};
+    // How many asks whether others wait read the clock once: a pass asks
+    // after each file, and a rename takes microseconds (milliseconds under
+    // Wine), so a copy that waits is still seen within a few renames.
+    static constexpr unsigned kAsksPerClockRead = 8;
     // How long a session keeps the lock, once taken, before it lets others
     // in: two long passes then take turns five times a second at most, each
     // turn costing a commit and a read of the log the other changed.
@@ -116,7 +120,7 @@ public:
         // Whether another copy waits for the lock and should have it now:
         // not before the session has held it kHoldAtLeastMs, and looked at
         // no more than every kLookForOthersMs, so that a pass may ask after
-        // every file.
+        // every file (the clock itself is read every kAsksPerClockRead asks).
         bool OthersWait();
         // Commits, lets the lock go, then shows what the user must be told
         // besides errors (where the bytes of a damaged file were kept): no
@@ -131,6 +135,7 @@ public:
         bool held_ = true;
         std::chrono::steady_clock::time_point heldSince_;  // since the lock was last taken
         std::chrono::steady_clock::time_point lastLook_{};
+        unsigned asks_ = 0;
         bool othersWaiting_ = false;  // OthersWait said so, and they have not had their turn yet
     };
 

@@ -77,22 +77,33 @@ public:
         return files_.size() < UINT32_MAX && names_.size() < UINT32_MAX;
     }
 
-    const Listed* Find(std::string_view name) const {
+    // Names are mostly asked in the order a listing gives them (lists made
+    // by walking the folder), or in the reverse order: the neighbours of the
+    // last one found are asked first.
+    const Listed* Find(std::string_view name) {
+        for (const std::size_t near : {last_ + 1, last_ - 1}) {
+            if (near < files_.size() && NameOf(files_[near]) == name) return Found(near);
+        }
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t slot = Hash(name) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
-            const Listed& file = files_[slots_[slot] - 1];
-            if (NameOf(file) == name) return &file;
+            const std::size_t i = slots_[slot] - 1;
+            if (NameOf(files_[i]) == name) return Found(i);
         }
         return nullptr;
     }
 
 private:
+    const Listed* Found(std::size_t i) {
+        last_ = i;
+        return &files_[i];
+    }
     static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
     std::string_view NameOf(const Listed& file) const { return std::string_view(names_).substr(file.at, file.size); }
 
     std::string names_;
     std::vector<Listed> files_;
     std::vector<std::uint32_t> slots_;  // a file's place in files_ plus one; 0 for none
+    std::size_t last_ = 0;
 };
 
 struct Folder {
