@@ -72,9 +72,9 @@ namespace {
 
 // When a pass says what it renamed, which first flushes the folders of
 // those files: at first after a quarter of a second, then as often, or less
-// often where the flushes cost more, so that they take about a twentieth of
+// often where the flushes cost more, so that they take about a fiftieth of
 // the pass; a short pass says everything at its end, after one flush.
-constexpr Pacer::Plan kSaying{250, 250, 20, 1000};
+constexpr Pacer::Plan kSaying{250, 250, 50, 1000};
 
 // One run of the pass: the session it holds, and how new names are found.
 class RenamePass {
