@@ -118,7 +118,7 @@ RowStore EveryRestorable(const TRenameLog& log, std::vector<std::u16string>& mis
         return found;
     };
     std::u16string path;
-    FolderLooks looks;
+    FolderLooks looks(static_cast<std::size_t>(log.EntryCount()));
     for (int number = log.EntryCount() - 1; number >= 0; --number) {
         const Entry e = EntryAt(log, number);
         if (ReachedPath(path, e).empty()) {

@@ -75,7 +75,7 @@ std::u16string Refusal(const Argument& file, HandedPathResolver& paths, FolderLo
 TakenFiles TakeFiles(const FileNames& files, bool keepGoing) {
     TakenFiles named;
     HandedPathResolver paths;
-    FolderLooks looks;
+    FolderLooks looks(files.MostNames());
     Taken taken;
     taken.Reserve(files.MostNames());
     // A row's name is the last part of what was given, so the given texts

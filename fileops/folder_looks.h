@@ -13,6 +13,7 @@
 // removed after its look).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -22,7 +23,10 @@ namespace dtm {
 
 class FolderLooks {
 public:
-    FolderLooks();
+    // expected: how many paths are to be looked at in all, where known: a
+    // folder that has given most of the looks so far is then weighed
+    // against the looks likely to come from it, not only those made.
+    explicit FolderLooks(std::size_t expected = 0);
     ~FolderLooks();
     FolderLooks(const FolderLooks&) = delete;
     FolderLooks& operator=(const FolderLooks&) = delete;

@@ -32,10 +32,12 @@ bool ListsWell(long type) {
 }
 
 // How often a folder's looks are weighed against one listing of it, and the
-// weight: a listing is read once the looks made would, at that rate, have
-// cost about as much as reading the folder does. An entry of a listing
-// costs about a quarter of a look at a file, and takes at least 16 bytes
-// of the folder's size.
+// weight: it is listed once its size in bytes is at most 512 times the looks
+// it has given, or the looks its share of those made so far foretells of
+// all that are to come, where that number is known. An entry of a listing
+// costs about a quarter of a look at a file and takes 40 to 80 bytes of an
+// ext4 folder's size (for names like those of a camera or a stamp), so the
+// listing then costs about what one to three times those looks would.
 constexpr int kWeighEvery = 64;
 constexpr unsigned long long kBytesPerLookWorthListing = 16 * 32;
 
@@ -52,12 +54,15 @@ struct Listed {
 // The plain files of one listing, by name.
 class Listing {
 public:
-    bool Read(int folder) {
+    // size: the folder's, which bounds what its names take.
+    bool Read(int folder, std::size_t size) {
         const std::unique_ptr<DIR, CloseFolder> dir(::fdopendir(folder));
         if (!dir) {
             ::close(folder);
             return false;
         }
+        names_.reserve(size);
+        files_.reserve(size / 32);
         while (const dirent* e = ::readdir(dir.get())) {
             if (e->d_type == DT_UNKNOWN) return false;
             if (e->d_type != DT_REG) continue;
@@ -120,8 +125,11 @@ struct Folder {
 }  // namespace
 
 struct FolderLooks::State {
+    explicit State(std::size_t expected) : expected(expected) {}
     std::unordered_map<std::u16string, Folder> folders;
     int listed = 0;
+    std::size_t expected;
+    std::size_t asks = 0;  // paths asked after so far, in all folders
     std::u16string lastSpelling;
     Folder* last = nullptr;
 
@@ -147,11 +155,13 @@ struct FolderLooks::State {
             f.never = true;
             return;
         }
-        if (static_cast<unsigned long long>(st.st_size) > kBytesPerLookWorthListing * static_cast<unsigned>(f.looks)) {
-            return;
-        }
+        // The looks still to come from this folder, as many as its share of
+        // the looks made so far foretells.
+        const unsigned long long made = static_cast<unsigned>(f.looks);
+        const unsigned long long likely = asks > 0 && expected > asks ? made * expected / asks : made;
+        if (static_cast<unsigned long long>(st.st_size) > kBytesPerLookWorthListing * likely) return;
         f.never = true;
-        if (f.sample.empty() || !f.listing.Read(fd.release())) return;
+        if (f.sample.empty() || !f.listing.Read(fd.release(), static_cast<std::size_t>(st.st_size))) return;
         // The listing stands for the looks only where it says of a file
         // looked at what the look said.
         const std::string sample = posix::NativePath(f.sample);
@@ -164,13 +174,13 @@ struct FolderLooks::State {
     }
 };
 
-FolderLooks::FolderLooks() = default;
+FolderLooks::FolderLooks(std::size_t expected) : state_(std::make_unique<State>(expected)) {}
 FolderLooks::~FolderLooks() = default;
 
 PathStatus FolderLooks::StatusOf(std::u16string_view path) {
     const std::size_t nameAt = path::AfterLastDelimiter(path);
     if (nameAt == 0 || nameAt == path.size()) return dtm::StatusOf(path);
-    if (!state_) state_ = std::make_unique<State>();
+    ++state_->asks;
     const std::u16string_view spelling = path.substr(0, nameAt);
     Folder& folder = state_->Of(spelling);
     if (folder.listed) {
@@ -190,6 +200,6 @@ PathStatus FolderLooks::StatusOf(std::u16string_view path) {
     return status;
 }
 
-int FolderLooks::FoldersListed() const { return state_ ? state_->listed : 0; }
+int FolderLooks::FoldersListed() const { return state_->listed; }
 
 }  // namespace dtm
