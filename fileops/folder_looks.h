@@ -36,7 +36,7 @@ public:
     // How many folders have been answered for from a listing.
     int FoldersListed() const;
 
-    // The platform's own; none until a folder is listed.
+    // The platform's own.
     struct State;
 
 private:
