@@ -96,8 +96,11 @@ public:
 
 class SystemClock final : public Clock {
 public:
-    ClockReading Read() override { return ReadSystemClock(); }
+    ClockReading Read() override { return reader_.Read(); }
     std::uint32_t Tick() override { return ReadSystemTick(); }
+
+private:
+    SystemClockReader reader_;
 };
 
 }  // namespace dtm

@@ -13,5 +13,21 @@ struct ClockReading {
 
 ClockReading ReadSystemClock();
 std::uint32_t ReadSystemTick();
+// The calendar time of a moment, as localtime gives it.
+std::tm LocalTimeOf(std::time_t moment);
+
+// Readings one after another, each as ReadSystemClock makes it: the calendar
+// time is worked out again only once the second has changed, as a pass
+// reads the clock for every new name, and localtime costs more than the
+// rest of a reading.
+class SystemClockReader {
+public:
+    ClockReading Read();
+
+private:
+    bool read_ = false;
+    std::time_t second_ = 0;
+    std::tm local_{};
+};
 
 }  // namespace dtm

@@ -4,12 +4,10 @@
 
 namespace dtm {
 
-ClockReading ReadSystemClock() {
-    ClockReading reading;
-    const std::time_t now = std::time(nullptr);
-    ::localtime_r(&now, &reading.local);  // honours TZ
-    reading.tick = ReadSystemTick();
-    return reading;
+std::tm LocalTimeOf(std::time_t moment) {
+    std::tm local{};
+    ::localtime_r(&moment, &local);  // honours TZ
+    return local;
 }
 
 std::uint32_t ReadSystemTick() {

@@ -4,13 +4,11 @@
 
 namespace dtm {
 
-ClockReading ReadSystemClock() {
-    ClockReading reading;
-    const std::time_t now = std::time(nullptr);
+std::tm LocalTimeOf(std::time_t moment) {
+    std::tm local{};
     // The C runtime's localtime reads TZ when it is set.
-    if (const std::tm* local = std::localtime(&now)) reading.local = *local;
-    reading.tick = ReadSystemTick();
-    return reading;
+    if (const std::tm* t = std::localtime(&moment)) local = *t;
+    return local;
 }
 
 std::uint32_t ReadSystemTick() { return ::GetTickCount(); }
