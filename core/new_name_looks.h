@@ -53,7 +53,9 @@ private:
         enum class Listing { kNone, kRead, kFailed } listing = Listing::kNone;
         bool readAgain = false;       // listed anew before the renames
         // The listing's names by FileNameHash: two names with one hash only
-        // make a free name look taken, and another stamp is tried.
+        // make a free name look taken, and another stamp is tried. Long
+        // names only: a new name, whose prefix alone has twelve letters, is
+        // never one that a short (8.3) name could be.
         std::unordered_set<std::size_t> names;
     };
     Folder& FolderOf(std::u16string_view path);
