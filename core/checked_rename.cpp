@@ -12,11 +12,14 @@ CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, s
     PathPair pair(source, target);
     if (seen) pair.Expect(*seen);
     const bool atomic = files.ShellRenameIsAtomic();
-    // The file's index, read before a rename that is not atomic, tells it
-    // under the target from another file there: one look at the target
-    // then decides, whichever name is unique.
+    // The file's index, read before a rename that is not atomic onto a
+    // unique target, tells it under the target from another file there: one
+    // look at the target then decides. From a unique source the names
+    // decide without it, unless it was read already: only this file can
+    // be under the source, so the source gone and the target there is this
+    // file renamed.
     if (atomic) index.reset();
-    else if (!index) index = files.FileIndexOf(source);
+    else if (!index && unique == UniqueName::kTarget) index = files.FileIndexOf(source);
     const auto under = [&](std::u16string_view name) { return files.IsPresent(name); };
     // Without it, a target taken already would look like this file renamed:
     // it is left alone, as a shell that refuses a taken name leaves it.

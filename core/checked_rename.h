@@ -33,8 +33,8 @@ struct CheckedRename {
 // seen: the file the source path named when its row was taken; where given,
 // only that file is renamed. index: the source's file index where it was
 // read moments before (see FileOperations::FileIndexOf); a rename that is
-// not atomic reads it otherwise. A file put under the path since then is not
-// taken for this one: its rename is unclear.
+// not atomic onto a unique target reads it otherwise. A file put under the
+// path since then is not taken for this one: its rename is unclear.
 CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, std::u16string_view target,
                             UniqueName unique, const std::optional<FileIdentity>& seen = std::nullopt,
                             std::optional<unsigned long long> index = std::nullopt);

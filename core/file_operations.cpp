@@ -1,6 +1,7 @@
 #include "core/file_operations.h"
 
 #include "fileops/file_presence.h"
+#include "fileops/folder_names.h"
 #include "fileops/folder_flush.h"
 
 namespace dtm {
@@ -40,6 +41,11 @@ FileVersion FileOperations::VersionOf(std::u16string_view name) { return dtm::Ve
 std::optional<FileIdentity> FileOperations::IdentityOf(std::u16string_view path) { return dtm::IdentityOf(path); }
 std::optional<unsigned long long> FileOperations::FileIndexOf(std::u16string_view path) {
     return dtm::FileIndexOf(path);
+}
+
+bool FileOperations::ListFolderNames(std::u16string_view folder,
+                                     const std::function<void(std::u16string_view)>& each) {
+    return dtm::ListFolderNames(folder, each);
 }
 
 void FileOperations::RemoveLeftoverTemporaries(std::u16string_view name) { dtm::RemoveLeftoverTemporaries(name); }

@@ -5,6 +5,7 @@
 // a file system with coarse times).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ public:
     virtual std::optional<FileIdentity> IdentityOf(std::u16string_view path);
     // The file part of it alone, cheaper to read (see fileops).
     virtual std::optional<unsigned long long> FileIndexOf(std::u16string_view path);
+    // The names of folder's entries, each passed to each; false when it
+    // cannot be listed (see fileops).
+    virtual bool ListFolderNames(std::u16string_view folder, const std::function<void(std::u16string_view)>& each);
     // Deletes what a replacement of name cut short left behind (see fileops).
     virtual void RemoveLeftoverTemporaries(std::u16string_view name);
     // The whole file read into UTF-16 units (see fileops).

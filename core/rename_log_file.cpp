@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "core/app_error.h"
 #include "core/notice.h"
@@ -460,6 +461,26 @@ bool RenameLogFile::IsOwnFile(std::u16string_view path, const std::optional<File
     const std::u16string folder = path::Folder(path);
     return files_.IdentityOf(folder.empty() ? u"." : folder) ==
            files_.IdentityOf(logFolder.empty() ? u"." : logFolder);
+}
+
+bool RenameLogFile::MayBeOwnFile(std::u16string_view path) {
+    // Temporary files and kept copies are known by their names (IsOwnFile).
+    const std::u16string_view name = path.substr(path::AfterLastDelimiter(path));
+    if (StartsWithName(name, kDamagedCopyPrefix) || IsTemporaryNameFor<char16_t>(name, logName_)) return true;
+    // The own files are looked at before and after the file: unchanged
+    // between the two looks, they were as seen when the file was looked
+    // at, so a file that differs from both in size or times is neither. A
+    // link of either (a hard link, a short name, another way to its
+    // folder) is the same file, and never differs.
+    const auto own = [this] { return std::pair{files_.VersionOf(fileName_), files_.VersionOf(LockPath())}; };
+    const auto before = own();
+    const FileVersion file = files_.VersionOf(path);
+    if (!file.exists || own() != before) return true;
+    const auto same = [&file](const FileVersion& version) {
+        return version.exists && version.size == file.size && version.identity == file.identity &&
+               version.modified == file.modified;
+    };
+    return same(before.first) || same(before.second);
 }
 
 void RenameLogFile::RemoveEntry(int entry) {

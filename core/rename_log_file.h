@@ -160,6 +160,11 @@ public:
     // before, or receives it where the disk is looked at.
     bool IsOwnFile(std::u16string_view path, const std::optional<FileIdentity>& seen = std::nullopt,
                    std::optional<unsigned long long>* index = nullptr);
+    // False only where path cannot be one of those files, as a look at the
+    // sizes and times of it and of the log and its lock shows without
+    // opening any (one file under two names has one size and one set of
+    // times at any moment); true where IsOwnFile must decide.
+    bool MayBeOwnFile(std::u16string_view path);
     // Notes which files the log and its lock are, before rows are taken.
     void NoteOwnFilesBeforeIntake();
 

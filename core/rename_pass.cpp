@@ -6,6 +6,7 @@
 
 #include "core/app_error.h"
 #include "core/checked_rename.h"
+#include "core/new_name_looks.h"
 #include "core/pacer.h"
 #include "fileops/file_presence.h"
 #include "fileops/path_rules.h"
@@ -54,7 +55,7 @@ std::optional<Notice> WhyNotRenamed(const PendingRow& row, std::u16string_view s
 }
 
 const std::u16string& FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps,
-                                   FileOperations& files, bool lookOnDisk, std::u16string& newName) {
+                                   NewNameLooks* disk, std::size_t left, std::u16string& newName) {
     const std::u16string_view extension = path::ExtensionIn(row.name);
     // Restoring looks names up by name alone, so a new name must be in
     // neither the log (another copy of the program, or a rename cut short,
@@ -64,7 +65,7 @@ const std::u16string& FreshNewName(const PendingRow& row, const TRenameLog& log,
         newName.assign(kNewNamePrefix);
         stamps.AppendNext(newName);
         newName.append(extension);
-    } while (log.FindEntry(newName) >= 0 || (lookOnDisk && files.IsPresent(row.folder + newName)));
+    } while (log.FindEntry(newName) >= 0 || (disk && disk->Taken(row.folder, newName, left)));
     return newName;
 }
 
@@ -86,9 +87,11 @@ public:
           // the disk first, unless a rename has found one taken. The Windows
           // shell's rename, told to confirm nothing, may put the file in the
           // place of one under the new name, so there each new name is
-          // looked for first; the look after the rename then tells this
-          // file there from another one (see RenameAndLook).
-          lookOnDisk_(!files_.ShellRenameIsAtomic()) {
+          // looked for first, and again just before its rename (see
+          // NewNameLooks); the look after the rename then tells this file
+          // there from another one (see RenameAndLook).
+          lookOnDisk_(!files_.ShellRenameIsAtomic()),
+          looks_(files_) {
         // A new name is the prefix, a stamp of at most 27 units and the extension.
         const PendingRow first = list.Row(0);
         session_.Reserve(list.Count(), first.folder.size() + 2 * first.name.size() + kNewNamePrefix.size() + 27);
@@ -149,6 +152,7 @@ private:
     // renamed, and flushes them; says why that row cannot be.
     std::optional<Notice> Plan(std::size_t rows) {
         planned_ = 0;
+        looks_.StartGroup();
         std::optional<Notice> refused;
         try {
             for (std::size_t i = 0; i < rows; ++i) {
@@ -161,7 +165,8 @@ private:
                 file.source.assign(row.folder).append(row.name);
                 refused = WhyNotRenamed(row, file.source, log_, &file.index);
                 if (refused) break;
-                const std::u16string& newName = FreshNewName(row, log_.InMemory(), stamps_, files_, lookOnDisk_, newName_);
+                const std::u16string& newName =
+                    FreshNewName(row, log_.InMemory(), stamps_, lookOnDisk_ ? &looks_ : nullptr, rows - i - 1, newName_);
                 file.target.assign(row.folder).append(newName);
                 file.entry = session_.Add(row.folder, row.name, newName);
                 file.seen = row.seen;
@@ -189,12 +194,29 @@ private:
         if (planned_ > 0) session_.TakeBackFrom(group_.front().entry);
     }
 
+    // The first of the group's files whose new name is taken now, or
+    // planned_: where a rename may put the file in the place of one under
+    // its new name, each name is looked for again just before the renames.
+    std::size_t FirstTakenNow() {
+        if (!lookOnDisk_ || files_.ShellRenameIsAtomic()) return planned_;
+        for (std::size_t k = 0; k < planned_; ++k) {
+            const std::u16string_view target = group_[k].target;
+            const std::size_t nameAt = path::AfterLastDelimiter(target);
+            if (looks_.TakenNow(target.substr(0, nameAt), target.substr(nameAt))) return k;
+        }
+        return planned_;
+    }
+
     // Renames the group's files. False when the rest must be planned again:
     // a new name was found taken, and they get names looked for on the
     // disk, or another copy waits for the lock;
     // failed says why a file could not be renamed, which stops the pass.
     bool RenameGroup(std::optional<Notice>& failed) {
-        for (std::size_t renamed = 0; renamed < planned_; ++renamed) {
+        // A file whose new name was taken since its entry was made is not
+        // renamed: it and the files after it are planned again, under
+        // other names.
+        const std::size_t free = FirstTakenNow();
+        for (std::size_t renamed = 0; renamed < free; ++renamed) {
             const Planned& file = group_[renamed];
             const CheckedRename result = RenameAndLook(files_, file.source, file.target, UniqueName::kTarget, file.seen, file.index);
             if (result.outcome == RenameOutcome::kRenamed) {
@@ -229,6 +251,10 @@ private:
             if (keep < planned_) session_.TakeBackFrom(group_[keep].entry);
             return true;
         }
+        if (free < planned_) {
+            session_.TakeBackFrom(group_[free].entry);
+            return false;
+        }
         return true;
     }
 
@@ -256,6 +282,7 @@ private:
     StampMaker& stamps_;
     RenameLogFile::Session session_;
     bool lookOnDisk_;
+    NewNameLooks looks_;  // where lookOnDisk_
     std::vector<Planned> group_;  // the group's files: the first planned_ of them
     std::size_t planned_ = 0;
     // The new names of the files renamed and not yet said, in order, one

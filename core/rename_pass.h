@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/new_name_looks.h"
 #include "core/rename_log_file.h"
 #include "core/seams.h"
 #include "core/stamp.h"
@@ -23,10 +24,11 @@ inline constexpr std::size_t kMaxRenameGroup = 256;
 // the disk was looked at, index receives the file's index.
 std::optional<Notice> WhyNotRenamed(const PendingRow& row, std::u16string_view source, RenameLogFile& log,
                                     std::optional<unsigned long long>* index = nullptr);
-// A stamped name for the row that is not in the log and, when lookOnDisk,
-// not in the row's folder either; made in newName, which it replaces.
+// A stamped name for the row that is not in the log and, where disk is
+// given, not in the row's folder either; made in newName, which it replaces.
+// left: how many more names the group of files may ask disk for.
 const std::u16string& FreshNewName(const PendingRow& row, const TRenameLog& log, StampMaker& stamps,
-                                   FileOperations& files, bool lookOnDisk, std::u16string& newName);
+                                   NewNameLooks* disk, std::size_t left, std::u16string& newName);
 
 // Works on the first row until the list is empty or asks it to stop, which
 // it looks at before each group of files; stops at the first file it cannot

@@ -22,6 +22,12 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
     std::u16string source;
     std::u16string target;
     std::optional<unsigned long long> index;
+    // Where renames are not atomic (Windows) a file's index is read by an
+    // open of it, and a restore needs it only to tell the log's own files
+    // (the look after the rename goes by the names: see RenameAndLook). So
+    // it is read only for a file that a look at sizes and times cannot tell
+    // from them.
+    const bool lookCheaplyFirst = !log.Files().ShellRenameIsAtomic();
     while (list.Count() > 0 && !list.StopAsked()) {
         if (!session) session.emplace(log);
         // Another copy waiting gets its turn between two files.
@@ -34,7 +40,8 @@ void RunRestorePass(PendingList& list, RenameLogFile& log, MessageSink& messages
             return;
         }
         index.reset();
-        if (log.IsOwnFile(source, row.seen, &index)) {
+        const bool mayBeOwn = !lookCheaplyFirst || log.MayBeOwnFile(source);
+        if (mayBeOwn && log.IsOwnFile(source, row.seen, &index)) {
             show({NoticeKind::kOwnFile, source});
             list.RemoveFirst();
             continue;

@@ -136,6 +136,83 @@ TEST_F(RenamePassTest, NamesTakenOnTheDiskWithinAGroupAreNeverGiven) {
     for (const auto& name : taken) EXPECT_EQ(test::ReadFile(dir.Path(name)), "theirs");
 }
 
+// A group of 32 files or more looks for its new names in one listing of
+// their folder, once 16 have been looked for one by one: the names taken
+// there are never given either, whichever look found them.
+TEST_F(RenamePassTest, NamesTakenInAFolderOfManyAreNeverGiven) {
+    const int files = 100;
+    // The first file's stamp; and in the group of 32 (files 31 to 62) two
+    // stamps after its first 16 files, and one of the last group's.
+    const Lines taken = {u"dovetailmoss20261215-093000-00001000.txt", u"dovetailmoss20261215-093000-00001050.txt",
+                         u"dovetailmoss20261215-093000-00001051.txt", u"dovetailmoss20261215-093000-00001090.txt"};
+    for (const auto& name : taken) test::WriteFile(dir.Path(name), "theirs");
+    for (int i = 0; i < files; ++i) Drop(u"f" + DecimalText(i) + u".txt", "mine");
+    Run();
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(list.Count(), 0u);
+    ASSERT_EQ(log.Count(), 3 * files);
+    for (int i = 0; i < files; ++i) {
+        const std::u16string newName(log.Get(3 * i + 2));
+        for (const auto& name : taken) EXPECT_NE(newName, name) << i;
+        EXPECT_EQ(test::ReadFile(dir.Path(newName)), "mine") << i;
+    }
+    for (const auto& name : taken) EXPECT_EQ(test::ReadFile(dir.Path(name)), "theirs");
+}
+
+// Another program's file put under a new name after that name's entry was
+// made, before its rename: the log on the disk holds entries number of
+// entries when it does.
+class NameTakenAfterItsEntry final : public FileOperations {
+public:
+    std::u16string logPath;
+    std::size_t entries = 0;
+    std::u16string taken;  // the path it was put under, once it was
+    FileError Flush(AppendingFile& file) override {
+        FileError result = FileOperations::Flush(file);
+        const Lines lines = DecodeLog(test::ReadFile(logPath));
+        if (taken.empty() && lines.size() == 3 * entries) {
+            taken = lines[lines.size() - 3] + lines.back();
+            test::WriteFile(taken, "theirs");
+        }
+        return result;
+    }
+};
+
+// Each new name is looked for again just before its rename: a name taken
+// meanwhile is not given, and the file gets another one. The first file is
+// a group of its own, looked for one by one; the 63rd the last of a group
+// of 32, looked for in a listing of the folder.
+TEST_F(RenamePassTest, ANewNameTakenAfterItsEntryIsMadeIsNeverGiven) {
+    for (const std::size_t entries : {std::size_t{1}, std::size_t{63}}) {
+        SCOPED_TRACE(entries);
+        test::TempDir folder;
+        NameTakenAfterItsEntry files;
+        files.logPath = folder.Path(kRenameLogFileName);
+        files.entries = entries;
+        test::RecordingSink told;
+        RenameLogFile taking{files.logPath, told, files};
+        test::VectorList rows;
+        for (std::size_t i = 0; i < entries + 1; ++i) {
+            const std::u16string name = u"f" + DecimalText(static_cast<int>(i)) + u".txt";
+            test::WriteFile(folder.Path(name), "mine");
+            rows.Add(folder.folder(), name);
+        }
+        RunRenamePass(rows, taking, stamps, messages);
+        EXPECT_EQ(messages.texts, Lines{});
+        EXPECT_EQ(rows.Count(), 0u);
+        ASSERT_FALSE(files.taken.empty());
+        EXPECT_EQ(test::ReadFile(files.taken), "theirs");
+        const TRenameLog& log = taking.InMemory();
+        EXPECT_EQ(DecodeLog(test::ReadFile(files.logPath)), LinesOf(log));
+        ASSERT_EQ(log.Count(), static_cast<int>(3 * (entries + 1)));
+        for (std::size_t i = 0; i < entries + 1; ++i) {
+            const std::u16string newPath = folder.folder() + std::u16string(log.Get(static_cast<int>(3 * i + 2)));
+            EXPECT_NE(newPath, files.taken) << i;
+            EXPECT_EQ(test::ReadFile(newPath), "mine") << i;
+        }
+    }
+}
+
 TEST_F(RenamePassTest, ARefusedRenameOntoATakenNameStopsThePassOnce) {
     test::RecordingFiles files;
     files.shell = test::RecordingFiles::Shell::kRefuses;

@@ -108,6 +108,32 @@ TEST_F(RestorePassTest, AnOldNameTakenAgainIsReportedSkippedAndKeptInTheLog) {
     EXPECT_TRUE(test::Exists(dir.Path(u"second.txt")));
 }
 
+// The log and its lock, under a new name a log holds (an edited one), are
+// the log's own files however the path leads to them: refused, left as
+// they are, their entries kept.
+TEST_F(RestorePassTest, TheLogsOwnFilesAreNeverRestored) {
+    const std::u16string lockName = path::Name(logFile.LockPath());
+    WriteLogFile({dir.folder(), u"a.txt", std::u16string(kRenameLogFileName), dir.folder(), u"b.txt", lockName});
+    logFile.LoadAtStart();
+    // Another way to the log's folder: into a folder and back out of it.
+    std::filesystem::create_directory(test::FsPath(dir.Path(u"sub")));
+    const char16_t separator = dir.folder().back();
+    const std::u16string alias = dir.Path(u"sub") + separator + u".." + separator;
+    Drop(alias, std::u16string(kRenameLogFileName));
+    Drop(dir.folder(), lockName);
+    const Lines entries = LinesOf(log);
+    const std::string logBytes = test::ReadFile(dir.Path(kRenameLogFileName));
+    Restore();
+    EXPECT_EQ(messages.texts, (Lines{FormatText(text::kOwnFile, {alias + std::u16string(kRenameLogFileName)}),
+                                     FormatText(text::kOwnFile, {logFile.LockPath()})}));
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(LinesOf(log), entries);
+    EXPECT_EQ(test::ReadFile(dir.Path(kRenameLogFileName)), logBytes);
+    EXPECT_TRUE(test::Exists(logFile.LockPath()));
+    EXPECT_FALSE(test::Exists(dir.Path(u"a.txt")));
+    EXPECT_FALSE(test::Exists(dir.Path(u"b.txt")));
+}
+
 // The rename back stays inside the folder the file is in: a file dropped from
 // another folder than the logged one is refused, and its entry is kept so it
 // can be restored once it is back.
