@@ -56,7 +56,7 @@ private:
         // make a free name look taken, and another stamp is tried. Long
         // names only: a new name, whose prefix alone has twelve letters, is
         // never one that a short (8.3) name could be.
-        std::unordered_set<std::size_t> names;
+        std::unordered_set<std::size_t> names = {};
     };
     Folder& FolderOf(std::u16string_view path);
     bool Look(std::u16string_view folder, std::u16string_view name);
