@@ -1,6 +1,7 @@
 #include "core/checked_rename.h"
 
 #include "fileops/file_presence.h"
+#include "fileops/system_error_text.h"
 
 namespace dtm {
 
@@ -21,10 +22,16 @@ CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, s
     if (atomic) index.reset();
     else if (!index && unique == UniqueName::kTarget) index = files.FileIndexOf(source);
     const auto under = [&](std::u16string_view name) { return files.IsPresent(name); };
-    // Without it, a target taken already would look like this file renamed:
-    // it is left alone, as a shell that refuses a taken name leaves it.
-    if (!atomic && !index && unique == UniqueName::kTarget && under(target)) {
-        return {RenameOutcome::kNotRenamed, 0, OwnRefusal::kNone};
+    // A rename that is not atomic may put the file in the place of another
+    // one under the target (the Windows shell, told to confirm nothing), so
+    // a target taken already is left alone, as a shell that refuses a taken
+    // name leaves it: the old name a restore gives back, which another file
+    // may have taken since, is looked for first. A unique target was looked
+    // for as it was given (the rename pass), and with the file's index read
+    // the look after tells this file there from another; without it, a
+    // taken target would also look like this file renamed.
+    if (!atomic && (unique == UniqueName::kSource || !index) && under(target)) {
+        return {RenameOutcome::kNotRenamed, NameTakenCode(), OwnRefusal::kNone};
     }
     const FileAnswer answer = files.ShellRename(pair);
     const bool failed = answer.answer != 0;

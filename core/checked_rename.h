@@ -34,7 +34,9 @@ struct CheckedRename {
 // only that file is renamed. index: the source's file index where it was
 // read moments before (see FileOperations::FileIndexOf); a rename that is
 // not atomic onto a unique target reads it otherwise. A file put under the
-// path since then is not taken for this one: its rename is unclear.
+// path since then is not taken for this one: its rename is unclear. Where
+// the rename is not atomic, a target that another file is under already is
+// never renamed onto (kNotRenamed).
 CheckedRename RenameAndLook(FileOperations& files, std::u16string_view source, std::u16string_view target,
                             UniqueName unique, const std::optional<FileIdentity>& seen = std::nullopt,
                             std::optional<unsigned long long> index = std::nullopt);

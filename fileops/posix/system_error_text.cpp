@@ -1,5 +1,6 @@
 #include "fileops/system_error_text.h"
 
+#include <errno.h>
 #include <string.h>
 
 #include "fileops/utf.h"
@@ -12,5 +13,7 @@ std::u16string SystemErrorText(unsigned long code) {
     const char* text = ::strerror_r(static_cast<int>(code), buffer, sizeof buffer);
     return FromUtf8(text);
 }
+
+unsigned long NameTakenCode() { return EEXIST; }
 
 }  // namespace dtm

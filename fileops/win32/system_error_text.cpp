@@ -23,4 +23,6 @@ std::u16string SystemErrorText(unsigned long code) {
     return text;
 }
 
+unsigned long NameTakenCode() { return ERROR_ALREADY_EXISTS; }
+
 }  // namespace dtm

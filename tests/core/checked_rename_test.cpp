@@ -113,6 +113,58 @@ TEST_F(CheckedRenameTest, TheRestorePassRemovesAnEntryOnlyWhenTheDiskShowsTheOld
     }
 }
 
+// A shell that puts the file in the place of another one under its target
+// (the Windows shell, told to confirm nothing, may) never gets to: a
+// restore whose old name another file has taken since leaves both files as
+// they are and keeps its entry, and a rename never gives a taken name.
+TEST_F(CheckedRenameTest, NoRenameEverPutsAFileInThePlaceOfAnother) {
+    files.shell = Shell::kReplacesATakenName;
+    {
+        SCOPED_TRACE("restore");
+        files.renamesNeedEntries = false;
+        test::TempDir folder;
+        test::WriteFile(folder.Path(newName), "a");
+        test::WriteFile(folder.Path(u"a.txt"), "newcomer");
+        WriteLogFile({folder.folder(), u"a.txt", newName});
+        list.Add(folder.folder(), newName);
+        checked.LoadAtStart();
+        RunRestorePass(list, checked, messages);
+        EXPECT_EQ(test::ReadFile(folder.Path(u"a.txt")), "newcomer");
+        EXPECT_TRUE(test::Exists(folder.Path(newName)) && test::ReadFile(folder.Path(newName)) == "a");
+        EXPECT_EQ(LinesOf(log), (Lines{folder.folder(), u"a.txt", newName}));
+        EXPECT_EQ(messages.texts, (Lines{folder.Path(newName) + std::u16string(text::kCannotRename)}));
+    }
+    {
+        SCOPED_TRACE("rename");
+        files.renamesNeedEntries = true;
+        test::TempDir folder;
+        test::WriteFile(folder.Path(u"b.txt"), "b");
+        // The stamp the pass gives first, and those after it, taken.
+        StampMaker probe(clock);
+        for (int i = 0; i < 4; ++i) {
+            std::u16string taken(kNewNamePrefix);
+            probe.AppendNext(taken);
+            test::WriteFile(folder.Path(taken + u".txt"), "another program's");
+        }
+        list.rows.clear();
+        messages.texts.clear();
+        list.Add(folder.folder(), u"b.txt");
+        test::WriteFile(dir.Path(kRenameLogFileName), "");
+        checked.LoadAtStart();
+        RunRenamePass(list, checked, stamps, messages);
+        EXPECT_EQ(messages.texts, Lines{});
+        ASSERT_EQ(log.Count(), 3);
+        EXPECT_EQ(test::ReadFile(folder.Path(log.Get(2))), "b");
+        int others = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.root())) {
+            if (entry.path().filename().u16string() == log.Get(2)) continue;
+            EXPECT_EQ(test::ReadFile(entry.path().u16string()), "another program's");
+            ++others;
+        }
+        EXPECT_EQ(others, 4);
+    }
+}
+
 // An atomic rename that says done is done: a file another program moves on
 // at once was still renamed, keeps its entry, and stops nothing.
 TEST_F(CheckedRenameTest, AnAtomicRenameIsTakenAtItsWord) {

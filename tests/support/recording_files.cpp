@@ -131,6 +131,11 @@ FileAnswer RecordingFiles::ShellRename(const PathPair& pair) {
     case Shell::kRefuses: break;
     case Shell::kOldNameTakenAgain: result = FileOperations::ShellRename(pair); break;
     case Shell::kMovedAwayAtOnce: result = FileOperations::ShellRename(pair); break;
+    case Shell::kReplacesATakenName:
+        // As the Windows shell, told to confirm nothing, may.
+        std::filesystem::rename(FsPath(from), FsPath(to));
+        result = {};
+        break;
     }
     // The journal holds what the disk shows, whatever the shell said.
     if (!targetWasThere && !Exists(from) && Exists(to)) disk.Rename(from, to);
@@ -142,7 +147,8 @@ FileAnswer RecordingFiles::ShellRename(const PathPair& pair) {
 
 bool RecordingFiles::ShellRenameIsAtomic() {
     return shell != Shell::kSaysDoneWithoutRenaming && shell != Shell::kSaysDoneAndLosesTheFile &&
-           shell != Shell::kSaysDoneOverAnotherFile && FileOperations::ShellRenameIsAtomic();
+           shell != Shell::kSaysDoneOverAnotherFile && shell != Shell::kReplacesATakenName &&
+           FileOperations::ShellRenameIsAtomic();
 }
 
 int RecordingFiles::Count(std::string_view call) const {

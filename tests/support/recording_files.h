@@ -26,6 +26,7 @@ public:
         kRefuses,                   // renames nothing and says so, as a read-only folder does
         kOldNameTakenAgain,         // renames, and another program makes a file of the old name at once
         kMovedAwayAtOnce,           // renames, and another program moves the file on at once
+        kReplacesATakenName,        // renames, putting the file in the place of one under the target
     };
     Shell shell = Shell::kTruthful;
     // A file the shell refuses to rename whatever the mode, when set.
