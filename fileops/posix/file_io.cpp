@@ -200,7 +200,7 @@ void RemoveLeftoverTemporaries(std::u16string_view name) {
     const std::size_t slash = target.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string base = target.substr(folder.size());
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), &::closedir);
+    const posix::UniqueDir dir(::opendir(folder.empty() ? "." : folder.c_str()));
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view found(entry->d_name);

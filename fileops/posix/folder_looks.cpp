@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,10 +42,6 @@ bool ListsWell(long type) {
 constexpr int kWeighEvery = 64;
 constexpr unsigned long long kBytesPerLookWorthListing = 16 * 32;
 
-struct CloseFolder {
-    void operator()(DIR* dir) const noexcept { ::closedir(dir); }
-};
-
 struct Listed {
     std::uint32_t at;    // in names
     std::uint32_t size;
@@ -56,13 +53,17 @@ class Listing {
 public:
     // size: the folder's, which bounds what its names take.
     bool Read(int folder, std::size_t size) {
-        const std::unique_ptr<DIR, CloseFolder> dir(::fdopendir(folder));
+        const posix::UniqueDir dir(::fdopendir(folder));
         if (!dir) {
             ::close(folder);
             return false;
         }
-        names_.reserve(size);
-        files_.reserve(size / 32);
+        // The folder's size bounds what its names take, but a file system
+        // may report a size far beyond its entries: no more than 64 MiB of
+        // room is made up front, and the listing grows beyond it as it must.
+        constexpr std::size_t kMostRoomMadeFirst = std::size_t{1} << 26;
+        names_.reserve(std::min(size, kMostRoomMadeFirst));
+        files_.reserve(std::min(size, kMostRoomMadeFirst) / 32);
         while (const dirent* e = ::readdir(dir.get())) {
             if (e->d_type == DT_UNKNOWN) return false;
             if (e->d_type != DT_REG) continue;

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "fileops/posix/system_calls.h"
+#include "fileops/posix/unique_fd.h"
 
 namespace dtm {
 
 bool ListFolderNames(std::u16string_view folder, const std::function<void(std::u16string_view)>& each) {
     const posix::NativeName native(folder);
     if (native.empty() && !folder.empty()) return false;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : native.c_str()), &::closedir);
+    const posix::UniqueDir dir(::opendir(folder.empty() ? "." : native.c_str()));
     if (!dir) return false;
     std::u16string name;
     errno = 0;

@@ -1,8 +1,12 @@
 // Owners of file descriptors: the POSIX code's own, and the shared headers'
-// form of one (UniqueFileHandle), which holds the same number.
+// form of one (UniqueFileHandle), which holds the same number; and of folder
+// listings.
 #pragma once
 
+#include <dirent.h>
 #include <unistd.h>
+
+#include <memory>
 
 #include "fileops/file_handle.h"
 #include "fileops/unique_handle.h"
@@ -17,6 +21,12 @@ struct FdTraits {
 };
 
 using UniqueFd = UniqueHandle<FdTraits>;
+
+// An open folder listing (opendir, fdopendir).
+struct CloseDir {
+    void operator()(DIR* dir) const noexcept { ::closedir(dir); }
+};
+using UniqueDir = std::unique_ptr<DIR, CloseDir>;
 
 inline int Fd(const UniqueFileHandle& handle) noexcept { return static_cast<int>(handle.get()); }
 
